@@ -1,5 +1,7 @@
 #include "connections/bundle.h"
 
+#include "connections/records.h"
+#include "frame/StoredNumbers.h"
 #include "frame/attributes.h"
 
 #include <QStringList>
@@ -73,11 +75,13 @@ BundleSize SharedBundle(const std::vector<BundleRoute>& routes, double kd)
 bool ReadBundleRoute(const qxapi::IQuorixAPIObjectPtr& contour, BundleRoute* route)
 {
     QString diam;
+    QStringList faults;
     if (!route || !ReadRowAttribute(contour, 0, QStringLiteral("diam"), &diam))
         return false;
-    bool ok = false;
-    const double value = diam.trimmed().toDouble(&ok);
-    route->diam = ok && std::isfinite(value) ? value : 0.0;
+    NoteDiameterFault(diam, &faults);
+    if (!faults.isEmpty())
+        return false;
+    route->diam = StoredNumberValue(diam, StoredNumberKind::Double);
     route->cables.clear();
     for (const QStringList& cable : ReadRowsOfTables(contour, 1, {QStringLiteral("ID_Cable")}))
         if (const int id = cable.value(0).toInt(); id != 0 && std::count(route->cables.begin(), route->cables.end(), id) == 0)

@@ -23,6 +23,6 @@ struct BundleSize {
 // member of its own. So a stretch is sized the same however its cables were entered.
 BundleSize SharedBundle(const std::vector<BundleRoute>& routes, double kd);
 
-// The contour's part in the bundles; false (and nothing written) when it carries no "diam" row and
-// so takes no part. A "diam" that is no finite number counts as 0.
+// The contour's part in the bundles; false (and nothing written) when it carries no "diam" row, or one
+// that is no diameter its readers can use (NoteDiameterFault), and so takes no part.
 bool ReadBundleRoute(const qxapi::IQuorixAPIObjectPtr& contour, BundleRoute* route);

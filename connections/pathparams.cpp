@@ -104,6 +104,14 @@ std::vector<Table> ConnectionTables(const std::vector<QString>& params, const st
     return tables;
 }
 
+// The bundle diameter a route was sized for: only the unfolding's tube and a shared stretch read it,
+// and each lays nothing of a route without one.
+void noteBundleDiameterFault(const QString& diameter, QStringList* faults)
+{
+    if (!diameter.isEmpty())
+        NoteDiameterFault(diameter, faults);
+}
+
 // The value of the key in the table, empty when it has no such row.
 QString valueOf(const Table& table, const char* key)
 {
@@ -181,11 +189,13 @@ std::vector<std::vector<QString>> JumperPathParams(const std::vector<ConnectionR
     std::vector<std::vector<QString>> jumpers;
     if (cord.isEmpty())
         return jumpers;
-    for (const ConnectionRecord& record : table) {
+    const std::vector<bool> idFaults = RecordIdFaults(table);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ConnectionRecord& record = table[i];
         const std::vector<QString> adress = GetConnectionAdress(record);
         // A record whose numbers cannot be used is left out as a connection without route is.
         if (adress.size() < std::size_t(adressCount) || adress[adrCord] != cord || !IsJumper(adress) ||
-            !RecordNumberFaults(record).isEmpty())
+            !RecordFaults(record, idFaults[i]).isEmpty())
             continue;
         jumpers.push_back(ConnectionPathParams(GetConnectionParams(record), adress, 0.0));
     }
@@ -212,6 +222,37 @@ std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path)
         }
     out.push_back(cables);
     return out;
+}
+
+QStringList RouteNumberFaults(const std::vector<QString>& pathParams)
+{
+    QStringList faults;
+    if (pathParams.size() < std::size_t(pathParamCount))
+        return faults;
+    noteBundleDiameterFault(pathParams[pathDiametr], &faults);
+    for (const QString& cable : pathParams[pathCables].split(u'&', Qt::SkipEmptyParts)) {
+        QStringList fields = cable.split(u'$');
+        fields.resize(std::max<qsizetype>(fields.size(), pathCableFieldCount));
+        NoteWireCountFault(fields[pathCableWireCount], &faults);
+        NoteMassFault(fields[pathCableMass], &faults);
+    }
+    return faults;
+}
+
+QStringList RouteNumberFaults(qxapi::IContour3DPtr path)
+{
+    static const QStringList cableKeyList{QStringLiteral("n_cable"), QStringLiteral("Massa")};
+    QStringList faults;
+    const qxapi::IQuorixAPIObjectPtr object(path);
+    // A row the route lacks reads empty, as GetConnectionPathParams has it.
+    QString diameter;
+    ReadRowAttribute(object, 0, QStringLiteral("diam"), &diameter);
+    noteBundleDiameterFault(diameter, &faults);
+    for (const QStringList& cable : ReadRowsOfTables(object, 1, cableKeyList)) {
+        NoteWireCountFault(cable.value(0), &faults);
+        NoteMassFault(cable.value(1), &faults);
+    }
+    return faults;
 }
 
 void CountPathCableIds(const QString& cableList, QMap<int, int>* counts)

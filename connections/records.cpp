@@ -3,6 +3,7 @@
 #include "frame/NamedFields.h"
 #include "frame/ReferenceTableFiles.h"
 
+#include <QSet>
 #include <QStringView>
 
 #include <algorithm>
@@ -411,16 +412,17 @@ constexpr ReferenceNumberColumn countFromOne(StoredNumberKind kind = StoredNumbe
 }
 constexpr ReferenceNumberColumn massFromZero(bool dash = false) { return {0, 0, true, dash, false, false, true}; }
 
-void noteFault(QStringList* faults, const char16_t* field, QStringView value, const ReferenceNumberColumn& allowed)
+void addFault(QStringList* faults, const char16_t* field, QStringView value)
 {
-    // A stored value is shown as far as a message line can hold it.
-    constexpr qsizetype shownChars = 32;
-    if (ReferenceNumberFits(value.toString(), allowed))
-        return;
-    const QString shown = value.size() > shownChars ? value.left(shownChars).toString() + u'…' : value.toString();
-    const QString fault = QString::fromUtf16(field) + QStringLiteral(" «") + shown + u'»';
+    const QString fault = NumberFaultText(QStringView(field), value);
     if (!faults->contains(fault))
         faults->append(fault);
+}
+
+void noteFault(QStringList* faults, const char16_t* field, QStringView value, const ReferenceNumberColumn& allowed)
+{
+    if (!ReferenceNumberFits(value.toString(), allowed))
+        addFault(faults, field, value);
 }
 
 } // namespace
@@ -432,10 +434,10 @@ QStringList numberFaults(QStringView cables, QStringView lugs)
     QStringList faults;
     for (QStringView text : cables.split(u'&', Qt::SkipEmptyParts)) {
         const CableEntry cable = GetCableParams(text);
-        noteFault(&faults, u"количество проводов", cable.wireCount, countFromOne());
+        NoteWireCountFault(cable.wireCount, &faults);
         noteFault(&faults, u"количество жил", cable.coreCount, countFromOne());
-        noteFault(&faults, u"диаметр", cable.diametr, diameterAboveZero());
-        noteFault(&faults, u"масса", cable.mass, massFromZero());
+        NoteDiameterFault(cable.diametr, &faults);
+        NoteMassFault(cable.mass, &faults);
     }
     enum LugEnd { start, finish, endCount };
     QStringView ends[endCount];
@@ -445,7 +447,7 @@ QStringList numberFaults(QStringView cables, QStringView lugs)
         leadingFields(lug, u'$', fields);
         // A mass the catalogue gives as "-" is none.
         noteFault(&faults, u"масса наконечника", fields[lugMass], massFromZero(true));
-        noteFault(&faults, u"количество наконечников", fields[lugCount], countFromOne(StoredNumberKind::Double));
+        noteFault(&faults, u"количество наконечников", fields[lugCount], countFromOne());
     }
     return faults;
 }
@@ -458,6 +460,39 @@ QStringList RecordNumberFaults(QStringView record)
 }
 
 QStringList RecordNumberFaults(const ConnectionRecord& record) { return numberFaults(record.cables, record.lugs); }
+
+void NoteWireCountFault(QStringView wireCount, QStringList* faults)
+{
+    noteFault(faults, u"количество проводов", wireCount, countFromOne());
+}
+
+void NoteDiameterFault(QStringView diameter, QStringList* faults) { noteFault(faults, u"диаметр", diameter, diameterAboveZero()); }
+
+void NoteMassFault(QStringView mass, QStringList* faults) { noteFault(faults, u"масса", mass, massFromZero()); }
+
+std::vector<bool> RecordIdFaults(const std::vector<ConnectionRecord>& table)
+{
+    std::vector<bool> faults(table.size(), false);
+    QSet<int> seen;
+    seen.reserve(qsizetype(table.size()));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        bool number = false;
+        const int id = table[i].id.toInt(&number, 10);
+        // An empty record is no connection: it has no id to lend.
+        faults[i] = !table[i].isEmpty() && (!number || seen.contains(id));
+        if (number)
+            seen.insert(id);
+    }
+    return faults;
+}
+
+QStringList RecordFaults(const ConnectionRecord& record, bool idFault)
+{
+    QStringList faults = RecordNumberFaults(record);
+    if (idFault)
+        addFault(&faults, u"id", record.id);
+    return faults;
+}
 
 bool SameWiresAndCables(const ConnectionRecord& a, const ConnectionRecord& b)
 {

@@ -276,6 +276,19 @@ ConnectionRecord WithCableEntries(ConnectionRecord record, const std::function<v
 // the settings' value), nor the texts a catalogue may give (core number, the wire's extra field).
 QStringList RecordNumberFaults(QStringView record);
 QStringList RecordNumberFaults(const ConnectionRecord& record);
+// Each adds to *faults, once, a stored number of a cable (as a cable entry or a route's rows hold it)
+// that its readers cannot use, as RecordNumberFaults names it: a wire count, a diameter (of a cable,
+// or of the bundle a route was sized for), a mass.
+void NoteWireCountFault(QStringView wireCount, QStringList* faults);
+void NoteDiameterFault(QStringView diameter, QStringList* faults);
+void NoteMassFault(QStringView mass, QStringList* faults);
+// Per record of a table, in table order: whether its id names no connection of its own. An id is
+// read as a decimal number (the readers take any other text as 0), so one that is empty, no such
+// number, or the number an earlier record's id already reads as, would lend that record's route.
+std::vector<bool> RecordIdFaults(const std::vector<ConnectionRecord>& table);
+// The faults of a record of a table: its numbers (RecordNumberFaults) and, when idFault, its id as
+// "id «<value>»" after them.
+QStringList RecordFaults(const ConnectionRecord& record, bool idFault);
 // True when two records carry the same wires and cables, in order: marks, quantities, documents,
 // cores, diameters, masses, wire ids, core numbers and further parameters.
 bool SameWiresAndCables(const ConnectionRecord& a, const ConnectionRecord& b);

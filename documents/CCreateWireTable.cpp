@@ -231,10 +231,17 @@ void CCreateWireTable::GetConnections()
         QMap<int, int> counts;
         QSet<int> routed;
         UsableRoutes usable(harness, table);
+        // Routes no record stands for, left out for their own numbers: named by their rows.
+        QStringList unrecorded;
         for (const IModelObjectPtr& object : container->GetObjects(qx3d_Contour3D)) {
             std::vector<QString> params = GetConnectionPathParams(IContour3DPtr(object));
-            if (params.size() < pathParamCount || usable.ask(object, params[pathId]).fault != UsableRoutes::Fault::none)
+            if (params.size() < pathParamCount)
                 continue;
+            if (const UsableRoutes::Verdict verdict = usable.ask(object, params); verdict.fault != UsableRoutes::Fault::none) {
+                if (!verdict.recorded)
+                    unrecorded << RouteRowLine(params);
+                continue;
+            }
             CountPathCableIds(params[pathCables], &counts);
             if (!params[pathId].isEmpty())
                 routed.insert(ConnectionIdValue(params[pathId]));
@@ -246,7 +253,7 @@ void CCreateWireTable::GetConnections()
         }
         if (!name.isEmpty()) {
             QStringList badNumbers;
-            unroutedConnections.emplace_back(name, UnroutedConnections(table, name, routed, &badNumbers));
+            unroutedConnections.emplace_back(name, UnroutedConnections(table, name, routed, &badNumbers) + unrecorded);
             badNumberConnections.emplace_back(name, badNumbers);
         }
         // A core's number comes from the harness's records, routed or not: it does not change with

@@ -2,6 +2,7 @@
 #include "documents/UnfoldingBranches.h"
 
 #include "components/SetAsCord.h"
+#include "connections/records.h"
 #include "frame/DebugLog.h"
 #include "frame/MaterialTube.h"
 #include "frame/attributes.h"
@@ -296,7 +297,11 @@ Written LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const
     long color = route.color.trimmed().toLong(&colourRead, 10);
     if (!colourRead)
         color = 0;
-    return CreateUnfoldingTube(partTop, line, UnfoldingNumber(route.diameter) * 0.5, color, route.tubeBody);
+    // A diameter no reader may size from (negative, endless) gives the tube no size, as text that is
+    // no number does.
+    QStringList faults;
+    NoteDiameterFault(route.diameter, &faults);
+    return CreateUnfoldingTube(partTop, line, faults.isEmpty() ? UnfoldingNumber(route.diameter) * 0.5 : 0.0, color, route.tubeBody);
 }
 
 Written CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)

@@ -7,6 +7,7 @@
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DisjointSets.h"
+#include "frame/MaterialNumbers.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
@@ -501,7 +502,7 @@ Written MakeUnfoldingMaterialTubes(const IPartPtr& partTop, const std::vector<QL
                 continue;
             bool colourRead = false;
             const int color = tube.color.toInt(&colourRead);
-            whole &= CreateUnfoldingMaterialTube(partTop, {linePart}, tube.rmin.toDouble(), tube.rmax.toDouble(),
+            whole &= CreateUnfoldingMaterialTube(partTop, {linePart}, MaterialNumber(tube.rmin), MaterialNumber(tube.rmax),
                                                  colourRead ? color : 0, tube.name);
         }
     return whole;

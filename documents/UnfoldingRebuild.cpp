@@ -321,7 +321,7 @@ SpecificationCopies SaveSpecificationCopies(const IPartPtr& partCord, const QStr
                 keeper->GetValue(propertyes[j], valueIn, true, fromSource);
             const QString text = QString::fromStdWString(valueIn.GetString());
             if (namePropertyes[j] == quantity)
-                copies.counts.append(text.toDouble());
+                copies.counts.append(PlainNumber(text));
             else
                 copies.lengths.append(text.trimmed().isEmpty() ? std::nullopt : std::optional<double>(valueIn.GetDouble()));
         }

@@ -1,5 +1,7 @@
 #include "documents/VertexFillets.h"
 
+#include "frame/ReferenceTableFiles.h"
+#include "frame/StoredNumbers.h"
 #include "frame/attributes.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -65,10 +67,9 @@ Written SetRadiusNodes(bool zeroRadius)
             continue;
         QString stored;
         ReadRowAttribute(IQuorixAPIObjectPtr(object), 0, QStringLiteral("radius"), &stored);
-        bool readable = false;
-        double radius = stored.toDouble(&readable);
-        if (!readable || !std::isfinite(radius))
-            radius = 0.0;
+        // A radius no reader may bend by (below 0, endless, beyond any bend) bends nothing, as text
+        // that is no number does.
+        const double radius = ReferenceNumberFits(stored, ReferenceNumberColumn{}) ? StoredNumberValue(stored, StoredNumberKind::Double) : 0.0;
         // Every vertex is read once: a written radius leaves the points as they were.
         std::vector<FilletVertex> vertices(std::size_t(std::max(line->GetVertexCount(), 0)));
         std::vector<bool> readVertex(vertices.size());

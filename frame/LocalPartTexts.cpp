@@ -32,9 +32,12 @@ int SectionNumber(const QString& section, const SectionWords& words)
 
 QString LugCountText(const QString& count)
 {
-    bool ok = false;
-    const int value = count.toInt(&ok, 10);
-    return ok && value > 0 ? count : QStringLiteral("1");
+    bool whole = false;
+    const double value = StoredNumberValue(count, StoredNumberKind::Integer, &whole);
+    if (!whole || value <= 0)
+        return QStringLiteral("1");
+    // A fraction of zeros goes, so that the count reads as the whole number it is.
+    return count.contains(u'.') ? QString::number(static_cast<int>(value)) : count;
 }
 
 double WireQuantity(double longestRoute, const RouteAllowances& allowances, const QString& wireCount, int entries)

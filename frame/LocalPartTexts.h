@@ -25,7 +25,7 @@ struct SectionWords {
 int SectionNumber(const QString& section, const SectionWords& words);
 
 // The count of lugs at one connection end: the text as written when it reads as a whole number
-// above 0 in the 32-bit range, otherwise "1".
+// above 0 in the 32-bit range (StoredNumberValue; "3.0" is written "3"), otherwise "1".
 QString LugCountText(const QString& count);
 
 // The allowances of one route, as its connection attribute set holds them.

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+struct MaterialRecord;
 
 // A radius or size written on a material tube: six significant digits ("2.5", "3", "1.23457e+06").
 QString MaterialSizeText(double value);
@@ -16,3 +19,11 @@ QString QuantityText(double value);
 double MaterialNumber(const QString& text);
 // Whether the text reads as a number (surrounding blanks allowed).
 bool IsMaterialNumber(const QString& text);
+
+// The numbers of a material row its readers cannot use, each as "<column> «<value>»" by the
+// composition dialog's column, by the rule the import checks them by: the amount of one item and the
+// mass of a unit are numbers from 0, the count of items a whole number from 1; each may be empty.
+QStringList MaterialRowNumberFaults(const MaterialRecord& material);
+// The radii on a material tube its readers cannot use: "rmin «…»" a number from 0, "rmax «…»" one
+// above rmin.
+QStringList MaterialTubeNumberFaults(const QString& rmin, const QString& rmax);

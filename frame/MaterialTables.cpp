@@ -1,6 +1,7 @@
 #include "frame/MaterialTables.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/MaterialNumbers.h"
 #include "frame/MaterialRecord.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
@@ -181,9 +182,16 @@ QSet<QString> StoredMaterialIds(const IPartPtr& harness)
     ReadRowAttribute(object, 0, QStringLiteral("cord_name"), &cord);
     PartList holders = cord.isEmpty() ? PartList() : FindParts(harness, cord, QString(), true);
     holders.emplace_back(harness, cord);
+    static const QStringList keys{QStringLiteral("id"), QStringLiteral("value"), QStringLiteral("count"), QStringLiteral("massa_u")};
     for (const auto& holder : holders)
-        for (const QStringList& table : ReadRowsOfTables(ApiObject(holder.first), 1, {QStringLiteral("id")}))
-            if (const QString id = table.value(0).trimmed(); !id.isEmpty())
+        for (const QStringList& table : ReadRowsOfTables(ApiObject(holder.first), 1, keys)) {
+            MaterialRecord material;
+            material.value = table.value(1);
+            material.count = table.value(2);
+            material.unitMass = table.value(3);
+            // A material its bill of materials leaves out is not the harness's to show either.
+            if (const QString id = table.value(0).trimmed(); !id.isEmpty() && MaterialRowNumberFaults(material).isEmpty())
                 ids.insert(id);
+        }
     return ids;
 }

@@ -42,5 +42,6 @@ std::vector<QString> GetParamsMaterialsPart(qxapi::IPartPtr part);
 quint32 HighestMaterialId(const qxapi::IQuorixAPIObjectPtr& object, int first);
 
 // The material numbers ("id" rows, trimmed) stored for a harness: in the material tables of the
-// harness part and of its connectors (the parts below it designated with its "cord_name").
+// harness part and of its connectors (the parts below it designated with its "cord_name"), of the
+// materials whose numbers can be used (MaterialRowNumberFaults).
 QSet<QString> StoredMaterialIds(const qxapi::IPartPtr& harness);

@@ -3,10 +3,13 @@
 #include "frame/MaterialNumbers.h"
 #include "frame/MaterialTables.h"
 #include "frame/attributes.h"
+#include "frame/blockmarks.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -165,18 +168,59 @@ Written LayMaterialTube(const IPartPtr& part, const MaterialTubeLaying& tube, in
     return BuildMaterialTubes(part, tube.path, tube.name, tube.rmin, tube.rmax, tube.color, tube.id, laid);
 }
 
+namespace {
+
+// The pipes of part that carry a material id, with the id and the faults of their radii.
+struct PipeOfMaterial {
+    IModelObjectPtr pipe;
+    QString id;
+    QStringList faults;
+};
+std::vector<PipeOfMaterial> PipesOfMaterials(const IPartPtr& part)
+{
+    std::vector<PipeOfMaterial> pipes;
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return pipes;
+    static const QStringList keys{QStringLiteral("id"), QStringLiteral("rmin"), QStringLiteral("rmax")};
+    for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
+        QStringList rows;
+        QList<bool> found;
+        if (ReadRowsAttributeFound(ApiObject(pipe), 0, keys, &rows, &found) <= 0 || !found.value(0))
+            continue;
+        pipes.push_back({pipe, rows[0].trimmed(), MaterialTubeNumberFaults(rows[1], rows[2])});
+    }
+    return pipes;
+}
+
+} // namespace
+
+QHash<QString, QStringList> MaterialTubeFaults(const IPartPtr& part)
+{
+    QHash<QString, QStringList> faults;
+    for (const PipeOfMaterial& pipe : PipesOfMaterials(part))
+        for (const QString& fault : pipe.faults)
+            if (QStringList& of = faults[pipe.id]; !of.contains(fault))
+                of.append(fault);
+    return faults;
+}
+
 std::vector<IModelObjectPtr> StoredMaterialTubes(const IPartPtr& harness)
 {
     std::vector<IModelObjectPtr> tubes;
-    const IModelContainerPtr container = harness ? harness->GetModelContainer() : IModelContainerPtr();
-    if (!container)
+    const std::vector<PipeOfMaterial> pipes = PipesOfMaterials(harness);
+    if (pipes.empty())
         return tubes;
     const QSet<QString> stored = StoredMaterialIds(harness);
-    for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
-        QString id;
-        if (ReadRowAttribute(ApiObject(pipe), 0, QStringLiteral("id"), &id) && stored.contains(id.trimmed()))
-            tubes.push_back(pipe);
-    }
+    // A material one of whose tubes has radii that cannot be used is left out of the bill with all
+    // its tubes.
+    QSet<QString> unusable;
+    for (const PipeOfMaterial& pipe : pipes)
+        if (!pipe.faults.isEmpty())
+            unusable.insert(pipe.id);
+    for (const PipeOfMaterial& pipe : pipes)
+        if (stored.contains(pipe.id) && !unusable.contains(pipe.id))
+            tubes.push_back(pipe.pipe);
     return tubes;
 }
 

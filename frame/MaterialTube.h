@@ -7,7 +7,9 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -54,8 +56,13 @@ std::optional<MaterialTubeLaying> ReadMaterialTube(const qxapi::IModelObjectPtr&
 // Lays the tube again in part, whole or not at all, as BuildMaterialTubes does.
 Written LayMaterialTube(const qxapi::IPartPtr& part, const MaterialTubeLaying& tube, int* laid = nullptr);
 
+// The faults of the radii on the material tubes of part (MaterialTubeNumberFaults), by the material id
+// the tubes carry; ids whose tubes have none are not listed.
+QHash<QString, QStringList> MaterialTubeFaults(const qxapi::IPartPtr& part);
+
 // The pipes of a harness part built for a material the harness stores: one whose id is a material
-// table of the harness part or of one of its connectors. In the host's order.
+// table of the harness part or of one of its connectors. In the host's order. A material the bill of
+// materials leaves out (its row's numbers, or the radii of one of its tubes, cannot be used) has none.
 std::vector<qxapi::IModelObjectPtr> StoredMaterialTubes(const qxapi::IPartPtr& harness);
 
 // Every material tube of part whose path runs along `from` is laid again with `from` replaced by the

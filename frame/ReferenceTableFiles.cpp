@@ -77,6 +77,18 @@ bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number)
            (number.leastIncluded || value != number.least);
 }
 
+QString NumberFaultText(QStringView field, QStringView value)
+{
+    // As far as a message line can hold it.
+    constexpr qsizetype shownChars = 32;
+    QString text = field.toString() + QStringLiteral(" «");
+    if (value.size() > shownChars)
+        text.append(value.left(shownChars)).append(u'…');
+    else
+        text.append(value);
+    return text.append(u'»');
+}
+
 bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumberColumn>& columns)
 {
     for (const ReferenceNumberColumn& number : columns)

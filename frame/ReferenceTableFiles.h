@@ -51,6 +51,9 @@ struct ReferenceNumberColumn {
 
 // Whether a cell's text is what the column allows.
 bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number);
+// How a stored number that does not fit is named in a message: "<field> «<value>»", a long value by
+// its first 32 characters and "…".
+QString NumberFaultText(QStringView field, QStringView value);
 // Whether every number cell of the row holds what its column allows.
 bool ReferenceRowNumbersFit(const TableRowText& row, const QList<ReferenceNumberColumn>& columns);
 

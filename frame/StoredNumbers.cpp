@@ -1,5 +1,8 @@
 #include "frame/StoredNumbers.h"
 
+#include <QStringView>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -8,7 +11,14 @@ double StoredNumberValue(const QString& text, StoredNumberKind kind, bool* numbe
     bool ok = false;
     double value = 0;
     if (kind == StoredNumberKind::Integer) {
-        value = text.toInt(&ok);
+        // A writer of decimals gives a whole number as "3.0"; "2.5" and an exponent are no count.
+        QStringView digits = QStringView(text).trimmed();
+        if (const qsizetype point = digits.indexOf(u'.'); point >= 0) {
+            const QStringView fraction = digits.sliced(point + 1);
+            const bool whole = std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
+            digits = whole ? digits.left(point) : QStringView();
+        }
+        value = digits.toInt(&ok);
     } else {
         value = text.toDouble(&ok);
         double least = std::numeric_limits<double>::min();

@@ -8,7 +8,7 @@
 enum class StoredNumberKind {
     Single,  // an outer diameter: the bundle sums diameters in single precision
     Double,  // a mass, a quantity, a count of a material, an allowance
-    Integer, // the cores of a cable, the number of a core: decimal digits within 32 bits
+    Integer, // a count: decimal digits within 32 bits, with a fraction of zeros at most ("3.0" is 3)
 };
 
 // The value the readers take from text, in the kind's precision ('.' as the decimal point, blanks

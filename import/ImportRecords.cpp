@@ -87,7 +87,7 @@ QStringList ConnectionNumberFaults(const ImportRecord& connection)
 
 QStringList MaterialNumberFaults(const ImportRecord& material)
 {
-    return numberFaults(material, {{"Quantity", fromValue(0)}, {"Count", fromValue(1)}, {"Massa", fromValue(0)}});
+    return numberFaults(material, {{"Quantity", fromValue(0)}, {"Count", fromValue(1, StoredNumberKind::Integer)}, {"Massa", fromValue(0)}});
 }
 
 QString GetHarness(const ImportRecord& record)

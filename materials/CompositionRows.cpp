@@ -46,9 +46,11 @@ QStringList transferDataForTable(const MaterialRecord& material, bool type)
     QStringList row = rowOf(material);
     if (type) {
         // The total is what the local parts count, value × count; it goes back in the shortest text
-        // that reads as the same number. A row whose numbers do not read keeps them as stored.
+        // that reads as the same number. A row whose numbers do not read, or that the local parts
+        // leave out for them, keeps them as stored: a total would hide them.
         const double total = MaterialNumber(material.value) * MaterialNumber(material.count);
-        if (IsMaterialNumber(material.value) && IsMaterialNumber(material.count) && std::isfinite(total)) {
+        if (IsMaterialNumber(material.value) && IsMaterialNumber(material.count) && std::isfinite(total) &&
+            MaterialRowNumberFaults(material).isEmpty()) {
             row[compositionValueEntry] = QString::number(total, 'g', QLocale::FloatingPointShortest);
             row[compositionCountEntry] = QStringLiteral("1");
         }

@@ -5,8 +5,10 @@
 #include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/LocalPartTexts.h"
+#include "frame/MaterialNumbers.h"
 #include "frame/MaterialRecord.h"
 #include "frame/MaterialTables.h"
+#include "frame/MaterialTube.h"
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -15,6 +17,7 @@
 #include "frame/storages.h"
 #include "materials/MaterialMeasure.h"
 #include "routing/cordlisting.h"
+#include "routing/unroutedconnections.h"
 #include "routing/usableroutes.h"
 
 #include <QDir>
@@ -48,6 +51,8 @@ struct LocalPartsRun {
     std::vector<ConnectionRecord> table;
     // Set when the host refused a property or an update of a part of this run.
     bool refused = false;
+    // The materials left out for numbers their readers cannot use, as "material: faults".
+    QStringList badMaterials;
 
     // One local part for the item; a part's sums are made of the items' amounts, rounded only where
     // they are written.
@@ -95,14 +100,20 @@ LeftOutRows WireParts(LocalPartsRun& run)
     std::vector<Route> routes;
     QHash<int, double> longest;
     QSet<int> routed;
+    // Routes no record stands for, left out for their own numbers: named by their rows.
+    QStringList unrecorded;
     {
         UsableRoutes usable(run.partCord, run.table);
         for (const IModelObjectPtr& contour : run.contours) {
             Route route;
             route.params = GetConnectionPathParams(IContour3DPtr(contour));
-            if (route.params.size() < pathParamCount ||
-                usable.ask(contour, route.params[pathId]).fault != UsableRoutes::Fault::none)
+            if (route.params.size() < pathParamCount)
                 continue;
+            if (const UsableRoutes::Verdict verdict = usable.ask(contour, route.params); verdict.fault != UsableRoutes::Fault::none) {
+                if (!verdict.recorded)
+                    unrecorded << RouteRowLine(route.params);
+                continue;
+            }
             if (!route.params[pathId].isEmpty())
                 routed.insert(ConnectionIdValue(route.params[pathId]));
             // How many routes carry each cable, from the same read.
@@ -124,6 +135,7 @@ LeftOutRows WireParts(LocalPartsRun& run)
     LeftOutRows left;
     if (!run.cord.isEmpty())
         left.unrouted = UnroutedConnections(run.table, run.cord, routed, &left.badNumbers);
+    left.unrouted += unrecorded;
     // A jumper of the harness is a wire of route length 0, with the allowances forming would write.
     for (std::vector<QString>& params : JumperPathParams(run.table, run.cord)) {
         Route route;
@@ -167,14 +179,17 @@ LeftOutRows WireParts(LocalPartsRun& run)
     return left;
 }
 
-// Harness materials: those of the harness's connectors first, then the harness's own.
+// Harness materials: those of the harness's connectors first, then the harness's own; none whose
+// numbers, in its row or on its tubes, cannot be used.
 void MaterialParts(LocalPartsRun& run)
 {
     PartList parts = FindParts(run.partCord, run.cord, QString(), true);
     parts.emplace_back(run.partCord, run.cord);
     const QString details = translateTextToQString(L"Детали");
+    const QHash<QString, QStringList> tubeFaults = MaterialTubeFaults(run.partCord);
     QMap<QString, QString> propParams;
     for (const auto& entry : parts) {
+        const bool connector = &entry != &parts.back();
         const std::vector<QString> records = GetParamsMaterialsPart(entry.first);
         for (std::size_t k = 0; k < records.size(); ++k) {
             MaterialRecord material = ParseMaterialRecord(records[k]);
@@ -194,6 +209,12 @@ void MaterialParts(LocalPartsRun& run)
                 if (write(&MaterialRecord::value, again) && !write(&MaterialRecord::body, ModelMeasureMark(again)) &&
                     !write(&MaterialRecord::value, earlier))
                     ShowNotWritten(ActiveDocument3D());
+            }
+            if (const QStringList faults = MaterialRowNumberFaults(material) + tubeFaults.value(material.id.trimmed());
+                !faults.isEmpty()) {
+                const QString name = connector ? material.mark + QStringLiteral(" (") + entry.second + u')' : material.mark;
+                run.badMaterials << NumberFaultsLine(name, faults);
+                continue;
             }
             const double value = PlainNumber(material.value);
             const double count = PlainNumber(material.count);
@@ -228,9 +249,11 @@ void MaterialParts(LocalPartsRun& run)
 void LugParts(LocalPartsRun& run)
 {
     QMap<QString, QString> propParams;
-    for (const ConnectionRecord& record : run.table) {
+    const std::vector<bool> idFaults = RecordIdFaults(run.table);
+    for (std::size_t i = 0; i < run.table.size(); ++i) {
+        const ConnectionRecord& record = run.table[i];
         const std::vector<QString> adress = GetConnectionAdress(record);
-        if (adress.size() <= adrCord || adress[adrCord] != run.cord || !RecordNumberFaults(record).isEmpty())
+        if (adress.size() <= adrCord || adress[adrCord] != run.cord || !RecordFaults(record, idFaults[i]).isEmpty())
             continue;
         const std::vector<QString> params = GetLugParams(record);
         if (params.size() < lugVectorCount)
@@ -427,5 +450,6 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
         showError(notUpdated(run.cord, harnessDocument));
     else if (!designated)
         ShowNotStored(NotWrittenMessage(harnessDocument));
+    ReportMaterialFaults(run.cord, run.badMaterials);
     return left;
 }

@@ -485,6 +485,7 @@ bool CBuildCord::ListCord(const std::vector<ConnectionRecord>& connections)
     for (const CordRow& row : listing.rows) {
         rows.ids.push_back(row.id);
         rows.records.push_back(row.record);
+        rows.faults.push_back(row.numberFaults);
     }
     mapIdCable = listing.mapIdCable;
     if (gridCord) {

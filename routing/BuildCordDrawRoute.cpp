@@ -8,6 +8,7 @@
 #include "frame/pickedobjects.h"
 #include "routing/ProcessBuildRoute.h"
 #include "routing/cordlisting.h"
+#include "routing/formingrules.h"
 #include "routing/unroutedconnections.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ void CBuildCord::CreateSelectRout()
     // A row whose record is not listed draws as the empty record: no id, nothing sized.
     const ConnectionRecord connection = listed ? *listed : ParseConnectionRecord(QStringView());
     // A record whose numbers cannot be used gets no route, drawn or formed: it is named instead.
-    if (const QStringList faults = RecordNumberFaults(connection); !faults.isEmpty()) {
+    if (const QStringList faults = RowFaults(rows, row); !faults.isEmpty()) {
         ReportNumberFaults({{PanelListText(cordList), {NumberFaultsLine(GridRowLine(row), faults)}}});
         return;
     }

@@ -286,8 +286,7 @@ bool CBuildCord::IsCreatedPath(int first, int end)
     for (int r = first; gridCord && r < end; ++r) {
         if (gridCord->GetCellText(r, 0).empty())
             continue;
-        const ConnectionRecord* record = RowRecord(rows, tableConnections, r);
-        if (const QStringList faults = record ? RecordNumberFaults(*record) : QStringList(); !faults.isEmpty())
+        if (const QStringList faults = RowFaults(rows, r); !faults.isEmpty())
             badNumbers << NumberFaultsLine(GridRowLine(r), faults);
         else
             lines << GridRowLine(r);
@@ -359,7 +358,7 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
     const std::optional<RowConnection> connection = part ? RowConnectionOf(rows, tableConnections, row) : std::nullopt;
     // A jumper on one connector has no route to build; a record whose numbers cannot be used gets
     // none, so nothing is sized from them.
-    if (!connection || IsJumper(connection->adress) || !RecordNumberFaults(*RowRecord(rows, tableConnections, row)).isEmpty())
+    if (!connection || IsJumper(connection->adress) || !RowFaults(rows, row).isEmpty())
         return {};
     const std::vector<QString>& adress = connection->adress;
     const std::vector<QString>& params = connection->params;
@@ -506,7 +505,8 @@ bool CBuildCord::CreateAllPath()
     std::vector<IModelObjectPtr> contours = modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>();
     // The curves each routed connection's contour ran on, by its id: its route is laid along them
     // again, so a route the user picked or drew is not replaced by a searched one. A route its record
-    // cannot use keeps no curves: its row gets no route and is named.
+    // cannot use keeps no curves: its row gets no route and is named; one whose own numbers alone
+    // cannot be used keeps them, and is laid again with its record's.
     std::unordered_map<int, std::vector<IModelObjectPtr>> chains;
     {
         UsableRoutes usable(part, tableConnections);
@@ -514,9 +514,10 @@ bool CBuildCord::CreateAllPath()
             const IContour3DPtr route(contour);
             const UsableRoutes::Verdict verdict = usable.ask(contour);
             if (route && !verdict.id.isEmpty())
-                chains.try_emplace(ConnectionIdValue(verdict.id), verdict.fault == UsableRoutes::Fault::none
-                                                                      ? route->GetSegments()
-                                                                      : std::vector<IModelObjectPtr>());
+                chains.try_emplace(ConnectionIdValue(verdict.id),
+                                   verdict.fault == UsableRoutes::Fault::none || verdict.fault == UsableRoutes::Fault::badRouteNumbers
+                                       ? route->GetSegments()
+                                       : std::vector<IModelObjectPtr>());
         }
     }
     // Per grid row: it had a route before this build.

@@ -31,7 +31,8 @@ void selectOne(const ISelectionManagerPtr& select, const IQuorixAPIObjectPtr& ob
 } // namespace
 
 CProcessGetRoute::CProcessGetRoute(const RoutePickInput& input)
-    : CProcessPanel(L"CProcessGetRoute"), partCord(input.harness), mapIdCable(input.cableIds), tableConnections(input.records)
+    : CProcessPanel(L"CProcessGetRoute"), partCord(input.harness), mapIdCable(input.cableIds), tableConnections(input.records),
+      idFaults(RecordIdFaults(tableConnections))
 {
 }
 

@@ -181,6 +181,8 @@ private:
     qxapi::IPartPtr partCord;
     QMap<int, int> mapIdCable;
     std::vector<ConnectionRecord> tableConnections;
+    // Per record: its id names no connection of its own (RecordIdFaults).
+    std::vector<bool> idFaults;
 
     // The connection being worked on.
     std::vector<QString> adress;

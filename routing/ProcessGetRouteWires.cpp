@@ -112,13 +112,15 @@ bool CProcessGetRoute::LookUpConnection(const IModelObjectPtr& link)
     QString sId;
     if (!ReadRowAttribute(IQuorixAPIObjectPtr(link), 0, QStringLiteral("id"), &sId) || sId.isEmpty())
         return false;
-    for (const ConnectionRecord& record : tableConnections)
-        if (record.id == sId) {
-            connection = record;
+    bool idFault = false;
+    for (std::size_t i = 0; i < tableConnections.size(); ++i)
+        if (tableConnections[i].id == sId) {
+            connection = tableConnections[i];
+            idFault = idFaults[i];
             break;
         }
     // Nor does a record whose numbers cannot be used: nothing is sized from them.
-    if (!connection || !RecordNumberFaults(*connection).isEmpty()) {
+    if (!connection || !RecordFaults(*connection, idFault).isEmpty()) {
         connection.reset();
         return false;
     }

@@ -34,7 +34,8 @@ struct CordRow {
     int record = 0;
     // Both ends on one connector of the harness: the row needs no route.
     bool jumper = false;
-    // The record's numbers that its readers cannot use (RecordNumberFaults): the row gets no route.
+    // The record's numbers that its readers cannot use, and its id when it names no connection of
+    // its own (RecordFaults): the row gets no route.
     QStringList numberFaults;
 };
 
@@ -58,9 +59,9 @@ void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);
 CordListing ListCordConnections(const std::vector<ConnectionRecord>& table, const QString& cord);
 
 // The rows of harness cord in table that need a route and have none, as "start - end" lines with the
-// grid's addresses: jumpers need none, and a row has one when routed holds its id (a row without an
-// id never has one). A row whose numbers cannot be used is no such line: it is named once, in
-// *badNumbers (when given) as "start - end: faults", jumpers too.
+// grid's addresses: jumpers need none, and a row has one when routed holds its id. A row whose
+// numbers or id cannot be used (RecordFaults) is no such line: it is named once, in *badNumbers (when
+// given) as "start - end: faults", jumpers too.
 QStringList UnroutedConnections(const std::vector<ConnectionRecord>& table, const QString& cord, const QSet<int>& routed,
                                 QStringList* badNumbers = nullptr);
 // How a row whose numbers cannot be used is named: "start - end: faults".

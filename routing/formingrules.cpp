@@ -33,6 +33,11 @@ const ConnectionRecord* RowRecord(const CordGridRows& rows, const std::vector<Co
     return record >= 0 && record < int(table.size()) ? &table[std::size_t(record)] : nullptr;
 }
 
+QStringList RowFaults(const CordGridRows& rows, int row)
+{
+    return Listed(rows, row) && std::size_t(row - 1) < rows.faults.size() ? rows.faults[std::size_t(row - 1)] : QStringList();
+}
+
 std::optional<RowConnection> RowConnectionOf(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, int row)
 {
     const ConnectionRecord* record = RowRecord(rows, table, row);

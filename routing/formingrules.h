@@ -21,10 +21,15 @@
 struct CordGridRows {
     std::vector<int> ids;
     std::vector<int> records;
+    // The faults of each row's record, as the listing found them (RecordFaults).
+    std::vector<QStringList> faults{};
 };
 
 // The record grid row `row` stands for; none when the row or its record is not listed.
 const ConnectionRecord* RowRecord(const CordGridRows& rows, const std::vector<ConnectionRecord>& table, int row);
+// The faults of the record grid row `row` stands for: a row with any gets no route. None for a row
+// not listed.
+QStringList RowFaults(const CordGridRows& rows, int row);
 
 // A row's record split for building: its address and parameter fields.
 struct RowConnection {

@@ -1,5 +1,6 @@
 #include "routing/unroutedconnections.h"
 
+#include "connections/pathparams.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -19,13 +20,24 @@ QSet<int> RoutedConnectionIds(const IPartPtr& part)
     return routed;
 }
 
+QString RouteRowLine(const std::vector<QString>& pathParams)
+{
+    if (pathParams.size() < std::size_t(pathParamCount))
+        return {};
+    const auto end = [&pathParams](PathParamIndex part, PathParamIndex harness, PathParamIndex block) {
+        return pathParams[std::size_t(part)].isEmpty() ? pathParams[std::size_t(block)] : pathParams[std::size_t(harness)];
+    };
+    return end(pathCordBeginPart, pathCordBeginField, pathBeginField) + QStringLiteral(" - ") +
+           end(pathCordEndPart, pathCordEndField, pathEndField);
+}
+
 namespace {
 
 using HarnessLines = std::vector<std::pair<QString, QStringList>>;
 
 // The heading and the lines of every harness that has some, each harness's under its name when there
 // are several; after most lines (0: no limit), how many more there are.
-QString ConnectionsText(const wchar_t* heading, const HarnessLines& harnesses, qsizetype most)
+QString ConnectionsText(const QString& heading, const HarnessLines& harnesses, qsizetype most)
 {
     std::vector<const std::pair<QString, QStringList>*> told;
     for (const auto& harness : harnesses)
@@ -33,7 +45,7 @@ QString ConnectionsText(const wchar_t* heading, const HarnessLines& harnesses, q
             told.push_back(&harness);
     if (told.empty())
         return {};
-    QString text = translateTextToQString(heading);
+    QString text = heading;
     qsizetype shown = 0, left = 0;
     for (const auto* harness : told) {
         if (most > 0 && shown >= most) {
@@ -66,14 +78,26 @@ void ShowWarning(const QString& text)
 
 void ReportUnroutedConnections(const HarnessLines& harnesses)
 {
-    ShowWarning(ConnectionsText(L"Не у всех соединений жгута есть трассы:", harnesses, 0));
+    ShowWarning(ConnectionsText(translateTextToQString(L"Не у всех соединений жгута есть трассы:"), harnesses, 0));
 }
+
+// A message box holds a few records or materials; the rest are counted.
+constexpr qsizetype shownFaults = 10;
 
 QString NumberFaultsMessage(const HarnessLines& harnesses)
 {
-    // A message box holds a few records; the rest are counted.
-    constexpr qsizetype shownRecords = 10;
-    return ConnectionsText(L"Недопустимые числа в записях соединений:", harnesses, shownRecords);
+    return ConnectionsText(translateTextToQString(L"Недопустимые числа в записях соединений:"), harnesses, shownFaults);
 }
 
 void ReportNumberFaults(const HarnessLines& harnesses) { ShowWarning(NumberFaultsMessage(harnesses)); }
+
+QString MaterialFaultsMessage(const QString& harness, const QStringList& materials)
+{
+    return ConnectionsText(translateTextToQString(L"Недопустимые числа в материалах жгута %1:").arg(harness),
+                           {{harness, materials}}, shownFaults);
+}
+
+void ReportMaterialFaults(const QString& harness, const QStringList& materials)
+{
+    ShowWarning(MaterialFaultsMessage(harness, materials));
+}

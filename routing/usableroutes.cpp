@@ -1,5 +1,6 @@
 #include "routing/usableroutes.h"
 
+#include "connections/pathparams.h"
 #include "connections/records.h"
 #include "frame/attributes.h"
 #include "routing/routeends.h"
@@ -11,10 +12,11 @@ using namespace qxapi;
 UsableRoutes::UsableRoutes(IPartPtr part, const std::vector<ConnectionRecord>& table) : part_(std::move(part))
 {
     records_.reserve(qsizetype(table.size()));
+    const std::vector<bool> idFaults = RecordIdFaults(table);
     // The first record of an id is the connection's, as the table lists it.
-    for (const ConnectionRecord& record : table)
-        if (!record.id.isEmpty() && !records_.contains(record.id))
-            records_.insert(record.id, &record);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (!table[i].id.isEmpty() && !records_.contains(table[i].id))
+            records_.insert(table[i].id, {&table[i], idFaults[i]});
 }
 
 const std::unordered_map<const void*, CurveEnds>& UsableRoutes::curves()
@@ -36,26 +38,41 @@ const std::unordered_map<const void*, CurveEnds>& UsableRoutes::curves()
 UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour)
 {
     QString id;
-    // Without records there is no route to judge.
-    if (records_.isEmpty() || !ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &id))
+    if (!ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &id))
         return {};
     return ask(contour, id);
 }
 
-UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour, const QString& id)
+UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour, const QString& id) { return judge(contour, id, nullptr); }
+
+UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour, const std::vector<QString>& pathParams)
+{
+    return judge(contour, pathParams.size() > std::size_t(pathId) ? pathParams[pathId] : QString(), &pathParams);
+}
+
+UsableRoutes::Verdict UsableRoutes::judge(const IModelObjectPtr& contour, const QString& id, const std::vector<QString>* pathParams)
 {
     Verdict verdict;
     verdict.id = id;
-    const ConnectionRecord* record = id.isEmpty() ? nullptr : records_.value(id);
-    if (!record)
+    const Record listed = id.isEmpty() ? Record() : records_.value(id);
+    const ConnectionRecord* record = listed.record;
+    verdict.recorded = record != nullptr;
+    const std::vector<QString> adress = record ? GetConnectionAdress(*record) : std::vector<QString>();
+    if (record && IsJumper(adress))
         return verdict;
-    const std::vector<QString> adress = GetConnectionAdress(*record);
-    if (IsJumper(adress))
-        return verdict;
-    if (!RecordNumberFaults(*record).isEmpty()) {
+    if (record && !RecordFaults(*record, listed.idFault).isEmpty()) {
         verdict.fault = Fault::badNumbers;
         return verdict;
     }
+    // A route's own numbers are all its readers have of a route without a record; one with a record
+    // is judged by its curves first, which forming keeps when its numbers alone cannot be used.
+    const auto ownNumbers = [&] {
+        if (!(pathParams ? RouteNumberFaults(*pathParams) : RouteNumberFaults(IContour3DPtr(contour))).isEmpty())
+            verdict.fault = Fault::badRouteNumbers;
+        return verdict;
+    };
+    if (!record)
+        return ownNumbers();
     // Each segment one of the harness's curves, its ends as the search reads them.
     const IContour3DPtr route(contour);
     const std::vector<IModelObjectPtr> segments = route ? route->GetSegments() : std::vector<IModelObjectPtr>();
@@ -72,7 +89,9 @@ UsableRoutes::Verdict UsableRoutes::ask(const IModelObjectPtr& contour, const QS
         verdict.fault = Fault::offCurves;
         return verdict;
     }
-    if (!EndsAtConnection(part_, adress, ends, &verdict.connector))
+    if (!EndsAtConnection(part_, adress, ends, &verdict.connector)) {
         verdict.fault = Fault::offEnds;
-    return verdict;
+        return verdict;
+    }
+    return ownNumbers();
 }

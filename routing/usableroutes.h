@@ -1,10 +1,12 @@
 // The one question every reader of routes asks of a route contour: is it a route its record can use.
 // The record is the one whose connection id the route carries ("trassa_id", never its name); its
-// numbers must fit (RecordNumberFaults), and the route must run on the harness's own curves and end
-// at the connection points of the record's connectors. A route that fails counts as no route:
+// numbers and id must fit (RecordFaults), so must the numbers the route holds of its own
+// (RouteNumberFaults), and the route must run on the harness's own curves and end at the connection
+// points of the record's connectors. A route that fails counts as no route:
 // forming names it and lays it again, the unfolding's update refuses it, and the wire table and the
 // bill of materials leave its wire out and name its row. A route whose id names no record is no
-// record's to judge, nor does a jumper's need ends: those stand as they are.
+// record's to judge, nor does a jumper's need ends: those stand as they are, but for the numbers of
+// a route without a record, which are all its readers have of it.
 #pragma once
 
 #include "connections/pinsearch.h"
@@ -23,13 +25,17 @@
 
 class UsableRoutes {
 public:
-    enum class Fault { none, badNumbers, offCurves, offEnds };
+    // badRouteNumbers: the route's own numbers alone cannot be used; a route with a record runs on
+    // its curves and ends at its connectors all the same.
+    enum class Fault { none, badNumbers, badRouteNumbers, offCurves, offEnds };
     struct Verdict {
         Fault fault = Fault::none;
         // The connection id the route carries; empty when it carries none.
         QString id;
         // With offEnds: the connector of the first end the route does not reach.
         QString connector;
+        // The id names a record of the table: that record's row stands for the route.
+        bool recorded = false;
     };
 
     // The records of the table by their id; the table must outlive this. The harness part's curves
@@ -42,13 +48,22 @@ public:
     Verdict ask(const qxapi::IModelObjectPtr& contour);
     // The same for a route whose id its caller has read already.
     Verdict ask(const qxapi::IModelObjectPtr& contour, const QString& id);
+    // The same for a route whose whole set its caller has read (GetConnectionPathParams).
+    Verdict ask(const qxapi::IModelObjectPtr& contour, const std::vector<QString>& pathParams);
 
 private:
     // The ends of the part's curves by their identity, read from the search's index once.
     const std::unordered_map<const void*, CurveEnds>& curves();
 
+    // The verdict, with the route's own numbers taken from its set when the caller read it.
+    Verdict judge(const qxapi::IModelObjectPtr& contour, const QString& id, const std::vector<QString>* pathParams);
+
+    struct Record {
+        const ConnectionRecord* record = nullptr;
+        bool idFault = false;
+    };
     qxapi::IPartPtr part_;
-    QHash<QString, const ConnectionRecord*> records_;
+    QHash<QString, Record> records_;
     PartsPinsSearchScope samePartsForEveryRoute_;
     SplineEndScope sameSplinesForEveryRoute_;
     std::optional<std::unordered_map<const void*, CurveEnds>> curves_;

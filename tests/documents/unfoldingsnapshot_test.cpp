@@ -43,6 +43,12 @@ TEST_F(UnfoldingSnapshot, OneTableOfCases)
         qxhost::PartBuilder::rows(*pipe(L"P1", a),
                                   {{L"name", L"Трубка", {}}, {L"rmin", L"1", {}}, {L"rmax", L"2", {}}, {L"color", L"7", {}}, {L"id", L"4", {}}});
         qxhost::PartBuilder::rows(*pipe(L"P5", b), {{L"name", L"Лента", {}}, {L"id", L"9", {}}});
+        // Stored materials the bill of materials leaves out, for a tube's radius and for the row's
+        // count: neither is drawn.
+        qxhost::PartBuilder::rows(*pipe(L"P6", b),
+                                  {{L"name", L"Лента", {}}, {L"rmin", L"1", {}}, {L"rmax", L"nan", {}}, {L"color", L"7", {}}, {L"id", L"5", {}}});
+        qxhost::PartBuilder::rows(*pipe(L"P7", b),
+                                  {{L"name", L"Шнур", {}}, {L"rmin", L"1", {}}, {L"rmax", L"2", {}}, {L"color", L"7", {}}, {L"id", L"6", {}}});
         qxhost::PartBuilder::rows(*pipe(L"P2", s), {{L"other", L"x", {}}});
         pipe(L"P3", c);
         // A tube goes with the first route that runs along its spline, however many pipes are read
@@ -54,7 +60,11 @@ TEST_F(UnfoldingSnapshot, OneTableOfCases)
     });
     qxhost::PartBuilder(*assembly, {}).insert(snapFile).rows({{L"cord_name", L"W5", {}}});
     // The assembly designates the harness's connectors; material 4 is stored on one of them.
-    qxhost::PartBuilder(*assembly, {2, 0}).rows({{L"refdes_1", L"W5", {}}, {L"refdes_2", L"XS1", {}}}).rows({{L"id", L"4", {}}}, 1);
+    qxhost::PartBuilder(*assembly, {2, 0})
+        .rows({{L"refdes_1", L"W5", {}}, {L"refdes_2", L"XS1", {}}})
+        .rows({{L"id", L"4", {}}}, 1)
+        .rows({{L"id", L"5", {}}}, 2)
+        .rows({{L"id", L"6", {}}, {L"count", L"-7", {}}}, 3);
 
     scanning.ReadParamsCord(at({2}));
     EXPECT_EQ(scanning.RouteParams(),

@@ -371,6 +371,12 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
     hostile.insert("Count", "0");
     hostile.insert("Massa", "-0.1");
     EXPECT_EQ(MaterialNumberFaults(hostile), QStringList({"Count «0»", "Massa «-0.1»"}));
+    // A count of items is a whole number, as the bill of materials reads it.
+    hostile = material;
+    hostile.insert("Count", "2.5");
+    EXPECT_EQ(MaterialNumberFaults(hostile), QStringList({"Count «2.5»"}));
+    hostile.insert("Count", "3.0");
+    EXPECT_EQ(MaterialNumberFaults(hostile), QStringList());
 }
 
 // A cable diameter the import takes is one the bundle reads above 0: what the check lets through,

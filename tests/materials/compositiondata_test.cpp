@@ -35,7 +35,10 @@ TEST(CompositionData, RowsShowTheHarnessTotalAndKeepConnectorQuantities)
         {"2500000", "1", true, "2500000", "1"},
         {"0.3", "2.0", true, "0.6", "1"},
         {"1234.5678", "1", true, "1234.5678", "1"},
-        {"0.25", " 1.5 ", true, "0.375", "1"},
+        // A count that is no whole number is left for the bill of materials to name.
+        {"0.25", " 1.5 ", true, "0.25", " 1.5 "},
+        {"0.25", " 2 ", true, "0.5", "1"},
+        {"-0.5", "2", true, "-0.5", "2"},
         {"1e-7", "3", true, "3e-07", "1"},
         // No total can be made: the stored value and count stay as they were.
         {"2.5", "", true, "2.5", ""},

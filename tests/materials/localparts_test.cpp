@@ -346,6 +346,22 @@ TEST_F(LocalPartsHarness, WiresTakeTheLongestRouteOfTheirCableWithTheirOwnAllowa
     EXPECT_TRUE(noTemporaryFiles());
 }
 
+// A route no record stands for is read by its own rows alone: one whose wire count or mass cannot be
+// used is left out, named by its ends as a row without route, and the others are billed as before.
+TEST_F(LocalPartsHarness, ARouteWithoutARecordWhoseNumbersCannotBeUsedIsLeftOutAndNamedByItsEnds)
+{
+    route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
+    for (const auto& [wires, mass] : std::vector<std::pair<std::wstring, std::wstring>>{{L"2e9", L"0"}, {L"1", L"-1e308"}}) {
+        const Ref<ModelObj> bad = route(3, {{L"B", wires, L"ТУ-2", mass, L"2"}});
+        PartBuilder::rows(*bad, {{L"refdes_1_3", L"XS1", {}}, {L"refBegin", L"XS1:1", {}}, {L"refdes_2_3", {}, {}},
+                                 {L"refEndBlock", L"A2*X1:" + std::to_wstring(routes), {}}});
+    }
+    const LeftOutRows left = CreateLocalDetailsForMaterials(harness->part());
+    EXPECT_EQ(members(), (Members{{L"AТУ-1", L"2.000", L"0.100"}}));
+    EXPECT_EQ(left.unrouted, (QStringList{"XS1:1 - A2*X1:2", "XS1:1 - A2*X1:3"}));
+    EXPECT_TRUE(left.badNumbers.isEmpty());
+}
+
 TEST_F(LocalPartsHarness, MaterialsOfConnectorsComeFirstAndConnectorsGetTheirDesignation)
 {
     PartBuilder connector = harness->child(L"Розетка");
@@ -360,12 +376,14 @@ TEST_F(LocalPartsHarness, MaterialsOfConnectorsComeFirstAndConnectorsGetTheirDes
                                               "Трубка$$ТУ$2,5$3$м$0.1$$Трубка$Материалы$$$0$$"}));
     build();
 
+    // A quantity written with a decimal comma is no number its readers take: the material is left out
+    // and named.
     EXPECT_EQ(members(), (Members{{L"К1Д-1", L"2.000", L"0.200"},
                                  {L"M1D11.500", L"1.500", L"0.300"},
                                  {L"M2D2", L"1.000", L"0.000"},
                                  {L"M3D3", L"1.000", L"0.000"},
-                                 {L"ЛентаГОСТ", L"7.000", L"0.700"},
-                                 {L"ТрубкаТУ", L"0.000", L"0.000"}}));
+                                 {L"ЛентаГОСТ", L"7.000", L"0.700"}}));
+    EXPECT_EQ(world().messages.back().text, L"Недопустимые числа в материалах жгута W1:\nТрубка: Значение/ед. «2,5»");
     const IMacroObject3DPtr m = macro();
     const IPartPtr details(m->GetItem(1));
     EXPECT_EQ(details->GetMarking(), L"ДТ-1");
@@ -507,25 +525,28 @@ TEST_F(LocalPartsHarness, DesignationsGoOnlyOnDefinitionsThatServeOneConnector)
 
 TEST_F(LocalPartsHarness, LugsOfThisHarnessCountAndWeighEveryLugAtAnEnd)
 {
-    const std::wstring head = L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1##$#0#ch#";
+    const auto head = [](int id) { return L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#" + std::to_wstring(id) + L"##$#0#ch#"; };
     qxhost::Scene::storage(top->document(), L"Таблица соединений",
-                           {head + L"НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$4&НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$",
-                            head + L"&Н2$$0.01$$$007",
-                            head + L"Л0$$0.1$$$0&Л1$$0.1$$$-2",
-                            head + L"Л2$$0.1$$$2.5&$ГОСТ$0.1$$$3",
-                            head + L"Л3$$0.1$$$x",
-                            L"A1*X1:1#w1*XP1:1#A2*X1:1#W1*XP2:1#М#0#1##$#0#ch#Чужой$$1$$$1",
+                           {head(1) + L"НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$4&НШВИ 0,5-8$ГОСТ$0.05$Прочие изделия$L-1$",
+                            head(2) + L"&Н2$$0.01$$$007",
+                            head(3) + L"Л0$$0.1$$$0&Л1$$0.1$$$-2",
+                            head(4) + L"Л2$$0.1$$$2.5&$ГОСТ$0.1$$$3",
+                            head(5) + L"Л3$$0.1$$$x",
+                            L"A1*X1:1#w1*XP1:1#A2*X1:1#W1*XP2:1#М#0#6##$#0#ch#Чужой$$1$$$1",
                             L"",
                             L"###",
-                            head + L"Н3"});
+                            head(7) + L"Н3",
+                            head(8) + L"Н4$$0.01$$$3.0"});
     const LeftOutRows left = CreateLocalDetailsForMaterials(harness->part());
 
-    // Counts of 0, below 0 or no number leave their record out, named.
+    // Counts of 0, below 0, no number or no whole number leave their record out, named; a whole
+    // number written with a fraction of zeros is that number.
     EXPECT_EQ(members(), (Members{{L"НШВИ0,5-8ГОСТ", L"5.000", L"0.250"},
                                  {L"Н2", L"007", L"0.070"},
-                                 {L"Л2", L"1", L"0.100"},
-                                 {L"Н3", L"1", L"0.000"}}));
+                                 {L"Н3", L"1", L"0.000"},
+                                 {L"Н4", L"3", L"0.030"}}));
     EXPECT_EQ(left.badNumbers, (QStringList{"XP1:1 - XP2:1: количество наконечников «0», количество наконечников «-2»",
+                                            "XP1:1 - XP2:1: количество наконечников «2.5»",
                                             "XP1:1 - XP2:1: количество наконечников «x»"}));
     const IPartPtr lug(macro()->GetItem(0));
     EXPECT_EQ(value(lug, L"Раздел спецификации"), L"Прочие изделия");

@@ -121,13 +121,15 @@ TEST_F(HarnessForming, ARebuildDeletesOnlyTheContourOfThatId)
     buildCord.CreateSelectPath();
     buildCord.CreateSelectPath();
     EXPECT_EQ(contours(*harness).size(), 3u);
-    // The row without an id deletes nothing of the others, user contours included.
+    // The row without an id names no connection of its own: it is named, gets no route and deletes
+    // nothing of the others, user contours included.
     grid()->SetCurrentRow(2);
     buildCord.CreateSelectPath();
-    EXPECT_EQ(contours(*harness).size(), 4u);
+    EXPECT_EQ(contours(*harness).size(), 3u);
     EXPECT_TRUE(routeOf("1", *harness));
     EXPECT_TRUE(routeOf("2", *harness));
-    EXPECT_EQ(tubes(*harness).size(), 2u);
+    EXPECT_EQ(tubes(*harness).size(), 1u);
+    EXPECT_EQ(world().messages.back().text, L"Недопустимые числа в записях соединений:\n" + reportLine(2) + L": id «»");
     expectBalancedLog();
 }
 

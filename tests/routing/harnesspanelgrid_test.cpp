@@ -77,8 +77,11 @@ TEST(HarnessPanelUnrouted, RowsWithoutARouteAreToldByTheirHarnessAddressesJumper
         "A2#W1*XS2#M1#W1*XS3#КАБ#0######",
         "A1*X1:1#W2*XS4:1#A2*X1:1#W2*XS5:1#ПВ#0#4#####",
     };
-    // Route 1 exists; 2 has none; 3 is a jumper; the cable has no id, so no route is its.
-    EXPECT_EQ(UnroutedConnections(Typed(table), "W1", {1, 0}), QStringList({"XS1:2 - XS3:2", "XS2 - XS3"}));
+    // Route 1 exists; 2 has none; 3 is a jumper; the cable has no id: no route is its, and it is named
+    // for its id.
+    QStringList badIds;
+    EXPECT_EQ(UnroutedConnections(Typed(table), "W1", {1, 0}, &badIds), QStringList({"XS1:2 - XS3:2"}));
+    EXPECT_EQ(badIds, QStringList({"XS2 - XS3: id «»"}));
     EXPECT_EQ(UnroutedConnections(Typed(table), "W2", {}), QStringList({"XS4:1 - XS5:1"}));
 }
 

@@ -125,11 +125,14 @@ TEST_F(RowRouteByHand, WhatIsNotDrawn)
     EXPECT_TRUE(inPart(*harness, mo(first)));
     EXPECT_TRUE(harnessPanel()->enabled);
 
-    // A connection without an id deletes no contour: not the one without the row, not one whose row
-    // is empty.
+    // A connection without an id names no connection of its own: it is named, not drawn, and deletes
+    // no contour: not the one without the row, not one whose row is empty.
     grid()->SetCurrentRow(1);
-    drawRow(false);
-    EXPECT_EQ(runs(), 1);
+    const int before = messageCount();
+    ASSERT_TRUE(play(Step::pressControl(idBuildRoute)));
+    EXPECT_EQ(runs(), 0);
+    ASSERT_EQ(messageCount(), before + 1);
+    EXPECT_EQ(world().messages.back().text, L"Недопустимые числа в записях соединений:\n" + reportLine(1) + L": id «»");
     EXPECT_TRUE(inPart(*harness, mo(unnamed)));
     EXPECT_TRUE(inPart(*harness, mo(users)));
     EXPECT_TRUE(inPart(*harness, mo(first)));
@@ -141,7 +144,7 @@ TEST_F(RowRouteByHand, WhatIsNotDrawn)
     buildCord.ReadCord({Typed(record("A1*X1:1", "A2*X2:1", "1"))});
     world().agent() << Step::pressButton(qxapi::pbEsc).on(caption) << Step::pressButton(qxapi::pbEsc).on(caption);
     ASSERT_TRUE(play(Step::pressControl(idBuildRoute)));
-    EXPECT_EQ(runs(), 3);
+    EXPECT_EQ(runs(), 2);
     EXPECT_FALSE(inPart(*harness, mo(first)));
     expectBalancedLog();
 }
