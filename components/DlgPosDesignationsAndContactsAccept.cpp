@@ -458,6 +458,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     // The contacts follow their blocks, all at once (designations may swap); refused, the blocks
     // moved here go back and nothing else changes.
     if (!RenameContactStorages(ActiveDocument3D(), contactMoves)) {
+        // As far as the host lets them back: the refusal is told just below either way.
         for (auto it = moved.rbegin(); it != moved.rend(); ++it)
             (void)redesignateEntry(it->entry, it->from);
         ShowNotStored(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::Contacts));

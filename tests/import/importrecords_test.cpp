@@ -7,6 +7,7 @@
 #include "import/ImportRecords.h"
 #include "support/filebytes.h"
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -415,7 +416,7 @@ QStringList endsAndIds(const std::vector<QString>& records)
 {
     QStringList out;
     for (const QString& record : records)
-        out << QStringLiteral("%1=%2").arg(GetConnectionAdress(record).at(adrCordBeginPin), record.section('#', 6, 6));
+        out << QStringLiteral("%1=%2").arg(GetConnectionAdress(Typed(record)).at(adrCordBeginPin), record.section('#', 6, 6));
     return out;
 }
 
