@@ -1,6 +1,6 @@
 // Command 540 through the loaded module (the specification objects of harness W1 made anew: the
 // previous run's local parts deleted, one local part per wire, material and lug, the connectors'
-// designations) on the generated project of 1,000 and of 2,000 connections: blocks with 12-pin
+// designations) on the generated project of 1,000 to 16,000 connections: blocks with 12-pin
 // connectors, a harness with a mating connector per block, a trunk and a leg per connector. Each
 // repetition opens a fresh copy of the project and lays every connection's route as forming lays it
 // (a contact segment from each pin to its leg, the legs and the trunk between, the route's tables),
@@ -9,7 +9,8 @@
 // (RawLocalParts): the in-place edit of the harness part ended with its file written, the previous
 // macro and its parts deleted, the route contours read, a part per wire, material and lug found or
 // built, saved and embedded, the new macro, the connectors' designations, the assembly's rebuild.
-// Prints the ratio per size and its growth when the connections double.
+// Prints the ratio per size and its growth when the connections double;
+// --benchmark_filter='/(1000|2000)/' keeps to the smaller sizes.
 #include "ratio.h"
 #include "rawlocalparts.h"
 #include "generatedproject.h"
@@ -43,7 +44,7 @@ using qxhost::Ref;
 
 namespace {
 
-constexpr int connectionSizes[] = {1000, 2000};
+constexpr int connectionSizes[] = {1000, 2000, 4000, 8000, 16000};
 // The generated project's layout: five connections per block, pins 1..5 out and 6..10 in, the
 // mating connectors at the blocks' connectors, the harness being the cabinet's last child.
 constexpr int connectionsPerBlock = 5;

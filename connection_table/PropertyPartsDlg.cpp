@@ -12,6 +12,9 @@
 
 #include <QEvent>
 
+#include <utility>
+#include <vector>
+
 using namespace qxapi;
 
 namespace {
@@ -19,7 +22,11 @@ namespace {
 
 QString asText(const std::wstring& text) { return QString::fromStdWString(text); }
 
+PropertyPartsDlg::RouteCheck routeCheck;
+
 } // namespace
+
+void PropertyPartsDlg::SetRouteCheck(RouteCheck check) { routeCheck = std::move(check); }
 
 PropertyPartsDlg::PropertyPartsDlg(QWidget* parent) : QDialog(parent), ui(new Ui::PropertyPartsDlg)
 {
@@ -89,6 +96,12 @@ QString PropertyPartsDlg::Report(const IQuorixAPIObjectPtr& object)
         report += ReportSeparator();
         selectObject(tubeObject);
     }
+    // A route its record cannot use is no route: the connection is shown without one, and without
+    // a length.
+    const std::vector<bool> usable =
+        routeCheck && contours.size() > 1
+            ? routeCheck(cord.first, std::vector<IModelObjectPtr>(contours.begin(), contours.end() - 1))
+            : std::vector<bool>();
     for (int i = 0; i + 1 < contours.size(); ++i) {
         const IContour3DPtr contour(contours[i]);
         const std::vector<QString> params = GetConnectionPathParams(contour);
@@ -96,11 +109,17 @@ QString PropertyPartsDlg::Report(const IQuorixAPIObjectPtr& object)
             continue;
         const IQuorixAPIObjectPtr contourObject(contour);
         selectObject(contourObject);
-        const IMathCurve3DPtr curve = IModelObjectPtr(contour)->GetMathCurve();
-        const double length = curve ? curve->GetLength(qxLUnMM) : 0.0;
+        const bool built = !routeCheck || (std::size_t(i) < usable.size() && usable[std::size_t(i)]);
         report += QStringLiteral("Трасса ") + params[pathBeginField] + u'_' + params[pathEndField] + QStringLiteral(" (") +
-                  params[pathCordBeginField] + u'_' + params[pathCordEndField] + u')' + reportLineEnd;
-        report += QStringLiteral("Длина, мм ") + QString::number(length, 'f', 3) + reportLineEnd;
+                  params[pathCordBeginField] + u'_' + params[pathCordEndField] + u')' +
+                  (built ? QString() : QStringLiteral(": трасса не построена")) + reportLineEnd;
+        if (built) {
+            const IMathCurve3DPtr curve = IModelObjectPtr(contour)->GetMathCurve();
+            const double length = curve ? curve->GetLength(qxLUnMM) : 0.0;
+            report += QStringLiteral("Длина, мм ") + QString::number(length, 'f', 3) + reportLineEnd;
+        } else {
+            report += QStringLiteral("Длина, мм —") + reportLineEnd;
+        }
         if (tube) {
             QString wires = QStringLiteral("Провода ");
             const int tables = GetCountAttributes(contourObject);

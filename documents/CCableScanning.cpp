@@ -253,6 +253,7 @@ void CCableScanning::Release()
     paramsCord.clear();
     paramsParts.clear();
     pipesParams.clear();
+    routesUsable.clear();
     partCords.clear();
     pTabs = {};
     pTab = {};

@@ -21,6 +21,8 @@
 #include <vector>
 
 class SplineEndIndex;
+struct LeftOutRows;
+struct RouteAnswers;
 
 class CCableScanning : public CProcessPanel {
 public:
@@ -108,13 +110,15 @@ public:
     // A material tube of the unfolding (CreateUnfoldingMaterialTube).
     Written CreateTubeMaterials(qxapi::IPartPtr part, std::vector<qxapi::IModelObjectPtr> path, double rmin, double rmax,
                                 long color, QString name);
-    // The contact tables and end labels of the unfolding whose top part is part, from paramsParts
-    // and paramsCord (CreateContactTables).
-    Written CreateTablesContacts(qxapi::IPartPtr part);
+    // The contact tables and end labels of the unfolding whose top part is part, from paramsParts,
+    // paramsCord and the route polyline laid for each route (CreateContactTables).
+    Written CreateTablesContacts(qxapi::IPartPtr part, const std::vector<qxapi::IModelObjectPtr>& routeLines);
     // The finishing of a built unfolding: rebuilt, fillets when isRounding, material tubes, the
-    // route splines and user-object operations removed, tables when isTable, saved. False when the
-    // save failed, or before it when the host refused a write (*refused then set, when given).
-    bool FinishScanCord(const qxapi::IQuorixDocument3DPtr& docCord, bool* refused = nullptr);
+    // route splines and user-object operations removed, tables when isTable (end labels on the route
+    // polylines laid, one per route or none), saved. False when the save failed, or before it when
+    // the host refused a write (*refused then set, when given).
+    bool FinishScanCord(const qxapi::IQuorixDocument3DPtr& docCord, const std::vector<qxapi::IModelObjectPtr>& routeLines,
+                        bool* refused = nullptr);
 
     // Lets go of every host object (the library is being unloaded).
     void Release();
@@ -149,30 +153,37 @@ protected:
 
 private:
     // The build's phases. The harness renamed in its edit, its routes read and refused over a loop,
-    // its bill of materials and snapshot taken; false when refused (told).
-    bool PrepareHarnessForScan(const QString& harnessFile, std::vector<RouteLayoutReading>* readings, QString* cord);
+    // the route question asked once of each (routesUsable), its bill of materials (the rows it leaves
+    // out in *left) and snapshot taken; false when refused (told).
+    bool PrepareHarnessForScan(const QString& harnessFile, std::vector<RouteLayoutReading>* readings, QString* cord,
+                               LeftOutRows* left);
     // The routes of the copy walked into readings; the refusal, or empty.
     QString WalkCopiedRoutes(const qxapi::IQuorixDocument3DPtr& docCord, const qxapi::IPartPtr& partTop,
                              const std::vector<qxapi::IModelObjectPtr>& contours,
                              std::vector<RouteLayoutReading>& readings);
-    // The contours and the snapshot put in the order of the layout, its node lists kept; the
-    // refusal of a layout the later phases cannot read, or empty.
+    // The contours, the snapshot and routesUsable put in the order of the layout, its node lists
+    // kept; the refusal of a layout the later phases cannot read, or empty.
     QString OrderRoutesByLayout(std::vector<qxapi::IModelObjectPtr>& contours,
                                 const std::vector<RouteLayoutReading>& readings, const QString& cord,
                                 UnfoldingLayout* layout);
-    // The branches made, joined and fanned out, the connectors placed and the unfolding finished;
-    // *unplaced what the user is told of connectors left off route ends. The refusal, or empty.
+    // The branches made, joined and fanned out, the polylines of the usable routes laid, the
+    // connectors placed and the unfolding finished; *unplaced what the user is told of connectors
+    // left off the ends of usable routes. The refusal, or empty.
     QString MakeUnfoldingParts(const qxapi::IQuorixDocumentPtr& docScan, const std::vector<qxapi::IModelObjectPtr>& contours,
                                const UnfoldingLayout& layout, const QString& nameScanCord, const QString& notWritten,
                                QString* unplaced);
 
     // The update's check of the harness's routes, read once with the spline ends: each joins end to
-    // end, they make no loop of branches and each ends at its connection. False when not (told).
-    bool ReadRoutesForUpdate(const HarnessRouteObjects& harness, QList<UpdateRoute>* harnessRoutes,
+    // end and they make no loop of branches; each is marked usable as answers has it. False when not
+    // (told).
+    bool ReadRoutesForUpdate(const HarnessRouteObjects& harness, const RouteAnswers& answers, QList<UpdateRoute>* harnessRoutes,
                              QList<RouteCurveChain>* chains, QList<std::size_t>* contourOf);
 
     QList<QStringList> listScans;
     std::vector<QString> paramsCord;
+    // Per route of the build, in the order of paramsCord, whether its record can use it: only those
+    // are drawn.
+    std::vector<bool> routesUsable;
     std::vector<QString> paramsParts;
     std::vector<QList<QString>> pipesParams;
     std::vector<std::pair<qxapi::IPartPtr, QString>> partCords;

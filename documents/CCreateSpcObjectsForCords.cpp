@@ -4,9 +4,10 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "materials/LocalParts.h"
-#include "routing/unroutedconnections.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace qxapi;
 
@@ -96,16 +97,12 @@ void CCreateSpcObjectsForCords::ControlCommand(const IPropertyControlPtr& contro
         }
     // The specification objects hold the wires of the routes: the user learns which connections
     // they lack.
-    std::vector<std::pair<QString, QStringList>> unrouted, badNumbers;
+    std::vector<std::pair<QString, LeftOutRows>> left;
     for (std::size_t i = 0; i < cords.size(); ++i)
-        if (listCords && listCords->IsItemChecked(int(i))) {
-            LeftOutRows left = CreateLocalDetailsForMaterials(cords[i].first);
-            unrouted.emplace_back(cords[i].second, std::move(left.unrouted));
-            badNumbers.emplace_back(cords[i].second, std::move(left.badNumbers));
-        }
+        if (listCords && listCords->IsItemChecked(int(i)))
+            left.emplace_back(cords[i].second, CreateLocalDetailsForMaterials(cords[i].first));
     if (doc)
         doc->Rebuild();
     OnStopProcess();
-    ReportNumberFaults(badNumbers);
-    ReportUnroutedConnections(unrouted);
+    ReportLeftOutRows(left);
 }

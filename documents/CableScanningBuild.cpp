@@ -9,16 +9,20 @@
 
 #include "components/SetAsCord.h"
 #include "connections/pinsearch.h"
+#include "connections/records.h"
 #include "connections/splineends.h"
+#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "frame/SafeFiles.h"
+#include "frame/storages.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
 #include "routing/routesearch.h"
+#include "routing/usableroutes.h"
 
 #include <QDebug>
 #include <QFile>
@@ -87,15 +91,18 @@ std::vector<IModelObjectPtr> contourSegments(const IModelObjectPtr& contour)
     return shape ? shape->GetSegments() : std::vector<IModelObjectPtr>();
 }
 
-// What the user is told of route ends without their connector, read while the routes still stand:
-// a connector the unfolding could not place at all, by its route; then the connectors that stand
-// elsewhere, with the routes that end without them. Empty when there is none.
+// What the user is told of the ends of usable routes without their connector, read while the routes
+// still stand: a connector the unfolding could not place at all, by its route; then the connectors
+// that stand elsewhere, with the routes that end without them. Empty when there is none.
 QString unplacedConnectorsMessage(const std::vector<UnplacedConnector>& unplaced, const std::vector<IModelObjectPtr>& contours,
-                                  const std::vector<QString>& paramsCord)
+                                  const std::vector<QString>& paramsCord, const std::vector<bool>& usable)
 {
     QStringList nowhere, elsewhere;
     for (const UnplacedConnector& end : unplaced) {
         const auto i = std::size_t(end.route);
+        // A route its record cannot use is not drawn: its row is named once with the others left out.
+        if (i < usable.size() && !usable[i])
+            continue;
         const QString route = i < contours.size() && i < paramsCord.size() ? UnfoldingRouteTitle(contours[i], paramsCord[i]) : QString();
         if (end.nowhere)
             nowhere << QStringLiteral("Разъём %1 не размещён на развертке: трасса %2 не заканчивается в его точке подключения.")
@@ -279,7 +286,7 @@ void CCableScanning::GetStartEndCommonPoints(std::vector<IModelObjectPtr> contou
 }
 
 bool CCableScanning::PrepareHarnessForScan(const QString& harnessFile, std::vector<RouteLayoutReading>* readingsOut,
-                                           QString* cordOut)
+                                           QString* cordOut, LeftOutRows* left)
 {
     // The harness file holds the unique spline names before it is copied: renamed outside an edit
     // they would not be the harness's.
@@ -306,10 +313,19 @@ bool CCableScanning::PrepareHarnessForScan(const QString& harnessFile, std::vect
         ShowHarnessError(BranchLoopMessage(cord, loop));
         return false;
     }
+    // The route question asked once of every route: the unfolding draws the wires its bill of
+    // materials lists.
+    const IModelContainerPtr container = partCord->GetModelContainer();
+    const RouteAnswers answers =
+        AskEveryRoute(partCord, ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage())),
+                      container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>());
     // The unfolding is copied with the harness's bill of materials as it now stands.
-    CreateLocalDetailsForMaterials(partCord);
+    *left = CreateLocalDetailsForMaterials(partCord, &answers);
     // The snapshot names the segments of the material tubes as the renaming left them.
     ReadParamsCord(partCord);
+    routesUsable.assign(paramsCord.size(), false);
+    for (std::size_t k = 0; k < paramsCord.size(); ++k)
+        routesUsable[k] = answers.usable(k);
     return true;
 }
 
@@ -359,6 +375,7 @@ QString CCableScanning::WalkCopiedRoutes(const IQuorixDocument3DPtr& docCord, co
     const std::size_t n = contours.size();
     paramsCord.resize(std::max(paramsCord.size(), n));
     pipesParams.resize(std::max(pipesParams.size(), n));
+    routesUsable.resize(std::max(routesUsable.size(), n), false);
 
     // Every route walked, over the route curves' ends read once for every walk of this build.
     const SplineEndIndex freeEnds(partTop);
@@ -390,11 +407,13 @@ QString CCableScanning::OrderRoutesByLayout(std::vector<IModelObjectPtr>& contou
         const std::vector<IModelObjectPtr> listed = contours;
         const std::vector<QString> params = paramsCord;
         const std::vector<QList<QString>> pipes = pipesParams;
+        const std::vector<bool> usable = routesUsable;
         for (std::size_t i = 0; i < n; ++i) {
             const auto from = std::size_t(layout.order[int(i)]);
             contours[i] = listed[from];
             paramsCord[i] = params[from];
             pipesParams[i] = pipes[from];
+            routesUsable[i] = usable[from];
         }
     }
     listScans = layout.listScans;
@@ -429,7 +448,7 @@ QString CCableScanning::MakeUnfoldingParts(const IQuorixDocumentPtr& docScan, co
     if (const QString problem = MakeBranchParts(&unfolding, listScans, nameScanCord); !problem.isEmpty())
         return problem;
     docScan->Activate();
-    if (!MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, isRounding) ||
+    if (!MakeRoutePolylines(&unfolding, contours, listContours, layout.listContoursCommons, paramsCord, routesUsable, isRounding) ||
         !MakeJunctionMates(&unfolding, listScans, listContours))
         return notWritten;
     RemoveConnectorMating(&unfolding);
@@ -440,8 +459,8 @@ QString CCableScanning::MakeUnfoldingParts(const IQuorixDocumentPtr& docScan, co
     const std::vector<UnplacedConnector> unplacedEnds = PlaceUnfoldingConnectors(&unfolding, contours, listContours, &refused);
     if (refused)
         return notWritten;
-    *unplaced = unplacedConnectorsMessage(unplacedEnds, contours, paramsCord);
-    if (!FinishScanCord(docCord, &refused))
+    *unplaced = unplacedConnectorsMessage(unplacedEnds, contours, paramsCord, routesUsable);
+    if (!FinishScanCord(docCord, unfolding.routeLines, &refused))
         return refused ? notWritten : QStringLiteral("Не удалось сохранить развертку в ") + QDir::toNativeSeparators(nameScanCord);
     return {};
 }
@@ -455,7 +474,8 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
 
     std::vector<RouteLayoutReading> readings;
     QString cord;
-    if (!PrepareHarnessForScan(harnessFile, &readings, &cord))
+    LeftOutRows left;
+    if (!PrepareHarnessForScan(harnessFile, &readings, &cord, &left))
         return {};
     const QString nameScanCord = ChooseUnfoldingFile(harnessFile, assembly);
     if (nameScanCord.isEmpty())
@@ -516,10 +536,13 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     if (placed && !unplaced.isEmpty() && quorixApp)
         quorixApp->MessageBox(translateTextToWString(unplaced.toStdWString()), captionMessage.toStdWString(), qxMessageWarning,
                               qxButtonSetOk, 1);
+    // The rows whose wires the unfolding and its list leave out, named once.
+    if (placed)
+        ReportLeftOutRows({{cord, left}});
     return placed;
 }
 
-bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord, bool* refused)
+bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord, const std::vector<IModelObjectPtr>& routeLines, bool* refused)
 {
     const auto refuse = [refused] {
         if (refused)
@@ -553,7 +576,7 @@ bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord, bool* r
         }
     }
     partTop = docCord->GetTopPart();
-    if (isTable && !CreateTablesContacts(partTop))
+    if (isTable && !CreateTablesContacts(partTop, routeLines))
         return refuse();
     return IQuorixDocumentPtr(docCord)->Save();
 }
@@ -564,7 +587,10 @@ Written CCableScanning::CreateTubeMaterials(IPartPtr part, std::vector<IModelObj
     return CreateUnfoldingMaterialTube(part, path, rmin, rmax, color, name);
 }
 
-Written CCableScanning::CreateTablesContacts(IPartPtr part) { return CreateContactTables(part, paramsParts, paramsCord); }
+Written CCableScanning::CreateTablesContacts(IPartPtr part, const std::vector<IModelObjectPtr>& routeLines)
+{
+    return CreateContactTables(part, paramsParts, paramsCord, routeLines);
+}
 
 Written CCableScanning::CreateTube(IPartPtr part, IModelObjectPtr path, double r, long color, QString name)
 {

@@ -291,17 +291,25 @@ Written layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr
 
 } // namespace
 
-Written LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const RouteSnapshot& route)
+long RouteTubeColour(const RouteSnapshot& route)
 {
     bool colourRead = false;
-    long color = route.color.trimmed().toLong(&colourRead, 10);
-    if (!colourRead)
-        color = 0;
+    const long color = route.color.trimmed().toLong(&colourRead, 10);
+    return colourRead ? color : 0;
+}
+
+double RouteTubeRadius(const RouteSnapshot& route)
+{
     // A diameter no reader may size from (negative, endless) gives the tube no size, as text that is
     // no number does.
     QStringList faults;
     NoteDiameterFault(route.diameter, &faults);
-    return CreateUnfoldingTube(partTop, line, faults.isEmpty() ? UnfoldingNumber(route.diameter) * 0.5 : 0.0, color, route.tubeBody);
+    return faults.isEmpty() ? UnfoldingNumber(route.diameter) * 0.5 : 0.0;
+}
+
+Written LayRouteTube(const IPartPtr& partTop, const IModelObjectPtr& line, const RouteSnapshot& route)
+{
+    return CreateUnfoldingTube(partTop, line, RouteTubeRadius(route), RouteTubeColour(route), route.tubeBody);
 }
 
 Written CreateUnfoldingTube(const IPartPtr& part, const IModelObjectPtr& path, double r, long color, const QString& name)
@@ -319,15 +327,19 @@ Written CreateUnfoldingMaterialTube(const IPartPtr& part, const std::vector<IMod
 
 Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IModelObjectPtr>& contours,
                            const Walks& listContours, const Walks& listContoursCommons,
-                           const std::vector<QString>& paramsCord, bool isRounding)
+                           const std::vector<QString>& paramsCord, const std::vector<bool>& usable, bool isRounding)
 {
     const IPartPtr partTop = unfolding->partTop;
     const IPartsPtr parts = partTop ? partTop->GetParts() : IPartsPtr();
     const IModelContainerPtr modCord1 = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
+    unfolding->routeLines.assign(contours.size(), IModelObjectPtr());
     if (!parts || !modCord1)
         return true;
     Written whole = true;
     for (int i = 0; i < listContours.size() && std::size_t(i) < contours.size(); ++i) {
+        // The drawing lists the wires its bill of materials lists.
+        if (std::size_t(i) >= usable.size() || !usable[std::size_t(i)])
+            continue;
         Walk mapSplines = listContours[i];
         if (IsPlaceholderWalk(mapSplines))
             mapSplines = i < listContoursCommons.size() ? listContoursCommons[i] : Walk();
@@ -366,6 +378,7 @@ Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IMode
         lineObject->SetName(contour ? IModelObjectPtr(contour)->GetName() : std::wstring());
         if (!lineObject->Update() && buildableLine(line))
             return false;
+        unfolding->routeLines[std::size_t(i)] = lineObject;
         const RouteSnapshot route =
             ParseRouteSnapshot(std::size_t(i) < paramsCord.size() ? QStringView(paramsCord[std::size_t(i)]) : QStringView());
         whole &= LayRouteTube(partTop, lineObject, route);

@@ -57,6 +57,8 @@ struct UnfoldingAssembly {
     // once when first asked, kept up to date as the branch parts are added.
     std::unordered_map<std::wstring, qxapi::IPartPtr> partsByName;
     bool partsIndexed = false;
+    // The route polyline laid for each route, in the order of the layout; null for a route not drawn.
+    std::vector<qxapi::IModelObjectPtr> routeLines;
 };
 
 // How the user is told a route: by its name, else "№" and its id.
@@ -78,12 +80,19 @@ UnfoldingAssembly OpenUnfoldingAssembly(const qxapi::IQuorixDocument3DPtr& docCo
 // file or mate).
 QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const QString& targetFile);
 
-// One polyline per route contour in the top part, its vertices bound to the branch vertices of the
-// walk, with its tube and its rows "trassa_id", "diam" and "radius". False when the host refused a
-// polyline, its update, its tube or a row: the unfolding is then no unfolding a rebuild can read.
+// One polyline per route contour its record can use (usable, by position) in the top part, its
+// vertices bound to the branch vertices of the walk, with its tube and its rows "trassa_id", "diam"
+// and "radius"; each kept in unfolding->routeLines. A route its record cannot use is neither laid nor
+// tubed. False when the host refused a polyline, its update, its tube or a row: the unfolding is then
+// no unfolding a rebuild can read.
 Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<qxapi::IModelObjectPtr>& contours,
                            const Walks& listContours, const Walks& listContoursCommons,
-                           const std::vector<QString>& paramsCord, bool isRounding);
+                           const std::vector<QString>& paramsCord, const std::vector<bool>& usable, bool isRounding);
+
+// The colour of a route's tube: its entry's, 0 when unreadable.
+long RouteTubeColour(const RouteSnapshot& route);
+// The radius of a route's tube: half its entry's diameter, 0 when no reader may size from it.
+double RouteTubeRadius(const RouteSnapshot& route);
 
 // The tube of a route polyline from its route's entry of the harness snapshot: its diameter, colour
 // and the name of the route's own tube. False as for CreateUnfoldingTube.

@@ -541,7 +541,8 @@ bool ContactTablePlacement(const IPartPtr& part, const std::vector<QString>& con
     return !contacts.empty() && PartLeaderPlacement(part, placement) && placement->boxed;
 }
 
-Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& paramsParts, const std::vector<QString>& paramsCord)
+Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& paramsParts, const std::vector<QString>& paramsCord,
+                            const std::vector<IModelObjectPtr>& routeLines)
 {
     const IPartsPtr parts = part ? part->GetParts() : IPartsPtr();
     const ISymbols3DContainerPtr symbols(part);
@@ -562,8 +563,6 @@ Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& pa
             return false;
     }
 
-    const IModelContainerPtr container = part->GetModelContainer();
-    const std::vector<IModelObjectPtr> polylines = container ? container->GetObjects(qx3d_polyline) : std::vector<IModelObjectPtr>();
     // The designations of the assembly's parts, gathered once when a route first asks: a search
     // per route end walked the parts again.
     std::optional<QHash<QString, IPartPtr>> designated;
@@ -575,10 +574,10 @@ Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& pa
             designated = FirstPartsByDesignation(IPartPtr());
         return designated->contains(designation);
     };
-    for (std::size_t i = 0; i < paramsCord.size() && i < polylines.size(); ++i) {
+    for (std::size_t i = 0; i < paramsCord.size() && i < routeLines.size(); ++i) {
         const RouteSnapshot route = ParseRouteSnapshot(paramsCord[i]);
         const QString& chain = route.chain;
-        const IPolyLinePtr polyline(polylines[i]);
+        const IPolyLinePtr polyline(routeLines[i]);
         const int count = polyline ? polyline->GetVertexCount() : 0;
         if (chain.isEmpty() || count < 1)
             continue;
@@ -592,7 +591,7 @@ Written CreateContactTables(const IPartPtr& part, const std::vector<QString>& pa
             LeaderPlacement placement;
             double r = 0;
             vertex->GetPoint(placement.a[0], placement.a[1], placement.a[2], r);
-            placement.on = polylines[i];
+            placement.on = routeLines[i];
             placement.p1[0] = placement.a[0] + 30;
             placement.p1[1] = placement.a[1];
             placement.p1[2] = placement.a[2] + 30;

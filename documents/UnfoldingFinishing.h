@@ -49,10 +49,11 @@ Written MakeUnfoldingMaterialTubes(const qxapi::IPartPtr& partTop, const std::ve
 // Leaders on the unfolding whose top part is part: per designated connector with contacts in its
 // storage "Contact" + designation a table of its contacts that carry a chain ("name - chain"),
 // named designation + "_табл"; per connection end whose address names no part of the assembly a
-// label "address chain" at that end of the connection's polyline. Each call adds a full set. False
-// when the host refused a leader: the set is then short.
+// label "address chain" at that end of the connection's polyline (routeLines[i] for the route of
+// paramsCord[i]; none for a route without one). Each call adds a full set. False when the host
+// refused a leader: the set is then short.
 Written CreateContactTables(const qxapi::IPartPtr& part, const std::vector<QString>& paramsParts,
-                         const std::vector<QString>& paramsCord);
+                            const std::vector<QString>& paramsCord, const std::vector<qxapi::IModelObjectPtr>& routeLines);
 
 // A leader added with AddLeader3D and taken whole by the host; one whose update the host refused is
 // deleted again from docCord. False when none stands.

@@ -35,8 +35,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 using namespace qxapi;
@@ -154,24 +156,6 @@ QList<LaidUnfoldingRoute> laidUnfoldingRoutes(const IQuorixDocument3DPtr& docCor
     return laid;
 }
 
-// The route-end check, over what the update has read: the first route of the harness whose
-// connection (its record in the table of connections) it no longer ends at, as its title, with
-// *connector the connector of the end missed; empty when every route with a record still does.
-QString routeOffItsConnection(const IPartPtr& part, const std::vector<ConnectionRecord>& table,
-                              const HarnessRouteObjects& harness, const std::vector<QString>& paramsCord, QString* connector)
-{
-    if (!part || table.empty())
-        return {};
-    UsableRoutes usable(part, table);
-    for (std::size_t k = 0; k < harness.contours.size() && k < paramsCord.size(); ++k)
-        if (const UsableRoutes::Verdict verdict = usable.ask(harness.contours[k], ParseRouteSnapshot(paramsCord[k]).id);
-            verdict.fault == UsableRoutes::Fault::offEnds) {
-            *connector = verdict.connector;
-            return UnfoldingRouteTitle(harness.contours[k], paramsCord[k]);
-        }
-    return {};
-}
-
 } // namespace
 
 QList<int> PairUnfoldingRoutes(const QList<UpdateRoute>& harness, const QList<UpdateRoute>& unfolding)
@@ -201,7 +185,7 @@ QString UnfoldingRoutesProblem(const QList<UpdateRoute>& harness, const QList<Up
         if (!paired[i])
             return QStringLiteral("Развертку обновить нельзя: трассы %1 развертки нет в жгуте").arg(unfolding[i].title);
     for (qsizetype k = 0; k < harness.size(); ++k)
-        if (pairs.value(k, -1) < 0)
+        if (harness[k].usable && pairs.value(k, -1) < 0)
             return QStringLiteral("Развертку обновить нельзя: трассы %1 жгута нет в развертке; постройте развертку заново")
                 .arg(harness[k].title);
     return {};
@@ -211,6 +195,8 @@ QString RouteOnOtherCurves(const QList<UpdateRoute>& harness, const QList<RouteC
                            const QList<LaidUnfoldingRoute>& laid, const QList<int>& pairs, const QSet<QString>& branchNames)
 {
     for (qsizetype k = 0; k < harness.size() && k < chains.size(); ++k) {
+        if (!harness[k].usable)
+            continue;
         const int at = pairs.value(k, -1);
         if (at < 0 || at >= laid.size())
             return harness[k].title;
@@ -452,8 +438,8 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
     return int(macroObjects.size());
 }
 
-int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines, QStringList* refused,
-                             bool* rowsRefused)
+int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines,
+                             const std::vector<IModelObjectPtr>& dropped, QStringList* refused, bool* rowsRefused)
 {
     const IPartPtr partTop = docCord ? docCord->GetTopPart() : IPartPtr();
     const IModelContainerPtr container = partTop ? partTop->GetModelContainer() : IModelContainerPtr();
@@ -461,25 +447,50 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
         return 0;
     // The polylines' identities, looked up for every pipe.
     std::vector<IAPIObjectPtr> held;
-    std::unordered_set<const IAPIObject*> routeLines;
-    for (const RouteLineUpdate& route : lines) {
-        held.push_back(Identity(route.line));
-        routeLines.insert(held.back().get());
+    std::unordered_map<const IAPIObject*, std::size_t> routeLines;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        held.push_back(Identity(lines[k].line));
+        routeLines.emplace(held.back().get(), k);
     }
-    // A route tube runs along its polyline and carries no "material" row.
-    std::vector<IQuorixAPIObjectPtr> old;
+    for (const IModelObjectPtr& line : dropped) {
+        held.push_back(Identity(line));
+        routeLines.emplace(held.back().get(), lines.size());
+    }
+    // A route tube runs along its polyline and carries no "material" row; the tubes along each
+    // polyline given, those of the dropped ones last.
+    std::vector<std::vector<IModelObjectPtr>> along(lines.size() + 1);
     for (const IModelObjectPtr& pipe : container->GetObjects(qx3d_PipeElement)) {
         const IPipeElementPtr element(pipe);
         QString material;
         if (!element || ReadRowAttribute(IQuorixAPIObjectPtr(pipe), 0, QStringLiteral("material"), &material))
             continue;
-        const std::vector<IModelObjectPtr> trajectory = element->GetTrajectory();
-        const auto alongRoute = [&routeLines](const IModelObjectPtr& curve) {
-            return curve && routeLines.count(Identity(curve).get()) > 0;
-        };
-        if (std::any_of(trajectory.begin(), trajectory.end(), alongRoute))
-            old.emplace_back(pipe);
+        for (const IModelObjectPtr& curve : element->GetTrajectory())
+            if (const auto at = curve ? routeLines.find(Identity(curve).get()) : routeLines.end(); at != routeLines.end()) {
+                along[at->second].push_back(pipe);
+                break;
+            }
     }
+    // When every tube already is what its route asks, they all stay: an update that changes no route
+    // lays no tube again (a tube follows its polyline wherever the branches take it).
+    const auto asItIs = [](const std::vector<IModelObjectPtr>& tubes, const IModelObjectPtr& line, const RouteSnapshot& route) {
+        if (tubes.size() != 1)
+            return false;
+        const IPipeElementPtr pipe(tubes.front());
+        const IColorParamPtr colour = tubes.front()->GetColorParam();
+        QString diameter;
+        ReadRowAttribute(IQuorixAPIObjectPtr(line), 0, QStringLiteral("diam"), &diameter);
+        return pipe && colour && diameter == route.diameter && pipe->GetDiameter() == 2 * RouteTubeRadius(route) &&
+               colour->GetColor() == static_cast<std::uint32_t>(RouteTubeColour(route)) &&
+               QString::fromStdWString(tubes.front()->GetName()) == route.tubeBody;
+    };
+    std::vector<RouteSnapshot> snapshots;
+    snapshots.reserve(lines.size());
+    bool relay = false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        snapshots.push_back(ParseRouteSnapshot(lines[k].params));
+        relay = relay || !asItIs(along[k], lines[k].line, snapshots.back());
+    }
+    std::vector<IQuorixAPIObjectPtr> old;
     // The new tubes are laid before the old ones go; the polylines' names and rows as they were, for
     // a put-back.
     const PipesBefore laidBefore(container);
@@ -490,8 +501,10 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
     };
     std::vector<Kept> kept;
     Written whole = true;
-    for (const RouteLineUpdate& route : lines) {
-        kept.push_back({route.line, route.line->GetName(), ReadAttributeRowsForDocument(docCord, IQuorixAPIObjectPtr(route.line), 0)});
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const RouteLineUpdate& route = lines[k];
+        if (relay)
+            kept.push_back({route.line, route.line->GetName(), ReadAttributeRowsForDocument(docCord, IQuorixAPIObjectPtr(route.line), 0)});
         // A route renamed with its connector is the same route: its polyline takes the new name, or
         // keeps the old one when the host refuses it.
         if (const std::wstring before = route.line->GetName(); QString::fromStdWString(before) != route.name) {
@@ -504,7 +517,10 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
                     refused->append(route.name);
             }
         }
-        const RouteSnapshot snapshot = ParseRouteSnapshot(route.params);
+        const RouteSnapshot& snapshot = snapshots[k];
+        if (!relay)
+            continue;
+        old.insert(old.end(), along[k].begin(), along[k].end());
         whole &= LayRouteTube(partTop, route.line, snapshot) &&
                  AddRowAttribute(IQuorixAPIObjectPtr(route.line), 0, QStringLiteral("diam"), snapshot.diameter,
                                  QStringLiteral("diam"));
@@ -529,6 +545,8 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
             *rowsRefused = true;
         return 0;
     }
+    old.insert(old.end(), along.back().begin(), along.back().end());
+    old.insert(old.end(), dropped.begin(), dropped.end());
     deleteAll(docCord, old);
     return int(lines.size());
 }
@@ -785,10 +803,10 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
     return changed;
 }
 
-bool CCableScanning::ReadRoutesForUpdate(const HarnessRouteObjects& harness, QList<UpdateRoute>* harnessRoutes,
-                                         QList<RouteCurveChain>* chains, QList<std::size_t>* contourOf)
+bool CCableScanning::ReadRoutesForUpdate(const HarnessRouteObjects& harness, const RouteAnswers& answers,
+                                         QList<UpdateRoute>* harnessRoutes, QList<RouteCurveChain>* chains,
+                                         QList<std::size_t>* contourOf)
 {
-    const SplineEndScope sameSplinesForEveryCheck;
     const std::vector<RouteLayoutReading> routes = ReadHarnessRoutes(partCord, harness);
     // The unfolding follows the harness's routes only while each joins end to end, as a build
     // would lay it.
@@ -803,15 +821,9 @@ bool CCableScanning::ReadRoutesForUpdate(const HarnessRouteObjects& harness, QLi
         ShowHarnessError(BranchLoopMessage(ReadPartMark(partCord, "cord_name"), loop));
         return false;
     }
-    // Nor a route that no longer ends where its connection does, which forming drops.
-    QString connector;
-    const std::vector<ConnectionRecord> table = ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()));
-    if (const QString off = routeOffItsConnection(partCord, table, harness, paramsCord, &connector); !off.isEmpty()) {
-        ShowHarnessError(QStringLiteral("Развертку обновить нельзя: трасса %1 не заканчивается в точке подключения разъёма %2; "
-                                        "сформируйте жгут и постройте развертку заново")
-                             .arg(off, connector));
-        return false;
-    }
+    // A route its record cannot use is drawn by no build: the unfolding need not hold it.
+    for (qsizetype k = 0; k < harnessRoutes->size() && k < contourOf->size(); ++k)
+        (*harnessRoutes)[k].usable = answers.usable(contourOf->at(k));
     return true;
 }
 
@@ -878,8 +890,20 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     QList<UpdateRoute> harnessRoutes;
     QList<std::size_t> contourOf;
     QList<RouteCurveChain> chains;
-    if (!ReadRoutesForUpdate(harness, &harnessRoutes, &chains, &contourOf))
-        return result;
+    // The route question asked once for the update, for its checks, its drawing and the bill it
+    // rebuilds; the spline ends read once for it and the walks.
+    RouteAnswers answers;
+    {
+        const SplineEndScope sameSplinesForEveryCheck;
+        std::vector<QString> ids;
+        ids.reserve(paramsCord.size());
+        for (const QString& params : paramsCord)
+            ids.push_back(ParseRouteSnapshot(params).id);
+        answers = AskEveryRoute(partCord, ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage())),
+                                harness.contours, ids);
+        if (!ReadRoutesForUpdate(harness, answers, &harnessRoutes, &chains, &contourOf))
+            return result;
+    }
     // What a build would copy of the harness's connectors: their rows and contact lists.
     const HarnessOwnConnectors ownConnectors = ReadHarnessOwnConnectors(partCord, paramsParts);
     if (!ownConnectors.read) {
@@ -888,7 +912,12 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         ShowHarnessError(NotWrittenMessage(QFileInfo(QString::fromStdWString(partCord->GetSourceFileName())).fileName()));
         return result;
     }
-    CreateLocalDetailsForMaterials(partCord);
+    const LeftOutRows left = CreateLocalDetailsForMaterials(partCord, &answers);
+    // Every reader of the answers has asked: the table and the verdicts go before the unfolding is
+    // opened.
+    answers = RouteAnswers();
+    // Named now: the unfolding is the active document once opened.
+    const QString cord = ReadPartMark(partCord, "cord_name");
     const QList<QPair<QString, double>> listLength = RouteSplineLengths(partCord);
     QList<QString> namePropertyes;
     QList<IPropertyPtr> propertyes;
@@ -948,16 +977,23 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.updated = true;
     result.unfoldingFile = QFileInfo(nameScanCord).fileName();
     result.changes = MoveUnfoldingBranchEnds(docCord->GetTopPart(), listLength, &result.rowsRefused);
-    // Each route polyline takes what its route now is: its name, diameter and colour.
+    // Each route polyline takes what its route now is: its name, diameter and colour; that of a route
+    // its record cannot use goes, with its tube.
     std::vector<RouteLineUpdate> routeLines;
+    std::vector<IModelObjectPtr> dropped;
     for (qsizetype k = 0; k < pairs.size() && k < contourOf.size(); ++k) {
         const std::size_t contour = contourOf[k];
         if (pairs[k] < 0)
             continue;
-        routeLines.push_back({lines[std::size_t(pairs[k])], QString::fromStdWString(harness.contours[contour]->GetName()),
+        const IModelObjectPtr& line = lines[std::size_t(pairs[k])];
+        if (!harnessRoutes[k].usable) {
+            dropped.push_back(line);
+            continue;
+        }
+        routeLines.push_back({line, QString::fromStdWString(harness.contours[contour]->GetName()),
                               contour < paramsCord.size() ? paramsCord[contour] : QString()});
     }
-    result.routeTubes = RelayUnfoldingRouteTubes(docCord, routeLines, &result.routeNamesKept, &result.rowsRefused);
+    result.routeTubes = RelayUnfoldingRouteTubes(docCord, routeLines, dropped, &result.routeNamesKept, &result.rowsRefused);
     // A list that cannot be copied whole is not laid: the unfolding keeps the one it had.
     // Nor one the host does not take whole.
     bool specificationRefused = false;
@@ -969,5 +1005,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.connectorsChanged =
         UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept, &result.rowsRefused);
     TellUpdateRefusals(result, copies.unwritten, specificationRefused);
+    // The rows whose wires the unfolding and its list leave out, named once.
+    ReportLeftOutRows({{cord, left}});
     return result;
 }

@@ -34,6 +34,9 @@ struct RouteCurveChain {
 struct UpdateRoute {
     QString title;
     QString connectionId;
+    // False for a harness route its record cannot use: the unfolding draws it not, so it need not
+    // hold it, and one it holds goes.
+    bool usable = true;
 };
 
 // A route polyline of an unfolding: its route and the branches it passes, in order.
@@ -49,13 +52,14 @@ struct LaidUnfoldingRoute {
 QList<int> PairUnfoldingRoutes(const QList<UpdateRoute>& harness, const QList<UpdateRoute>& unfolding);
 
 // Why an unfolding of these routes cannot be updated from a harness of those, paired so: a route of
-// the unfolding the harness no longer has, or one of the harness the unfolding does not have;
-// empty when each has its pair.
+// the unfolding the harness no longer has, or a usable one of the harness the unfolding does not
+// have; empty when each has its pair.
 QString UnfoldingRoutesProblem(const QList<UpdateRoute>& harness, const QList<UpdateRoute>& unfolding, const QList<int>& pairs);
 
 // The first route of the harness (with the chains of curves its walk passes) whose chain is not the
 // one its unfolding route was laid over, either way along it, as its title; empty when every one
-// is. A route without a pair counts as moved; one without a chain is not compared. A named route's
+// is. A usable route without a pair counts as moved; one without a chain, or unusable, is not
+// compared. A named route's
 // own segments have no branch: its chain is compared over the curves that name a branch of the
 // unfolding (branchNames).
 QString RouteOnOtherCurves(const QList<UpdateRoute>& harness, const QList<RouteCurveChain>& chains,
@@ -126,11 +130,15 @@ struct RouteLineUpdate {
 // Lays the tube of every route polyline given again from its route's snapshot entry (the diameter
 // and colour the route now has), writes that diameter into the polyline's row "diam" and gives a
 // polyline whose route was renamed the route's name; a polyline whose new name the host refuses keeps
-// its old one, and the route's name is added to *refused. Returns the number of tubes laid. When the
-// host refuses a tube or a polyline's row, every route keeps the tube, name and rows it had, 0 is
-// returned and *rowsRefused (when given) is set.
+// its old one, and the route's name is added to *refused. When each polyline's one tube already has
+// the diameter, colour and name its route asks, beside a row "diam" of that diameter, every tube
+// stays as it is. The polylines of dropped (routes the unfolding no longer draws) go with their
+// tubes. Returns the number of routes given. When the host refuses a tube or a polyline's row, every
+// route keeps the polyline, tube, name and rows it had, 0 is returned and *rowsRefused (when given)
+// is set.
 int RelayUnfoldingRouteTubes(const qxapi::IQuorixDocument3DPtr& docCord, const std::vector<RouteLineUpdate>& lines,
-                             QStringList* refused = nullptr, bool* rowsRefused = nullptr);
+                             const std::vector<qxapi::IModelObjectPtr>& dropped, QStringList* refused = nullptr,
+                             bool* rowsRefused = nullptr);
 
 // Deletes every pipe element of the top part with a "material" row and lays the material tubes
 // again from the pipe parameters. Returns the number of material tubes afterwards. When the host

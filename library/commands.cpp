@@ -21,6 +21,7 @@
 #include "routing/BuildCord.h"
 #include "routing/ProcessBuildRoute.h"
 #include "routing/WireBrush.h"
+#include "routing/usableroutes.h"
 #include "settings/MainAppConfig.h"
 #include "settings/ReferencePicks.h"
 
@@ -144,6 +145,7 @@ LibraryHooks LibraryCommandHooks()
     hooks.pickReference = &RunReferencePick;
     hooks.pickColour = &RunColourPick;
     DlgPosDesignationsAndContacts::SetImport(&ImportDatasFromXML);
+    PropertyPartsDlg::SetRouteCheck(&UsableInActiveAssembly);
     return hooks;
 }
 

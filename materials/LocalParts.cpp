@@ -33,22 +33,36 @@ namespace {
 
 const wchar_t* const macroName = L"SpcObjects";
 
+// The names of the properties an item gives its part, through the dictionary once for the run.
+struct PropertyNames {
+    QString material = translateTextToQString(L"Материал");
+    QString name = translateTextToQString(L"Наименование");
+    QString designation = translateTextToQString(L"Обозначение");
+    QString section = translateTextToQString(L"Раздел спецификации");
+    QString quantity = translateTextToQString(L"Количество");
+    QString length = translateTextToQString(L"Длина");
+    QString density = translateTextToQString(L"Плотность");
+    QString note = translateTextToQString(L"Примечание");
+    QString mass = translateTextToQString(L"Масса");
+};
+
 // What the item phases share for one harness.
 struct LocalPartsRun {
+    PropertyNames names;
     IPartPtr partCord;
     QMap<int, int> mapIdCable;
     QList<QString> namePropertyes;
     QList<IPropertyPtr> propertyes;
     IQuorixDocument3DPtr docMain;
-    std::vector<IModelObjectPtr> contours;
+    // The harness's route contours with the route question's answer for each and the table of
+    // connections of the active assembly they were judged by: the caller's, or asked once for the run.
+    const RouteAnswers* routes = nullptr;
     QVector<IPartPtr> spcobjects;
     // The parts of this run: an item finds its part here, never among the designed parts of the
     // harness, and each part is listed once as it is made.
     LocalPartIndex index;
     LocalPartFiles files;
     QString cord;
-    // The table of connections of the active assembly, read once for the run.
-    std::vector<ConnectionRecord> table;
     // Set when the host refused a property or an update of a part of this run.
     bool refused = false;
     // The materials left out for numbers their readers cannot use, as "material: faults".
@@ -102,42 +116,41 @@ LeftOutRows WireParts(LocalPartsRun& run)
     QSet<int> routed;
     // Routes no record stands for, left out for their own numbers: named by their rows.
     QStringList unrecorded;
-    {
-        UsableRoutes usable(run.partCord, run.table);
-        for (const IModelObjectPtr& contour : run.contours) {
-            Route route;
-            route.params = GetConnectionPathParams(IContour3DPtr(contour));
-            if (route.params.size() < pathParamCount)
-                continue;
-            if (const UsableRoutes::Verdict verdict = usable.ask(contour, route.params); verdict.fault != UsableRoutes::Fault::none) {
-                if (!verdict.recorded)
-                    unrecorded << RouteRowLine(route.params);
-                continue;
-            }
-            if (!route.params[pathId].isEmpty())
-                routed.insert(ConnectionIdValue(route.params[pathId]));
-            // How many routes carry each cable, from the same read.
-            CountPathCableIds(route.params[pathCables], &run.mapIdCable);
-            if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
-                route.length = curve->GetLength(qxLUnM);
-            route.cables = route.params[pathCables].split(u'&');
-            for (const QString& entry : std::as_const(route.cables)) {
-                if (entry.isEmpty())
-                    continue;
-                QStringList cable = entry.split(u'$');
-                cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
-                double& length = longest[CableId(cable[pathCableId])];
-                length = std::max(length, route.length);
-            }
-            routes.push_back(std::move(route));
+    const std::vector<ConnectionRecord>& table = run.routes->table;
+    for (std::size_t k = 0; k < run.routes->contours.size(); ++k) {
+        const IModelObjectPtr& contour = run.routes->contours[k];
+        Route route;
+        route.params = GetConnectionPathParams(IContour3DPtr(contour));
+        if (route.params.size() < pathParamCount)
+            continue;
+        if (!run.routes->usable(k)) {
+            if (k < run.routes->verdicts.size() && !run.routes->verdicts[k].recorded)
+                unrecorded << RouteRowLine(route.params);
+            continue;
         }
+        if (!route.params[pathId].isEmpty())
+            routed.insert(ConnectionIdValue(route.params[pathId]));
+        // How many routes carry each cable, from the same read.
+        CountPathCableIds(route.params[pathCables], &run.mapIdCable);
+        if (const IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : IMathCurve3DPtr())
+            route.length = curve->GetLength(qxLUnM);
+        route.cables = route.params[pathCables].split(u'&');
+        for (const QString& entry : std::as_const(route.cables)) {
+            if (entry.isEmpty())
+                continue;
+            QStringList cable = entry.split(u'$');
+            cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
+            double& length = longest[CableId(cable[pathCableId])];
+            length = std::max(length, route.length);
+        }
+        routes.push_back(std::move(route));
     }
     LeftOutRows left;
     if (!run.cord.isEmpty())
-        left.unrouted = UnroutedConnections(run.table, run.cord, routed, &left.badNumbers);
+        left.unrouted = UnroutedConnections(table, run.cord, routed, &left.badNumbers);
     left.unrouted += unrecorded;
     // A jumper of the harness is a wire of route length 0, with the allowances forming would write.
-    for (std::vector<QString>& params : JumperPathParams(run.table, run.cord)) {
+    for (std::vector<QString>& params : JumperPathParams(table, run.cord)) {
         Route route;
         route.params = std::move(params);
         CountPathCableIds(route.params[pathCables], &run.mapIdCable);
@@ -164,15 +177,15 @@ LeftOutRows WireParts(LocalPartsRun& run)
             const QString strlength = NumberText(quantity);
             const double mass = quantity * PlainNumber(cable[pathCableMass]);
             propParams.clear();
-            propParams[translateTextToQString(L"Материал")] = cable[pathCableMark];
-            propParams[translateTextToQString(L"Наименование")] = name;
-            propParams[translateTextToQString(L"Обозначение")] = QString();
-            propParams[translateTextToQString(L"Раздел спецификации")] = materials;
-            propParams[translateTextToQString(L"Количество")] = strlength;
-            propParams[translateTextToQString(L"Длина")] = strlength;
-            propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
-            propParams[translateTextToQString(L"Примечание")] = metres;
-            propParams[translateTextToQString(L"Масса")] = NumberText(mass);
+            propParams[run.names.material] = cable[pathCableMark];
+            propParams[run.names.name] = name;
+            propParams[run.names.designation] = QString();
+            propParams[run.names.section] = materials;
+            propParams[run.names.quantity] = strlength;
+            propParams[run.names.length] = strlength;
+            propParams[run.names.density] = QStringLiteral("1");
+            propParams[run.names.note] = metres;
+            propParams[run.names.mass] = NumberText(mass);
             SetIds(propParams, cable[pathCableMaterialId], cable[pathCableMaksId], cable[pathCableParentId], true);
             run.add(name, QString(), propParams, {quantity, quantity, mass});
         }
@@ -221,24 +234,24 @@ void MaterialParts(LocalPartsRun& run)
             const QString strCount = NumberText(value * count);
             const double mass = value * count * PlainNumber(material.unitMass);
             propParams.clear();
-            propParams[translateTextToQString(L"Раздел спецификации")] = material.section;
+            propParams[run.names.section] = material.section;
             QString namePart = material.mark + u' ' + material.document;
             QString markPart;
             if (material.section != details) {
-                propParams[translateTextToQString(L"Наименование")] = material.name;
-                propParams[translateTextToQString(L"Обозначение")] = QString();
+                propParams[run.names.name] = material.name;
+                propParams[run.names.designation] = QString();
             } else {
                 namePart += u' ' + strCount;
                 markPart = material.number;
-                propParams[translateTextToQString(L"Обозначение")] = markPart;
-                propParams[translateTextToQString(L"Наименование")] = namePart;
+                propParams[run.names.designation] = markPart;
+                propParams[run.names.name] = namePart;
             }
-            propParams[translateTextToQString(L"Материал")] = material.mark;
-            propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
-            propParams[translateTextToQString(L"Количество")] = strCount;
-            propParams[translateTextToQString(L"Примечание")] = material.unit;
+            propParams[run.names.material] = material.mark;
+            propParams[run.names.density] = QStringLiteral("1");
+            propParams[run.names.quantity] = strCount;
+            propParams[run.names.note] = material.unit;
             SetIds(propParams, material.catalogueId, material.maksId, material.parentId, true);
-            propParams[translateTextToQString(L"Масса")] = NumberText(mass);
+            propParams[run.names.mass] = NumberText(mass);
             run.add(namePart, markPart, propParams, {value * count, 0.0, mass});
         }
     }
@@ -249,9 +262,10 @@ void MaterialParts(LocalPartsRun& run)
 void LugParts(LocalPartsRun& run)
 {
     QMap<QString, QString> propParams;
-    const std::vector<bool> idFaults = RecordIdFaults(run.table);
-    for (std::size_t i = 0; i < run.table.size(); ++i) {
-        const ConnectionRecord& record = run.table[i];
+    const std::vector<ConnectionRecord>& table = run.routes->table;
+    const std::vector<bool> idFaults = RecordIdFaults(table);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ConnectionRecord& record = table[i];
         const std::vector<QString> adress = GetConnectionAdress(record);
         if (adress.size() <= adrCord || adress[adrCord] != run.cord || !RecordFaults(record, idFaults[i]).isEmpty())
             continue;
@@ -265,15 +279,15 @@ void LugParts(LocalPartsRun& run)
             const QString namePart = field(lugName) + u' ' + field(lugSize);
             const QString sCount = LugCountText(field(lugCount));
             propParams.clear();
-            propParams[translateTextToQString(L"Материал")] = field(lugName);
-            propParams[translateTextToQString(L"Наименование")] = namePart;
-            propParams[translateTextToQString(L"Обозначение")] = QString();
-            propParams[translateTextToQString(L"Раздел спецификации")] = field(lugSection);
-            propParams[translateTextToQString(L"Количество")] = sCount;
-            propParams[translateTextToQString(L"Плотность")] = QStringLiteral("1");
+            propParams[run.names.material] = field(lugName);
+            propParams[run.names.name] = namePart;
+            propParams[run.names.designation] = QString();
+            propParams[run.names.section] = field(lugSection);
+            propParams[run.names.quantity] = sCount;
+            propParams[run.names.density] = QStringLiteral("1");
             // The mass of all the lugs at this end, as wires and materials give theirs.
             const double mass = PlainNumber(field(lugMass)) * sCount.toInt();
-            propParams[translateTextToQString(L"Масса")] = NumberText(mass);
+            propParams[run.names.mass] = NumberText(mass);
             SetIds(propParams, field(lugCatalogueId));
             run.add(namePart, QString(), propParams, {double(sCount.toInt()), 0.0, mass});
         }
@@ -311,7 +325,7 @@ Written ConnectorDesignations(LocalPartsRun& run)
 {
     Written whole = true;
     const QString position = translateTextToQString(L"Позиционное обозначение");
-    const QString note = translateTextToQString(L"Примечание");
+    const QString& note = run.names.note;
     std::optional<QHash<QString, int>> occurrences;
     const IPartsPtr partsCord = run.partCord->GetParts();
     for (int i = 0; partsCord && i < partsCord->GetCount(); ++i) {
@@ -350,7 +364,18 @@ void RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectP
     document->DeleteObjects({IQuorixAPIObjectPtr(oldMacro)});
 }
 
-LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
+void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harnesses)
+{
+    std::vector<std::pair<QString, QStringList>> unrouted, badNumbers;
+    for (const auto& [cord, left] : harnesses) {
+        unrouted.emplace_back(cord, left.unrouted);
+        badNumbers.emplace_back(cord, left.badNumbers);
+    }
+    ReportNumberFaults(badNumbers);
+    ReportUnroutedConnections(unrouted);
+}
+
+LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers* answers)
 {
     if (!partCord || !quorixApp)
         return {};
@@ -378,11 +403,16 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
         return {};
     }
     ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
-    if (run.docMain)
-        run.table = ParseConnectionRecords(GetStoragesData(run.docMain, ConnectionTableStorage()));
     const IModelContainerPtr modCont = partCord->GetModelContainer();
-    if (modCont)
-        run.contours = modCont->GetObjects(qx3d_Contour3D);
+    RouteAnswers asked;
+    if (!answers) {
+        asked = AskEveryRoute(partCord,
+                              run.docMain ? ParseConnectionRecords(GetStoragesData(run.docMain, ConnectionTableStorage()))
+                                          : std::vector<ConnectionRecord>(),
+                              modCont ? modCont->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>());
+        answers = &asked;
+    }
+    run.routes = answers;
 
     const IQuorixDocument3DPtr deleting = run.docMain ? run.docMain : docPartCord;
     const IModelObjectPtr previous = partCord->FindObjectByName(macroName, qx3d_MacroObject, true, false);
@@ -397,6 +427,9 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord)
     const LeftOutRows left = WireParts(run);
     MaterialParts(run);
     LugParts(run);
+    // The items are made: the table and the answers asked here go before the host's rebuild.
+    run.routes = nullptr;
+    asked = RouteAnswers();
 
     const QString unwritten = run.files.unwritten();
     // Named while the harness is in edit.

@@ -3,6 +3,8 @@
 // "SpcObjects", which every run replaces.
 #pragma once
 
+#include "routing/usableroutes.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QHash>
@@ -14,6 +16,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 // What one item adds to its local part, unrounded: a part's quantity, length and mass are summed from
 // these and rounded only where they are written.
@@ -82,6 +85,11 @@ struct LeftOutRows {
     QStringList badNumbers;
 };
 
+// Names the rows runs left out, once for all the harnesses given (each under its name when there are
+// several): first those whose numbers cannot be used, then those without a route their record can
+// use. Nothing is shown when there is none.
+void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harnesses);
+
 // Brings the local parts of a harness up to date inside its in-place editing: the wires, materials
 // and lugs of the harness become local parts (an item finds only the parts this run made), which
 // replace those of the previous run and its macro object in a new "SpcObjects", and every
@@ -92,8 +100,10 @@ struct LeftOutRows {
 // harness the host does not open for editing: "… не обновлены: не удалось записать изменения в
 // документ <document>."). A connector's designation the host refuses is told with
 // NotWrittenMessage. Does nothing for a null part. Returns the rows whose wires it left out, for the
-// caller to name.
-LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord);
+// caller to name. The wires are those of the routes usable by answers (the harness's route contours
+// with the command's one answer for each, and the table of connections); without them the question
+// is asked here, once per route.
+LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord, const RouteAnswers* answers = nullptr);
 
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
 // collected, then the macro object. A member carrying tables of its own is a designed part (a

@@ -2,7 +2,10 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "connections/tablestorage.h"
 #include "frame/attributes.h"
+#include "frame/globals.h"
+#include "frame/storages.h"
 #include "routing/routeends.h"
 
 #include <utility>
@@ -94,4 +97,28 @@ UsableRoutes::Verdict UsableRoutes::judge(const IModelObjectPtr& contour, const 
         return verdict;
     }
     return ownNumbers();
+}
+
+RouteAnswers AskEveryRoute(const IPartPtr& part, std::vector<ConnectionRecord> table, std::vector<IModelObjectPtr> contours,
+                           const std::vector<QString>& ids)
+{
+    RouteAnswers answers;
+    answers.table = std::move(table);
+    answers.contours = std::move(contours);
+    answers.verdicts.reserve(answers.contours.size());
+    UsableRoutes usable(part, answers.table);
+    for (std::size_t k = 0; k < answers.contours.size(); ++k)
+        answers.verdicts.push_back(k < ids.size() ? usable.ask(answers.contours[k], ids[k]) : usable.ask(answers.contours[k]));
+    return answers;
+}
+
+std::vector<bool> UsableInActiveAssembly(const IPartPtr& part, const std::vector<IModelObjectPtr>& contours)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const RouteAnswers answers = AskEveryRoute(
+        part, doc ? ParseConnectionRecords(GetStoragesData(doc, ConnectionTableStorage())) : std::vector<ConnectionRecord>(), contours);
+    std::vector<bool> usable(contours.size());
+    for (std::size_t k = 0; k < usable.size(); ++k)
+        usable[k] = answers.usable(k);
+    return usable;
 }

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -70,3 +71,24 @@ private:
     // Held, so that no identity above is taken by another object while this lives.
     std::vector<qxapi::IModelObjectPtr> held_;
 };
+
+// The route question asked once for a command of every route contour of a harness part: the
+// verdicts by the contours' positions, with the table of connections they were judged by. A command
+// hands this to every reader of its routes (the bill of materials, the unfolding's drawing, its
+// message) instead of asking again.
+struct RouteAnswers {
+    std::vector<ConnectionRecord> table;
+    std::vector<qxapi::IModelObjectPtr> contours;
+    std::vector<UsableRoutes::Verdict> verdicts;
+
+    bool usable(std::size_t k) const { return k < verdicts.size() && verdicts[k].fault == UsableRoutes::Fault::none; }
+};
+
+// Asks the question of each contour of the harness part once, by the id in ids at its position (the
+// "trassa_id" its caller read with the route's rows), else by the id read from the contour.
+RouteAnswers AskEveryRoute(const qxapi::IPartPtr& part, std::vector<ConnectionRecord> table,
+                           std::vector<qxapi::IModelObjectPtr> contours, const std::vector<QString>& ids = {});
+
+// Per contour of the harness part, by position, whether its record in the table of connections of
+// the active assembly can use it; asked once of each.
+std::vector<bool> UsableInActiveAssembly(const qxapi::IPartPtr& part, const std::vector<qxapi::IModelObjectPtr>& contours);

@@ -182,6 +182,13 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
         {"user", QJsonArray{QJsonObject{{"chooseItem", 1}, {"text", "W1"}, {"on", unfoldingPanel}},
                             QJsonObject{{"pressControl", 2}, {"on", unfoldingPanel}},
                             QJsonObject{{"openFile", "Развертка_W1.qxa"}}}}}};
+    // The unfolding of W1 brought up to date (500, "Обновить развертку") on the project as the
+    // unfolding saved it.
+    const QJsonArray update{QJsonObject{
+        {"command", 500},
+        {"user", QJsonArray{QJsonObject{{"chooseItem", 1}, {"text", "W1"}, {"on", unfoldingPanel}},
+                            QJsonObject{{"pressControl", 3}, {"on", unfoldingPanel}},
+                            QJsonObject{{"openFile", "Развертка_W1.qxa"}}}}}};
     // The exchange file imported into the table of connections from the dialog of command 300.
     const QJsonArray import{QJsonObject{{"command", 300}},
                             QJsonObject{{"qt", "trigger"},
@@ -205,13 +212,14 @@ int exportGeneratedProject(int connections, const QString& outDir, QTextStream& 
                                                       {"specification.json", specification},
                                                       {"wiretable.json", wireTable},
                                                       {"unfolding.json", unfolding},
+                                                      {"update.json", update},
                                                       {"import.json", import},
                                                       {"selection.json", selection}};
     for (const auto& [name, steps] : scripts) {
         QJsonObject script{{"qxscript", 1}, {"steps", steps}};
         // The unfolding of a large harness outlasts the default step budget: a fifth of a second a
         // connection, 30 s at least.
-        if (name == "unfolding.json")
+        if (name == "unfolding.json" || name == "update.json")
             script.insert("stepBudget", std::max(30, connections / 5));
         if (!writeJsonFile(QDir(outDir).filePath(name), script, &error)) {
             err << "qxhost: " << error << "\n";

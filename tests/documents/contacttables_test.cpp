@@ -37,6 +37,8 @@ protected:
         UnfoldingFixture::TearDown();
     }
     IPartPtr partTop() const { return PartBuilder(*unfoldingDoc, {}).part(); }
+    // The route polylines, one per route in order.
+    std::vector<IModelObjectPtr> routeLines() const { return partTop()->GetModelContainer()->GetObjects(qx3d_polyline); }
 
     struct Leader {
         QString name;
@@ -76,7 +78,7 @@ TEST_F(ContactTables, TablesOfConnectorsAndLabelsOfOpenEnds)
         // No chain: no label even though neither end has a part.
         "3##0#Q1:1#Q2:1##2#10",
     };
-    EXPECT_TRUE(CreateContactTables(partTop(), paramsParts, paramsCord));
+    EXPECT_TRUE(CreateContactTables(partTop(), paramsParts, paramsCord, routeLines()));
     const std::vector<Leader> expected{
         // The corner at the origin moved by the box's x and z sizes, at y 0; the text 40 beyond.
         {"XS1_табл", "Конт. - Цепь\nA - K1\n", {10, 5, 2}, {16, 0, 10}, {56, 0, 50}, {}},
@@ -91,7 +93,7 @@ TEST_F(ContactTables, TablesOfConnectorsAndLabelsOfOpenEnds)
         EXPECT_TRUE(l.on.startsWith(QStringLiteral("Разъем")) || l.on.endsWith(QStringLiteral("Трасса 1"))) << l.on.toStdString();
 
     // A second call adds the whole set again.
-    EXPECT_TRUE(CreateContactTables(partTop(), paramsParts, paramsCord));
+    EXPECT_TRUE(CreateContactTables(partTop(), paramsParts, paramsCord, routeLines()));
     std::vector<Leader> twice = expected;
     twice.insert(twice.end(), expected.begin(), expected.end());
     EXPECT_EQ(leaders(), twice);
@@ -100,11 +102,24 @@ TEST_F(ContactTables, TablesOfConnectorsAndLabelsOfOpenEnds)
 TEST_F(ContactTables, AnAddressWithoutColonIsLookedUpWholeAndPartsEndLabels)
 {
     // XS3 is a part; "XS3" without ":" finds it, "Z7" does not; an empty end gives nothing.
-    EXPECT_TRUE(CreateContactTables(partTop(), {}, {"3##0#XS3#Z7#K8#1#10", "3##0##Z8:1#K9#2#10"}));
+    EXPECT_TRUE(CreateContactTables(partTop(), {}, {"3##0#XS3#Z7#K8#1#10", "3##0##Z8:1#K9#2#10"}, routeLines()));
     const std::vector<Leader> made = leaders();
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].text, "Z7 K8");
     EXPECT_EQ(made[0].a, (std::array<double, 3>{40, 7, 0}));
     EXPECT_EQ(made[1].text, "Z8:1 K9");
     EXPECT_EQ(made[1].p2, (std::array<double, 3>{100, 0, 63}));
+}
+
+TEST_F(ContactTables, AnEndLabelStandsOnItsOwnRoutesPolylineWhenARouteBeforeItHasNone)
+{
+    // The first route is not drawn; the second's label goes on its own polyline, "Трасса 2".
+    const std::vector<IModelObjectPtr> lines = routeLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(CreateContactTables(partTop(), {}, {"3##0#A1:3#XS1:2#K5#1#10", "3##0#Z1:1#XS1:2#K6#2#10"}, {IModelObjectPtr(), lines[1]}));
+    const std::vector<Leader> made = leaders();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].text, "Z1:1 K6");
+    EXPECT_EQ(made[0].a, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_TRUE(made[0].on.endsWith(QStringLiteral("Трасса 2"))) << made[0].on.toStdString();
 }

@@ -440,7 +440,7 @@ TEST_F(RoutePolylines, RoutePolylinesFollowTheirBranchesWithTubesAndRows)
     for (bool rounding : {true, false}) {
         SCOPED_TRACE(rounding ? "rounded" : "sharp");
         const std::size_t before = objects(unfolding.docCord, qx3d_polyline).size();
-        EXPECT_TRUE(MakeRoutePolylines(&unfolding, {route, named, bare}, walks, commons, params, rounding));
+        EXPECT_TRUE(MakeRoutePolylines(&unfolding, {route, named, bare}, walks, commons, params, {true, true, true}, rounding));
         const auto lines = objects(unfolding.docCord, qx3d_polyline);
         // No polyline for the route without a walk.
         ASSERT_EQ(lines.size(), before + 2);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -319,6 +320,49 @@ TEST_F(UnfoldingRebuild, TheUpdateLaysEachRouteTubeAgainWithItsRoutesDiameterAnd
         EXPECT_EQ(materialTubeNames(u), std::vector<std::wstring>{L"Трубка ТУТ 6/3"});
         doc()->Activate();
     }
+    EXPECT_TRUE(messages().empty());
+}
+
+// An update that changes no route keeps the very tubes the build laid, a longer leg too (the tubes
+// follow their polylines); once a route is thicker, each is laid again.
+TEST_F(UnfoldingRebuild, AnUpdateThatChangesNoRouteKeepsItsTubes)
+{
+    const QString target = file("Развертка_W9.qxa");
+    const IQuorixDocument3DPtr u = build(at({0}), target);
+    ASSERT_TRUE(u);
+    const auto routeTubes = [&u] {
+        std::vector<IModelObjectPtr> out;
+        for (const IModelObjectPtr& pipe : objects(u, qx3d_PipeElement))
+            if (QString material; !ReadRowAttribute(IQuorixAPIObjectPtr(pipe), 0, "material", &material))
+                out.push_back(pipe);
+        return out;
+    };
+    const std::vector<IModelObjectPtr> built = routeTubes();
+    ASSERT_EQ(built.size(), 3u);
+    for (const bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched ? "a longer leg" : "nothing changed");
+        doc()->Activate();
+        if (stretched)
+            stretchLeg(380);
+        const UnfoldingRebuildResult result = rebuild(target);
+        ASSERT_TRUE(result.updated);
+        EXPECT_EQ(result.changes.isEmpty(), !stretched);
+        const std::vector<IModelObjectPtr> kept = routeTubes();
+        ASSERT_EQ(kept.size(), 3u);
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            EXPECT_TRUE(SameObject(kept[k], built[k])) << k;
+    }
+
+    doc()->Activate();
+    const IModelObjectPtr contour = at({0})->FindObjectByName(L"XS10-XS11", qx3d_Contour3D, true, false);
+    ASSERT_TRUE(contour);
+    PartBuilder::rows(*dynamic_cast<qxhost::ModelObj*>(contour.get()), {{L"diam", L"3.5", {}}});
+    world().noteEdit();
+    ASSERT_TRUE(rebuild(target).updated);
+    const std::vector<IModelObjectPtr> relaid = routeTubes();
+    ASSERT_EQ(relaid.size(), 3u);
+    for (const IModelObjectPtr& tube : relaid)
+        EXPECT_TRUE(std::none_of(built.begin(), built.end(), [&tube](const IModelObjectPtr& b) { return SameObject(tube, b); }));
     EXPECT_TRUE(messages().empty());
 }
 

@@ -31,6 +31,12 @@ TEST(UnfoldingUpdateRules, RoutesPairByTheirRecordsAndAreUpdatedOnlyOverTheHarne
          "Развертку обновить нельзя: трассы A жгута нет в развертке; постройте развертку заново"},
         {"a record twice in the unfolding", {{"B", "1"}}, {{"A", "1"}, {"A2", "1"}}, {0},
          "Развертку обновить нельзя: трассы A2 развертки нет в жгуте"},
+        // A route its record cannot use is drawn by no build: the unfolding may hold it (the update
+        // takes it out) or not.
+        {"an unusable route the unfolding holds", {{"A", "1"}, {"B", "2", false}}, {{"A", "1"}, {"B", "2"}}, {0, 1}, {}},
+        {"an unusable route the unfolding lacks", {{"A", "1"}, {"B", "2", false}}, {{"A", "1"}}, {0, -1}, {}},
+        {"an unusable route holds no other's place", {{"B", "2", false}}, {{"A", "1"}}, {-1},
+         "Развертку обновить нельзя: трассы A развертки нет в жгуте"},
     };
     for (const auto& c : cases) {
         const QList<int> pairs = PairUnfoldingRoutes(c.harness, c.unfolding);
@@ -63,11 +69,15 @@ TEST(UnfoldingUpdateRules, ARouteLaidOverOtherCurvesIsFound)
         {"the first that moved", {"R", "S"}, {{{"A"}, false}, {{"C"}, false}}, {{"B"}, {"A"}}, {1, 0}, "S"},
         // A route without a chain is not compared.
         {"more routes than chains", {"R", "S"}, {{{"A"}, false}}, {{"A"}}, {0, -1}, {}},
+        // Nor one its record cannot use, which the update takes out of the unfolding.
+        {"an unusable route over another curve", {"-R"}, {{{"A", "C"}, false}}, {{"A", "B"}}, {0}, {}},
+        {"an unusable route not laid", {"R", "-S"}, {{{"A"}, false}, {{"B"}, false}}, {{"A"}}, {0, -1}, {}},
     };
     for (const auto& c : cases) {
+        // A title beginning "-" marks a route its record cannot use.
         QList<UpdateRoute> harness;
         for (const QString& title : c.titles)
-            harness.append({title, {}});
+            harness.append({title.startsWith('-') ? title.mid(1) : title, {}, !title.startsWith('-')});
         QList<LaidUnfoldingRoute> laid;
         for (const QStringList& branchesOfRoute : c.laid)
             laid.append({{}, branchesOfRoute});
