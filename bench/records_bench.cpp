@@ -53,12 +53,14 @@ const std::vector<QString>& records()
 
 QString withPin(const QString& text, const QString& pin) { return pin.isEmpty() ? text : text + u':' + pin; }
 
-// What a caller does with one stored record: split it, read its cables and lugs, and build it again.
+// What a caller does with one stored record: parse it, read its addresses, cables and lugs, and
+// build it again.
 QString parseAndRebuild(const QString& rec)
 {
-    const std::vector<QString> adress = GetConnectionAdress(rec);
-    std::vector<QString> params = GetConnectionParams(rec);
-    const std::vector<QString> lugs = GetLugParams(rec);
+    const ConnectionRecord record = ParseConnectionRecord(rec);
+    const std::vector<QString> adress = GetConnectionAdress(record);
+    std::vector<QString> params = GetConnectionParams(record);
+    const std::vector<QString> lugs = GetLugParams(record);
     QString cables;
     for (const QString& cable : GetCablesList(params))
         CreateCableList(GetCableParams(cable), &cables);

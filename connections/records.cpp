@@ -144,15 +144,6 @@ std::vector<QString> adressOf(const QStringView (&f)[recParams])
 
 } // namespace
 
-std::vector<QString> GetConnectionAdress(QString strConnection)
-{
-    if (strConnection.isEmpty())
-        return {};
-    QStringView f[recParams];
-    leadingFields(strConnection, u'#', f);
-    return adressOf(f);
-}
-
 std::vector<QString> GetConnectionAdress(const ConnectionRecord& record)
 {
     if (record.isEmpty())
@@ -216,29 +207,11 @@ ConnectionListViews listViewsOf(QStringView beginAddress, QStringView cordBeginA
 
 } // namespace
 
-ConnectionListViews GetConnectionListViews(QStringView strConnection, QString* cordBeginScratch, QString* cordEndScratch)
-{
-    if (strConnection.isEmpty())
-        return {};
-    QStringView f[RecordFieldOf(prmChain) + 1];
-    leadingFields(strConnection, u'#', f);
-    return listViewsOf(f[recBeginAddress], f[recCordBeginAddress], f[recEndAddress], f[recCordEndAddress],
-                       f[RecordFieldOf(prmCables)], f[RecordFieldOf(prmChain)], cordBeginScratch, cordEndScratch);
-}
-
 ConnectionListViews GetConnectionListViews(const ConnectionRecord& record, QString* cordBeginScratch,
                                            QString* cordEndScratch)
 {
     return listViewsOf(record.beginAddress, record.cordBeginAddress, record.endAddress, record.cordEndAddress,
                        record.cables, record.chain, cordBeginScratch, cordEndScratch);
-}
-
-ConnectionListFields GetConnectionListFields(QString strConnection)
-{
-    QString cordBegin, cordEnd;
-    const ConnectionListViews v = GetConnectionListViews(strConnection, &cordBegin, &cordEnd);
-    return {v.cord.toString(),          v.beginField.toString(),   v.endField.toString(), v.cordBeginField.toString(),
-            v.cordEndField.toString(), v.cables.toString(),       v.chain.toString()};
 }
 
 ConnectionMatchFields GetConnectionMatchFields(QStringView strConnection)
@@ -279,20 +252,6 @@ bool IsJumper(const std::vector<QString>& adress)
            adress[adrCordBeginPart] == adress[adrCordEndPart];
 }
 
-std::vector<QString> GetConnectionParams(QString strConnection)
-{
-    std::vector<QString> out;
-    if (strConnection.isEmpty())
-        return out;
-    const QList<QStringView> fields = QStringView(strConnection).split(u'#');
-    out.reserve(std::max<std::size_t>(recordParamCount, static_cast<std::size_t>(fields.size())));
-    for (qsizetype i = recParams; i < fields.size(); ++i)
-        out.push_back(fields[i].toString());
-    if (out.size() < recordParamCount)
-        out.resize(recordParamCount);
-    return out;
-}
-
 std::vector<QString> GetConnectionParams(const ConnectionRecord& record)
 {
     if (record.isEmpty())
@@ -327,11 +286,6 @@ std::vector<QString> lugParamsOf(QStringView lugs)
 }
 
 } // namespace
-
-std::vector<QString> GetLugParams(QString strConnection)
-{
-    return lugParamsOf(fieldAt(strConnection, u'#', RecordFieldOf(prmLugs)));
-}
 
 std::vector<QString> GetLugParams(const ConnectionRecord& record) { return lugParamsOf(record.lugs); }
 
@@ -453,11 +407,6 @@ QStringList numberFaults(QStringView cables, QStringView lugs)
 }
 
 } // namespace
-
-QStringList RecordNumberFaults(QStringView record)
-{
-    return numberFaults(fieldAt(record, u'#', RecordFieldOf(prmCables)), fieldAt(record, u'#', RecordFieldOf(prmLugs)));
-}
 
 QStringList RecordNumberFaults(const ConnectionRecord& record) { return numberFaults(record.cables, record.lugs); }
 

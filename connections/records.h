@@ -190,24 +190,13 @@ enum ConnectionValueIndex : int {
 constexpr int ConnectionValueOf(ConnectionParamIndex p) { return int(valParams) + int(p); }
 
 // The 15 address strings of a record; empty for an empty record.
-std::vector<QString> GetConnectionAdress(QString strConnection);
 std::vector<QString> GetConnectionAdress(const ConnectionRecord& record);
-// What a list of stored connections shows of a record, read without splitting the rest: the
-// harness and the address fields as GetConnectionAdress gives them (adrCord, adrBeginField,
-// adrEndField, adrCordBeginField, adrCordEndField), and parameters prmCables and prmChain.
-struct ConnectionListFields {
-    QString cord;
-    QString beginField;
-    QString endField;
-    QString cordBeginField;
-    QString cordEndField;
-    QString cables;
-    QString chain;
-};
-ConnectionListFields GetConnectionListFields(QString strConnection);
-// The same fields as views into the record, for lists of thousands of records; a harness-side field
-// that cannot be one (the harness named in it more than once, or not at its start) is built into
-// its scratch string, which must then outlive the views.
+// What a list of stored connections shows of a record, as views into its fields, for lists of
+// thousands of records: the harness and the address fields as GetConnectionAdress gives them
+// (adrCord, adrBeginField, adrEndField, adrCordBeginField, adrCordEndField), and parameters
+// prmCables and prmChain. A harness-side field that cannot be one (the harness named in it more
+// than once, or not at its start) is built into its scratch string, which must then outlive the
+// views.
 struct ConnectionListViews {
     QStringView cord;
     QStringView beginField;
@@ -217,8 +206,7 @@ struct ConnectionListViews {
     QStringView cables;
     QStringView chain;
 };
-ConnectionListViews GetConnectionListViews(QStringView strConnection, QString* cordBeginScratch, QString* cordEndScratch);
-// The same views into the fields of a record: tens of thousands of greyed cells read them on each paint.
+// Tens of thousands of greyed cells read them on each paint.
 ConnectionListViews GetConnectionListViews(const ConnectionRecord& record, QString* cordBeginScratch,
                                            QString* cordEndScratch);
 // What an import matches and numbers a stored record by, in one walk over its leading fields: the
@@ -248,10 +236,8 @@ QStringView PartOfAddress(QStringView address);
 // (a jumper between two of its contacts): there is no route to build, none is missed.
 bool IsJumper(const std::vector<QString>& adress);
 // Record fields 4 to the last, at least 8 of them; empty for an empty record.
-std::vector<QString> GetConnectionParams(QString strConnection);
 std::vector<QString> GetConnectionParams(const ConnectionRecord& record);
 // The lugs of both ends interleaved: index 2k is field k of the start lug, 2k + 1 of the finish lug.
-std::vector<QString> GetLugParams(QString strConnection);
 std::vector<QString> GetLugParams(const ConnectionRecord& record);
 // The exchange identifiers of an imported connection (prmExchangeIds, "MaksId$ParentId"): given
 // only when the field splits at '$' into exactly these two.
@@ -274,7 +260,6 @@ ConnectionRecord WithCableEntries(ConnectionRecord record, const std::function<v
 // or one the readers would take as 0 where 0 is refused (an entry's diameter is required, the others
 // may be empty). Empty when every number fits. Allowances are not among them (a bad one is read as
 // the settings' value), nor the texts a catalogue may give (core number, the wire's extra field).
-QStringList RecordNumberFaults(QStringView record);
 QStringList RecordNumberFaults(const ConnectionRecord& record);
 // Each adds to *faults, once, a stored number of a cable (as a cable entry or a route's rows hold it)
 // that its readers cannot use, as RecordNumberFaults names it: a wire count, a diameter (of a cable,

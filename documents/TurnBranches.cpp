@@ -2,6 +2,7 @@
 
 #include "connections/pinsearch.h"
 #include "documents/UnfoldingBranches.h"
+#include "documents/UnfoldingNodes.h"
 #include "documents/VertexFillets.h"
 #include "frame/Journal.h"
 #include "frame/globals.h"

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -48,15 +47,6 @@ IModelObjectPtr branchVertexObject(const IPolyLinePtr& line, int index)
 IPartPtr unfoldingOwnerPart(const IModelObjectPtr& object)
 {
     return object ? object->GetPart() : IPartPtr();
-}
-
-// A node entry split into its fields, padded to the five that are read.
-QStringList branchEntryFields(const QString& entry)
-{
-    QStringList fields = entry.split(';');
-    while (fields.size() < 5)
-        fields.append(QString());
-    return fields;
 }
 
 // Mating points carry "direct" or "key" in their names (exact case, anywhere in the name).
@@ -145,13 +135,6 @@ IPartPtr UnfoldingPartByName(UnfoldingAssembly* unfolding, const std::wstring& n
     return it == unfolding->partsByName.end() ? IPartPtr() : it->second;
 }
 
-double UnfoldingNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
 QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& listScans, const QString& targetFile)
 {
     const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
@@ -173,16 +156,16 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
         const QStringList& node1 = listScans[i];
         qCDebug(vivevLog) << "unfolding branch list" << i << node1;
         for (int j = 0; j + 1 < node1.size(); ++j) {
-            const QStringList param1 = branchEntryFields(node1[j]);
-            const QString name = param1[1];
+            const NodeEntry param1 = ParseNodeEntry(node1[j]);
+            const QString& name = param1.segment;
             // Each segment stands in many walks: its part is looked for once.
             if (seen.contains(name))
                 continue;
             seen.insert(name);
             if (UnfoldingPartByName(unfolding, name.toStdWString()))
                 continue;
-            const double p0 = UnfoldingNumber(param1[0]);
-            const double p2 = UnfoldingNumber(param1[2]);
+            const double p0 = UnfoldingNumber(param1.first);
+            const double p2 = UnfoldingNumber(param1.last);
             const QString problem = QStringLiteral("Развертку построить нельзя: не удалось создать деталь ветви ") + name;
             const IQuorixDocument3DPtr docLocal(docs->Create(qxDocumentPart, false));
             const IPartPtr partLocal = docLocal ? docLocal->GetTopPart() : IPartPtr();
@@ -236,7 +219,7 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
                 place->SetOrigin(p0, 0, 0);
             part->SetName(name.toStdWString());
             unfolding->partsByName.emplace(name.toStdWString(), part);
-            unfolding->laid.emplace(name.toStdWString(), LaidBranch{rank++, p0, p2, UnfoldingNumber(param1[3])});
+            unfolding->laid.emplace(name.toStdWString(), LaidBranch{rank++, p0, p2, UnfoldingNumber(param1.length)});
             part->SetPartFlag(false);
             // The branches of the longest route hold the layout in place.
             if (i == 0)
@@ -422,8 +405,8 @@ Written MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>
         if (IsPlaceholderWalk(mapSplines))
             continue;
         for (int j = 0; j + 1 < node1.size() - 1 && j + 1 < mapSplines.size(); ++j) {
-            const QString name1 = branchEntryFields(node1[j])[1];
-            const QString name2 = branchEntryFields(node1[j + 1])[1];
+            const QString name1 = ParseNodeEntry(node1[j]).segment;
+            const QString name2 = ParseNodeEntry(node1[j + 1]).segment;
             if (nameParts.contains(name1 + name2) || nameParts.contains(name2 + name1))
                 continue;
             const IPolyLinePtr line1 = branchPolyline(UnfoldingPartByName(unfolding, name1.toStdWString()));

@@ -73,9 +73,6 @@ qxapi::IPartPtr UnfoldingPartByName(UnfoldingAssembly* unfolding, const std::wst
 // Takes the top part, its plane and the mates of an unfolding document.
 UnfoldingAssembly OpenUnfoldingAssembly(const qxapi::IQuorixDocument3DPtr& docCord);
 
-// A number of a node entry or a route's parameters: C-locale text, 0 when unreadable.
-double UnfoldingNumber(const QString& text);
-
 // One branch part per segment of the node lists (closing entries and segments that have their part
 // already make none), placed on the unfolding line and held parallel to the top plane. The part
 // files live in a fresh temporary folder beside targetFile, removed on every path. Returns an empty

@@ -7,6 +7,7 @@
 #include "frame/tolerances.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -18,14 +19,14 @@
 
 namespace {
 
-constexpr int nodeFields = 5;
-
 // The named fields of the snapshot's entries, in their stored order.
 constexpr QString RouteSnapshot::* routeSnapshotFields[routeSnapshotFieldCount] = {
     &RouteSnapshot::diameter, &RouteSnapshot::tubeBody, &RouteSnapshot::color, &RouteSnapshot::start,
     &RouteSnapshot::end,      &RouteSnapshot::chain,    &RouteSnapshot::id,    &RouteSnapshot::radius};
 constexpr QString TubeSnapshot::* tubeSnapshotFields[tubeSnapshotFieldCount] = {
     &TubeSnapshot::name, &TubeSnapshot::rmin, &TubeSnapshot::rmax, &TubeSnapshot::color, &TubeSnapshot::segment, &TubeSnapshot::segmentName};
+constexpr QString NodeEntry::* nodeEntryFields[nodeEntryFieldCount] = {&NodeEntry::first, &NodeEntry::segment, &NodeEntry::last,
+                                                                         &NodeEntry::length, &NodeEntry::attachment};
 // The fields the rows of a route contour and of a tube fill, in the order of the rows.
 constexpr QString RouteSnapshot::* routeFieldOfRow[] = {&RouteSnapshot::diameter, &RouteSnapshot::color, &RouteSnapshot::start,
                                                         &RouteSnapshot::end,      &RouteSnapshot::chain, &RouteSnapshot::id};
@@ -40,18 +41,19 @@ SegmentInfo segmentAt(const QList<ContourSegments>& segments, int contour, int i
     return segments[contour][index];
 }
 
-// The fields of an entry, padded to five so that a short one never reads past its end.
-QStringList entryFields(const QString& entry)
-{
-    QStringList fields = entry.split(';');
-    while (fields.size() < nodeFields)
-        fields.append(QString());
-    return fields;
-}
-
 QString nodeEntry(double first, const QString& name, double last, double length, const QString& attachment)
 {
-    return NodeNumber(first) + ";" + name + ";" + NodeNumber(last) + ";" + NodeNumber(length) + ";" + attachment;
+    return FormatNodeEntry(
+        {.first = NodeNumber(first), .segment = name, .last = NodeNumber(last), .length = NodeNumber(length), .attachment = attachment});
+}
+
+// The copy of a laid entry that a later route takes for a segment it shares: its place without its attachment.
+QString copiedNodeEntry(NodeEntry node)
+{
+    node.attachment.clear();
+    node.beyond.clear();
+    node.fieldCount = nodeEntryFieldCount;
+    return FormatNodeEntry(node);
 }
 
 // The entries laid so far by segment name, for the routes that come after them: per name the entry
@@ -70,10 +72,10 @@ public:
             const QString name = segmentAt(segments, j, walk[b].first).name;
             if (name.isEmpty() || copies_.contains(name))
                 continue;
-            const QStringList fields = nodes[b].split(';');
+            const NodeEntry node = ParseNodeEntry(nodes[b]);
             // Of one route, the last of its entries on that segment is the one copied.
-            if (fields.size() >= nodeFields)
-                own.insert(name, QStringList(fields.mid(0, 4)).join(';') + ";");
+            if (node.fieldCount >= nodeEntryFieldCount)
+                own.insert(name, copiedNodeEntry(node));
         }
         copies_.insert(own);
     }
@@ -113,9 +115,9 @@ void layBranch(QList<QStringList>* listScans, const Walks& listContours, const Q
         for (int k = numStart - 1; k >= 0; --k) {
             const SegmentInfo segment = segmentAt(segments, i, walk[k].first);
             const double l = segment.length;
-            const QStringList next = entryFields(nodes[k + 1]);
-            const double p0 = next[0].toDouble();
-            const double p2 = next[2].toDouble();
+            const NodeEntry next = ParseNodeEntry(nodes[k + 1]);
+            const double p0 = UnfoldingNumber(next.first);
+            const double p2 = UnfoldingNumber(next.last);
             // The joint is where the walk enters segment k + 1; segment k runs away from it.
             double x01, x02;
             if (walk[k + 1].second == 0) {
@@ -134,9 +136,9 @@ void layBranch(QList<QStringList>* listScans, const Walks& listContours, const Q
         for (int k = numEnd + 1; k < walk.size(); ++k) {
             const SegmentInfo segment = segmentAt(segments, i, walk[k].first);
             const double l = segment.length;
-            const QStringList previous = entryFields(nodes[k - 1]);
-            const double q0 = previous[0].toDouble();
-            const double q2 = previous[2].toDouble();
+            const NodeEntry previous = ParseNodeEntry(nodes[k - 1]);
+            const double q0 = UnfoldingNumber(previous.first);
+            const double q2 = UnfoldingNumber(previous.last);
             // The joint is where the walk leaves segment k - 1; segment k runs away from it.
             double x01, x02;
             if (walk[k - 1].second > 0) {
@@ -161,6 +163,12 @@ QString FormatRouteSnapshot(const RouteSnapshot& route) { return JoinNamedFields
 TubeSnapshot ParseTubeSnapshot(QStringView entry) { return SplitNamedFields(entry, u';', tubeSnapshotFields); }
 
 QString FormatTubeSnapshot(const TubeSnapshot& tube) { return JoinNamedFields(tube, u';', tubeSnapshotFields); }
+
+NodeEntry ParseNodeEntry(QStringView entry) { return SplitNamedFields(entry, u';', nodeEntryFields); }
+
+QString FormatNodeEntry(const NodeEntry& node) { return JoinNamedFields(node, u';', nodeEntryFields); }
+
+bool IsWholeNodeEntry(const NodeEntry& node) { return node.fieldCount == nodeEntryFieldCount && node.beyond.isEmpty(); }
 
 QString ParamsCordEntry(const QStringList& rows, const QString& sweep, double radius)
 {
@@ -486,6 +494,13 @@ void FileWalk(const Walk& walk, const QString& commonLine, Walks* listContours, 
 
 QString NodeNumber(double value) { return QString::number(value, 'g', 6); }
 
+double UnfoldingNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
 QStringList FirstRouteNodes(const Walk& walk, const ContourSegments& segments)
 {
     if (IsPlaceholderWalk(walk))
@@ -530,10 +545,10 @@ void CopyCommonEntries(QList<QStringList>* listScans, const Walks& listContours,
         for (int b = 0; b + 1 < walk2.size() && b < source.size(); ++b) {
             if (walk2[b].first < 0 || segmentAt(segments, num2, walk2[b].first).name != name)
                 continue;
-            const QStringList fields = source[b].split(';');
-            if (fields.size() < nodeFields)
+            const NodeEntry node = ParseNodeEntry(source[b]);
+            if (node.fieldCount < nodeEntryFieldCount)
                 continue;
-            target[a] = QStringList(fields.mid(0, 4)).join(';') + ";";
+            target[a] = copiedNodeEntry(node);
             if (*numStart == -1)
                 *numStart = a;
             *numEnd = a;
@@ -573,7 +588,7 @@ int UnreadableNodeList(const Walks& listContours, const QList<QStringList>& list
         if (i >= listScans.size() || listScans[i].size() != listContours[i].size())
             return i;
         for (const QString& entry : listScans[i])
-            if (entry.split(';').size() != nodeFields)
+            if (!IsWholeNodeEntry(ParseNodeEntry(entry)))
                 return i;
     }
     return -1;

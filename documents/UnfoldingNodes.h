@@ -73,6 +73,27 @@ TubeSnapshot ParseTubeSnapshot(QStringView entry);
 // The fields joined by ';', counted as FormatRouteSnapshot counts them.
 QString FormatTubeSnapshot(const TubeSnapshot& tube);
 
+inline constexpr int nodeEntryFieldCount = 5;
+
+// One entry of a route's node list, the segment as the unfolding line lays it, as named fields;
+// fieldCount and beyond as in RouteSnapshot. Every field starts empty.
+struct NodeEntry {
+    QString first{};      // the position on the line of the segment's first vertex
+    QString segment{};    // the segment's name
+    QString last{};       // the position of its last vertex
+    QString length{};
+    QString attachment{}; // "-1" on the first route; on a branch, where in its walk the shared run begins or ends; empty on a copy
+    QStringList beyond{};
+    int fieldCount = nodeEntryFieldCount;
+    bool operator==(const NodeEntry&) const = default;
+};
+// The entry split at ';'.
+NodeEntry ParseNodeEntry(QStringView entry);
+// The fields joined by ';', counted as FormatRouteSnapshot counts them.
+QString FormatNodeEntry(const NodeEntry& node);
+// True when the entry has the five fields the later phases read, no more and no fewer.
+bool IsWholeNodeEntry(const NodeEntry& node);
+
 // One entry of the harness snapshot per route contour: the rows "diam", "color", "refBegin",
 // "refEnd", "chain" and "trassa_id" in this order (missing ones empty), the sweep's name and the
 // bend radius.
@@ -141,6 +162,8 @@ void FileWalk(const Walk& walk, const QString& commonLine, Walks* listContours, 
 
 // A number of a node entry: 6 significant digits, "." as the decimal point.
 QString NodeNumber(double value);
+// A number of a node entry or a route's parameters: C-locale text, 0 when unreadable.
+double UnfoldingNumber(const QString& text);
 
 // The node list of the first route: positions from 0 along its walk.
 QStringList FirstRouteNodes(const Walk& walk, const ContourSegments& segments);

@@ -33,7 +33,6 @@ void build(const QList<ImportTable>& tables)
     std::vector<QString> stored;
     int connectionId = 0;
     int cableId = 0;
-    GetMaxIdConnectAndCable(stored, &connectionId, &cableId);
     QMap<QString, QString> numbers;
     for (const ImportRecord& connection : tables[3]) {
         const QStringList adress = GetCordCounterPart(connection, apparatus);
@@ -42,8 +41,8 @@ void build(const QList<ImportTable>& tables)
         const QString lug = GetParamsLugs(connection, lugs);
         const QString cable = GetParamsCable(connection, &cableId, numbers);
         require(wire.size() == 6 && lug.count(u'&') == 1 && cable.count(u'$') == cableFieldCount - 1);
-        int index = 0;
-        const QString id = LookupAddressInConnectionTable(stored, adress, &index);
+        ConnectionEndIndex index(stored);
+        const QString id = index.id(index.take(adress));
         const QString record = CreateConnectionString(
             {adress[cpFromBlock], adress[cpFromCounterPart], adress[cpToBlock], adress[cpToCounterPart], adress[cpHarness],
              adress[cpFrom], adress[cpTo], cable.section(u'$', 0, 0), wire[wpColor], id.isEmpty() ? wire[wpId] : id, cable,
@@ -51,7 +50,8 @@ void build(const QList<ImportTable>& tables)
         require(record.count(u'#') == recordFieldCount - 1);
         stored.push_back(record);
     }
-    GetMaxIdConnectAndCable(stored, &connectionId, &cableId);
+    const ConnectionEndIndex index(stored);
+    require(index.highestConnectionId() >= 0 && index.highestCableId() >= 0);
 }
 
 } // namespace

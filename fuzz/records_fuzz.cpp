@@ -48,29 +48,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
-    const std::vector<QString> adress = GetConnectionAdress(text);
+    // Whatever the text holds, a record and a cable entry are written back as they were read.
+    const ConnectionRecord typed = ParseConnectionRecord(text);
+    require(FormatConnectionRecord(typed) == text);
+    require(typed.isEmpty() == text.isEmpty());
+
+    const std::vector<QString> adress = GetConnectionAdress(typed);
     require(text.isEmpty() ? adress.empty() : adress.size() == adressCount);
 
-    const std::vector<QString> params = GetConnectionParams(text);
+    const std::vector<QString> params = GetConnectionParams(typed);
     require(text.isEmpty() ? params.empty() : params.size() >= recordParamCount);
 
     // The list reader agrees with the two full readers.
-    const ConnectionListFields listed = GetConnectionListFields(text);
+    QString beginScratch, endScratch;
+    const ConnectionListViews listed = GetConnectionListViews(typed, &beginScratch, &endScratch);
     const auto at = [](const std::vector<QString>& v, std::size_t i) { return i < v.size() ? v[i] : QString(); };
     require(listed.cord == at(adress, adrCord) && listed.beginField == at(adress, adrBeginField) &&
             listed.endField == at(adress, adrEndField) && listed.cordBeginField == at(adress, adrCordBeginField) &&
             listed.cordEndField == at(adress, adrCordEndField) && listed.cables == at(params, prmCables) &&
             listed.chain == at(params, prmChain));
 
-    require(GetLugParams(text).size() == lugVectorCount);
+    require(GetLugParams(typed).size() == lugVectorCount);
+    for (const QString& fault : RecordNumberFaults(typed))
+        require(!fault.isEmpty());
 
-    // Whatever the text holds, a record and a cable entry are written back as they were read.
-    const ConnectionRecord typed = ParseConnectionRecord(text);
-    require(FormatConnectionRecord(typed) == text);
-    // Read typed, the record gives what its text gives.
-    require(typed.isEmpty() == text.isEmpty() && GetConnectionAdress(typed) == adress &&
-            GetConnectionParams(typed) == params && RecordNumberFaults(typed) == RecordNumberFaults(text) &&
-            GetLugParams(typed) == GetLugParams(text));
     for (const QString& cable : GetCablesList(params)) {
         require(!cable.isEmpty());
         require(FormatCableEntry(GetCableParams(cable)) == cable);
@@ -263,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(counted >= 0);
     for (const CordRow& row : listing.rows) {
         require(row.record >= 0 && row.record < static_cast<int>(table.size()));
-        require(GetConnectionAdress(table[static_cast<std::size_t>(row.record)])[adrCord] == cord);
+        require(GetConnectionAdress(parsed[static_cast<std::size_t>(row.record)])[adrCord] == cord);
         require(row.id == ConnectionIdValue(row.idText));
         require(row.jumper == row.cells[cordGridRouteMark].isEmpty());
     }

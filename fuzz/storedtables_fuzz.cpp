@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
     // The information window: at most one line per record, for the block and connector of the first.
-    const std::vector<QString> first = GetConnectionAdress(table.front());
+    const std::vector<QString> first = GetConnectionAdress(records.front());
     if (first.size() == std::size_t(adressCount))
         for (bool connector : {false, true}) {
             const QString listed =

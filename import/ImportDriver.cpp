@@ -453,8 +453,8 @@ QString WithCableIds(const QString& record, const QHash<QString, QString>& ids)
 // The id of a record's first cable entry; empty when it has none.
 QString FirstCableId(const QString& record)
 {
-    const QStringList cables = GetCablesList(GetConnectionParams(record));
-    return cables.isEmpty() ? QString() : GetCableParams(cables.front()).id;
+    const QList<CableEntry> cables = CableEntriesOf(ParseConnectionRecord(record).cables);
+    return cables.isEmpty() ? QString() : cables.front().id;
 }
 
 } // namespace

@@ -205,19 +205,6 @@ QString endsKey(const QString& harness, const QString& start, const QString& fin
 
 } // namespace
 
-void GetMaxIdConnectAndCable(const std::vector<QString>& tableConnections, int* maxIDConnection, int* maxIDCable)
-{
-    int connectionMax = 0;
-    int cableMax = 0;
-    for (const QString& record : tableConnections)
-        if (!record.isEmpty())
-            noteIds(GetConnectionMatchFields(record), connectionMax, cableMax);
-    if (maxIDConnection)
-        *maxIDConnection = connectionMax;
-    if (maxIDCable)
-        *maxIDCable = cableMax;
-}
-
 ConnectionEndIndex::ConnectionEndIndex(const std::vector<QString>& tableConnections)
     : ids(tableConnections.size()), found(tableConnections.size(), false)
 {
@@ -273,15 +260,6 @@ QString ConnectionEndIndex::id(int index) const
     if (index < 0 || static_cast<std::size_t>(index) >= ids.size())
         return {};
     return ids[static_cast<std::size_t>(index)].toString();
-}
-
-QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection)
-{
-    ConnectionEndIndex index(tableConnections);
-    const int found = index.take(adress);
-    if (numConnection)
-        *numConnection = found;
-    return index.id(found);
 }
 
 QStringList ImportColours() { return readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa")); }

@@ -66,11 +66,6 @@ QStringList GetCordCounterPart(const ImportRecord& connection, const ApparatusIn
 // the connector of each end (before its ':') and each end's block and counterpart.
 bool CounterPartDesignationsAllowed(const QStringList& adress);
 
-// The highest connection id and cable id of stored records; ids that are not numbers of the signed
-// 32-bit range count as 0, and ids below 0 are ignored.
-// Read as stored, as the index below reads them: an import walks tables of thousands of records.
-void GetMaxIdConnectAndCable(const std::vector<QString>& tableConnections, int* maxIDConnection, int* maxIDCable);
-
 // The stored records of a table of connections by the harness-side ends the lookup compares, built
 // once for all the connections of an import. Each record is found at most once: rows of one file
 // that join the same ends take the stored records of those ends in table order, so a re-import of
@@ -86,7 +81,8 @@ public:
     bool taken(std::size_t index) const { return index < found.size() && found[index]; }
     // The connection id of the record at index.
     QString id(int index) const;
-    // The highest connection and cable ids of the table, as GetMaxIdConnectAndCable gives them.
+    // The highest connection and cable ids of the table; ids that are not numbers of the signed
+    // 32-bit range count as 0, and ids below 0 are ignored.
     int highestConnectionId() const { return connectionMax; }
     int highestCableId() const { return cableMax; }
 
@@ -106,12 +102,6 @@ private:
     int cableMax = 0;
     std::vector<bool> found;
 };
-
-// The id of the first stored record that joins the harness-side ends adress[cpFrom] and adress[cpTo]
-// of harness adress[cpHarness], in either direction; its index goes to numConnection (-1 and ""
-// when none). Records too short to hold an address and an id are skipped.
-// Stored text, as ConnectionEndIndex reads it, whose matching this is for one connection.
-QString LookupAddressInConnectionTable(const std::vector<QString>& tableConnections, const QStringList& adress, int* numConnection);
 
 // Indexes of the wire parameters.
 enum WireParamIndex : int { wpChain = 0, wpColor = 1, wpType = 2, wpMaksId = 3, wpParentId = 4, wpId = 5 };

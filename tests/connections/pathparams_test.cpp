@@ -58,7 +58,7 @@ protected:
     {
         const QString rec = record(cables, exchange);
         Ref<ModelObj> o = newContour();
-        EXPECT_EQ(static_cast<bool>(AddConnectionParams(contour(o), GetConnectionParams(rec), GetConnectionAdress(rec), diametr)),
+        EXPECT_EQ(static_cast<bool>(AddConnectionParams(contour(o), GetConnectionParams(Typed(rec)), GetConnectionAdress(Typed(rec)), diametr)),
                   whole);
         return o;
     }
@@ -239,7 +239,7 @@ TEST_F(PathParams, TheSetOfARecordIsWhatItsRouteContourReadsBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString rec = record(c.cables, c.exchange);
-        EXPECT_EQ(ConnectionPathParams(GetConnectionParams(rec), GetConnectionAdress(rec), 2.5),
+        EXPECT_EQ(ConnectionPathParams(GetConnectionParams(Typed(rec)), GetConnectionAdress(Typed(rec)), 2.5),
                   GetConnectionPathParams(contour(write(c.cables, c.exchange, 2.5))));
     }
 }
@@ -254,7 +254,7 @@ TEST_F(PathParams, TheJumpersOfAHarnessAreItsRecordsWithBothEndsOnOneConnector)
     };
     const std::vector<std::vector<QString>> jumpers = JumperPathParams(Typed(table), "W1");
     ASSERT_EQ(jumpers.size(), 1u);
-    EXPECT_EQ(jumpers[0], ConnectionPathParams(GetConnectionParams(table[0]), GetConnectionAdress(table[0]), 0.0));
+    EXPECT_EQ(jumpers[0], ConnectionPathParams(GetConnectionParams(Typed(table[0])), GetConnectionAdress(Typed(table[0])), 0.0));
     EXPECT_EQ(jumpers[0][pathCordBeginField], "XS1:3");
     EXPECT_EQ(jumpers[0][pathMountAllowance], "0.3");
     EXPECT_EQ(jumpers[0][pathCables], "ПВ$1$ГОСТ$2$1.5$0.01$9$mat$$$2&");

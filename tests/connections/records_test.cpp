@@ -1,6 +1,7 @@
 #include "connections/records.h"
 #include "support/casename.h"
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ QString record(const QStringList& fields) { return fields.join(u'#'); }
 
 TEST(ConnectionAdress, EmptyRecordGivesNothing)
 {
-    EXPECT_TRUE(GetConnectionAdress(QString()).empty());
-    EXPECT_TRUE(GetConnectionParams(QString()).empty());
+    EXPECT_TRUE(GetConnectionAdress(Typed(QString())).empty());
+    EXPECT_TRUE(GetConnectionParams(Typed(QString())).empty());
 }
 
 struct AdressCase {
@@ -42,7 +43,7 @@ class ConnectionAdressTable : public ::testing::TestWithParam<AdressCase> {};
 TEST_P(ConnectionAdressTable, SplitsTheFourAddressFields)
 {
     const AdressCase& c = GetParam();
-    EXPECT_EQ(GetConnectionAdress(record(c.fields)), c.expected);
+    EXPECT_EQ(GetConnectionAdress(Typed(record(c.fields))), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,26 +94,18 @@ TEST(AddConnectionStoredRows, ListFieldsAgreeWithTheAddressReader)
         "",
     };
     for (const QString& r : records) {
-        const ConnectionListFields listed = GetConnectionListFields(r);
-        const std::vector<QString> adress = GetConnectionAdress(r);
-        const std::vector<QString> params = GetConnectionParams(r);
-        const auto at = [](const std::vector<QString>& v, std::size_t i) { return i < v.size() ? v[i] : QString(); };
-        EXPECT_EQ(listed.cord, at(adress, adrCord)) << r.toStdString();
-        EXPECT_EQ(listed.beginField, at(adress, adrBeginField)) << r.toStdString();
-        EXPECT_EQ(listed.endField, at(adress, adrEndField)) << r.toStdString();
-        EXPECT_EQ(listed.cordBeginField, at(adress, adrCordBeginField)) << r.toStdString();
-        EXPECT_EQ(listed.cordEndField, at(adress, adrCordEndField)) << r.toStdString();
-        EXPECT_EQ(listed.cables, at(params, prmCables)) << r.toStdString();
-        EXPECT_EQ(listed.chain, at(params, prmChain)) << r.toStdString();
-        // The typed record gives the same fields.
         const ConnectionRecord record = ParseConnectionRecord(r);
+        const std::vector<QString> adress = GetConnectionAdress(record);
+        const std::vector<QString> params = GetConnectionParams(record);
+        const auto at = [](const std::vector<QString>& v, std::size_t i) { return i < v.size() ? v[i] : QString(); };
         QString beginScratch, endScratch;
         const ConnectionListViews views = GetConnectionListViews(record, &beginScratch, &endScratch);
         EXPECT_EQ((QStringList{views.cord.toString(), views.beginField.toString(), views.endField.toString(),
                                views.cordBeginField.toString(), views.cordEndField.toString(), views.cables.toString(),
                                views.chain.toString()}),
-                  (QStringList{listed.cord, listed.beginField, listed.endField, listed.cordBeginField,
-                               listed.cordEndField, listed.cables, listed.chain}))
+                  (QStringList{at(adress, adrCord), at(adress, adrBeginField), at(adress, adrEndField),
+                               at(adress, adrCordBeginField), at(adress, adrCordEndField), at(params, prmCables),
+                               at(params, prmChain)}))
             << r.toStdString();
     }
 }
@@ -120,25 +113,25 @@ TEST(AddConnectionStoredRows, ListFieldsAgreeWithTheAddressReader)
 TEST(ConnectionParams, AreTheFieldsFromTheFifthOn)
 {
     const QString rec = "A1*X1#W1*#A2#W1*P2#m#3#17#c###ch#$&$";
-    EXPECT_EQ(GetConnectionParams(rec), strings({u"m", u"3", u"17", u"c", u"", u"", u"ch", u"$&$"}));
+    EXPECT_EQ(GetConnectionParams(Typed(rec)), strings({u"m", u"3", u"17", u"c", u"", u"", u"ch", u"$&$"}));
     // A record ending with '#' has an empty last parameter.
-    const auto longer = GetConnectionParams(rec + "#");
+    const auto longer = GetConnectionParams(Typed(rec + "#"));
     ASSERT_EQ(longer.size(), 9u);
     EXPECT_EQ(longer.back(), QString());
 }
 
 TEST(ConnectionParams, ShortRecordIsPaddedToEightParameters)
 {
-    EXPECT_EQ(GetConnectionParams("a#b#c#d"), std::vector<QString>(8));
-    EXPECT_EQ(GetConnectionParams("a#b#c#d#m"), strings({u"m", u"", u"", u"", u"", u"", u"", u""}));
+    EXPECT_EQ(GetConnectionParams(Typed("a#b#c#d")), std::vector<QString>(8));
+    EXPECT_EQ(GetConnectionParams(Typed("a#b#c#d#m")), strings({u"m", u"", u"", u"", u"", u"", u"", u""}));
 }
 
 TEST(LugParams, InterleaveTheTwoEnds)
 {
     const QString head = "D1#W1*#D2#W1*#m#0#1#c###ch#";
-    EXPECT_EQ(GetLugParams(head + "$&$"), std::vector<QString>(20));
+    EXPECT_EQ(GetLugParams(Typed(head + "$&$")), std::vector<QString>(20));
 
-    auto lugs = GetLugParams(head + "L$T$0.5$Детали$id$1&");
+    auto lugs = GetLugParams(Typed(head + "L$T$0.5$Детали$id$1&"));
     const std::vector<QString> start = strings({u"L", u"T", u"0.5", u"Детали", u"id", u"1"});
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(lugs[static_cast<std::size_t>(2 * k)], k < 6 ? start[static_cast<std::size_t>(k)] : QString()) << k;
@@ -146,20 +139,20 @@ TEST(LugParams, InterleaveTheTwoEnds)
     }
 
     // Without '&' only the start lug is filled; a third part is ignored.
-    lugs = GetLugParams(head + "A$B");
+    lugs = GetLugParams(Typed(head + "A$B"));
     EXPECT_EQ(lugs[0], "A");
     EXPECT_EQ(lugs[2], "B");
     EXPECT_EQ(lugs[1], QString());
-    lugs = GetLugParams(head + "A&B&C");
+    lugs = GetLugParams(Typed(head + "A&B&C"));
     EXPECT_EQ(lugs[0], "A");
     EXPECT_EQ(lugs[1], "B");
 
-    EXPECT_EQ(GetLugParams(QString()), std::vector<QString>(20));
-    EXPECT_EQ(GetLugParams(head + "1$2$3$4$5$6$7$8$9$10$11&")[18], "10");
+    EXPECT_EQ(GetLugParams(Typed(QString())), std::vector<QString>(20));
+    EXPECT_EQ(GetLugParams(Typed(head + "1$2$3$4$5$6$7$8$9$10$11&"))[18], "10");
 
-    // The typed record gives the same lugs, also when fields follow the lug field.
-    for (const QString& r : {head + "L$T$0.5$Детали$id$1&", head + "A&B&C", head + "A$B#extra#more", QString(), head})
-        EXPECT_EQ(GetLugParams(ParseConnectionRecord(r)), GetLugParams(r)) << r.toStdString();
+    // Fields after the lug field leave the lugs as they are; a record short of it has none.
+    EXPECT_EQ(GetLugParams(Typed(head + "A$B#extra#more")), GetLugParams(Typed(head + "A$B")));
+    EXPECT_EQ(GetLugParams(Typed(head)), std::vector<QString>(20));
 }
 
 TEST(CableList, SkipsEmptyEntriesAndPadsFields)
@@ -205,12 +198,8 @@ TEST(StoredFormats, RecordsWriteBackAsStored)
         const ConnectionRecord fields = ParseConnectionRecord(c.text);
         EXPECT_EQ(fields.fieldCount, c.fields) << c.what;
         EXPECT_EQ(FormatConnectionRecord(fields), c.text) << c.what;
-        // Read typed, the record gives what its stored text gives.
+        // An empty stored record holds no connection.
         EXPECT_EQ(fields.isEmpty(), c.text.isEmpty()) << c.what;
-        EXPECT_EQ(GetConnectionAdress(fields), GetConnectionAdress(c.text)) << c.what;
-        EXPECT_EQ(GetConnectionParams(fields), GetConnectionParams(c.text)) << c.what;
-        EXPECT_EQ(RecordNumberFaults(fields), RecordNumberFaults(c.text)) << c.what;
-        EXPECT_EQ(GetLugParams(fields), GetLugParams(c.text)) << c.what;
     }
 }
 
@@ -231,7 +220,7 @@ TEST(StoredFormats, RecordFieldsAreNamed)
     EXPECT_EQ(fields.lugs, "$&$");
     EXPECT_EQ(fields.beyond, QStringList({"x"}));
     // The parameters read as GetConnectionParams gives them.
-    const std::vector<QString> params = GetConnectionParams(FormatConnectionRecord(fields));
+    const std::vector<QString> params = GetConnectionParams(Typed(FormatConnectionRecord(fields)));
     EXPECT_EQ(params[prmId], fields.id);
     EXPECT_EQ(params[prmLugs], fields.lugs);
 
@@ -337,7 +326,7 @@ TEST(CreateConnectionString, RecordReadsBackThroughTheParsers)
 {
     const QString rec = CreateConnectionString({"D1", "X1:3", "D2", "X2:4", "W1", "P1:1", "P2:2", "m1; m2", "255", "7",
                                                 "a$1&b$1", "10$20", "1", "ch", "$&$"});
-    const auto adress = GetConnectionAdress(rec);
+    const auto adress = GetConnectionAdress(Typed(rec));
     ASSERT_EQ(adress.size(), 15u);
     EXPECT_EQ(adress[adrBeginPart], "X1");
     EXPECT_EQ(adress[adrBeginPin], "3");
@@ -345,7 +334,7 @@ TEST(CreateConnectionString, RecordReadsBackThroughTheParsers)
     EXPECT_EQ(adress[adrCord], "W1");
     EXPECT_EQ(adress[adrCordEndPart], "P2");
     EXPECT_EQ(adress[adrCordBeginField], "P1:1");
-    EXPECT_EQ(GetCablesList(GetConnectionParams(rec)), QStringList({"a$1", "b$1"}));
+    EXPECT_EQ(GetCablesList(GetConnectionParams(Typed(rec))), QStringList({"a$1", "b$1"}));
 }
 
 TEST(RenameInConnectionRecord, RenamesTheDesignationOnlyWhereItStandsForThatElement)

@@ -411,6 +411,20 @@ TEST(StoredFormats, SnapshotEntriesWriteBackAsStored)
             {"garbled with other separators", "a#b$c;1&2;;", 4},
         },
         [](const QString& text) { return ParseTubeSnapshot(text); }, FormatTubeSnapshot);
+    ExpectWrittenBackAsStored(
+        {
+            {"as the first route lays it", "0;Отвод 1;350;350; -1", 5},
+            {"as a copy", "350;Ствол;650;300;", 5},
+            {"a name holding the separator", "0;A;1;3;3;-1", 6},
+            {"short", "12.5;B", 2},
+            {"empty", "", 1},
+        },
+        [](const QString& text) { return ParseNodeEntry(text); }, FormatNodeEntry);
+    EXPECT_EQ(ParseNodeEntry(u"-150;Отвод 2;0;150;2"),
+              (NodeEntry{.first = "-150", .segment = "Отвод 2", .last = "0", .length = "150", .attachment = "2"}));
+    EXPECT_TRUE(IsWholeNodeEntry(ParseNodeEntry(u"350;Ствол;650;300;")));
+    EXPECT_FALSE(IsWholeNodeEntry(ParseNodeEntry(u"0;A;1;3;3;-1")));
+    EXPECT_FALSE(IsWholeNodeEntry(ParseNodeEntry(u"0;A;1;3")));
 
     // The builders write the rows under their names.
     const RouteSnapshot route = ParseRouteSnapshot(

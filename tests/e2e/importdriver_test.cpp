@@ -11,7 +11,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTimer>
+#include <QXmlStreamReader>
+
+#include <cstdint>
 
 using qxhost::ExchangeExport;
 using qxhost::Step;
@@ -218,6 +222,40 @@ TEST_F(ImportDriver, AFileThatCannotBeWrittenLeavesTheImportIncomplete)
     EXPECT_FALSE(QFile::exists(docs("W7.qxa")));
 }
 
+namespace {
+
+// The attribute tables the first import of the sample makes, counted from the tables of its file: a
+// marking per element row, the harness's twice (in the assembly and in its own document), and one
+// table per material.
+int SampleImportTables()
+{
+    QFile file(QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/exchange.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QHash<QString, int> tablesPerRow{{"Harnesses", 2}, {"Apparatus", 1}, {"Terminals", 1}, {"Materials", 1}};
+    QXmlStreamReader xml(&file);
+    QString table;
+    int count = 0;
+    while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"table")
+            table = xml.attributes().value(QLatin1String("name")).toString();
+        else if (xml.name() == u"row")
+            count += tablesPerRow.value(table);
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(ImportDriver, TheSampleImportMakesTheTablesItsRowsAsk)
+{
+    const std::uint64_t before = world().writes().count(qxhost::Write::CreateAttribute);
+    importSample();
+    EXPECT_EQ(world().writes().count(qxhost::Write::CreateAttribute) - before, std::uint64_t(SampleImportTables()));
+}
+
 // Each table of the first import the host refuses in turn (the new harness's marking, its materials):
 // the final message says the import is not complete, never "Импорт завершён" over it.
 class ImportDriverRefusals : public ImportDriver, public testing::WithParamInterface<int> {};
@@ -225,8 +263,8 @@ class ImportDriverRefusals : public ImportDriver, public testing::WithParamInter
 TEST_P(ImportDriverRefusals, ATableTheHostRefusesLeavesTheImportIncomplete)
 {
     world().expectDiagnostics();
-    if (!refusing(GetParam(), qxhost::Write::CreateAttribute, [&] { importSample(); }))
-        GTEST_SKIP() << "the import makes fewer tables";
+    ASSERT_TRUE(refusing(GetParam(), qxhost::Write::CreateAttribute, [&] { importSample(); }))
+        << "the import makes fewer tables than its file asks";
     // Without its harness the import asks for no connector model.
     world().agent().clear();
     const QString told = QString::fromStdWString(lastMessage());
@@ -235,7 +273,7 @@ TEST_P(ImportDriverRefusals, ATableTheHostRefusesLeavesTheImportIncomplete)
         EXPECT_FALSE(QString::fromStdWString(message.text).startsWith("Импорт завершён"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTable, ImportDriverRefusals, testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(EveryTable, ImportDriverRefusals, testing::Range(1, SampleImportTables() + 1));
 
 // A table of connections the host does not store: the stored records stay as they were, and the
 // final message says the import is not complete and names the document.

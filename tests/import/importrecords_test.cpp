@@ -7,6 +7,7 @@
 #include "import/ImportRecords.h"
 #include "support/filebytes.h"
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -129,15 +130,11 @@ TEST(ImportRecords, HighestIdsIgnoreWhatIsNoUsableId)
         {"short cable", {stored("W", "a", "b", "1", "M$1$$1$$1$1$1$1")}, 1, 0},
     };
     for (const auto& c : cases) {
-        int connection = -1;
-        int cableId = -1;
-        GetMaxIdConnectAndCable(c.table, &connection, &cableId);
-        EXPECT_EQ(connection, c.connection) << c.title;
-        EXPECT_EQ(cableId, c.cable) << c.title;
+        const ConnectionEndIndex index(c.table);
+        EXPECT_EQ(index.highestConnectionId(), c.connection) << c.title;
+        EXPECT_EQ(index.highestCableId(), c.cable) << c.title;
     }
-    int next = 0;
-    int cableId = 0;
-    GetMaxIdConnectAndCable({stored("W", "a", "b", "-5"), stored("W", "a", "b", "3")}, &next, &cableId);
+    int next = ConnectionEndIndex({stored("W", "a", "b", "-5"), stored("W", "a", "b", "3")}).highestConnectionId();
     EXPECT_EQ(GetParamsConnection({}, QStringList(counterPartCount), &next)[wpId], "4");
 }
 
@@ -166,14 +163,18 @@ TEST(ImportRecords, AddressLookupFindsTheFirstRecordOfTheSameEnds)
         {{"W1", "A--B", "X1:1"}, "", -1},
         {{"W1", "X9", ""}, "", -1},  // an empty end matches nothing
     };
+    // Each looked up alone, as the first connection of an import.
     for (const auto& c : cases) {
-        int index = 99;
-        EXPECT_EQ(LookupAddressInConnectionTable(table, c.adress, &index), c.id) << c.adress.join(' ').toStdString();
-        EXPECT_EQ(index, c.index) << c.adress.join(' ').toStdString();
+        ConnectionEndIndex index(table);
+        const int found = index.take(c.adress);
+        EXPECT_EQ(index.id(found), c.id) << c.adress.join(' ').toStdString();
+        EXPECT_EQ(found, c.index) << c.adress.join(' ').toStdString();
     }
-    int index = 99;
-    EXPECT_EQ(LookupAddressInConnectionTable({}, {"W1", "a", "b"}, &index), "");
-    EXPECT_EQ(index, -1);
+    const std::vector<QString> none;
+    ConnectionEndIndex empty(none);
+    const int found = empty.take({"W1", "a", "b"});
+    EXPECT_EQ(empty.id(found), "");
+    EXPECT_EQ(found, -1);
 }
 
 TEST(ImportRecords, RowsOfTheSameEndsTakeTheStoredRecordsInTableOrderEachOnce)
@@ -415,7 +416,7 @@ QStringList endsAndIds(const std::vector<QString>& records)
 {
     QStringList out;
     for (const QString& record : records)
-        out << QStringLiteral("%1=%2").arg(GetConnectionAdress(record).at(adrCordBeginPin), record.section('#', 6, 6));
+        out << QStringLiteral("%1=%2").arg(GetConnectionAdress(Typed(record)).at(adrCordBeginPin), record.section('#', 6, 6));
     return out;
 }
 

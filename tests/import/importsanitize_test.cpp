@@ -4,6 +4,7 @@
 #include "import/ImportRecords.h"
 #include "import/ImportSanitize.h"
 #include "support/qtprinters.h"
+#include "support/typedrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,11 @@ TEST(ImportSanitize, AnImportedRecordKeepsItsFields)
                                                    wire[wpMaksId] + u'$' + wire[wpParentId], wire[wpType], wire[wpChain],
                                                    lugs});
     EXPECT_EQ(record.split(u'#').size(), recordFieldCount);
-    const std::vector<QString> params = GetConnectionParams(record);
+    const std::vector<QString> params = GetConnectionParams(Typed(record));
     EXPECT_EQ(params[prmMarks], "M＄1");
     ASSERT_EQ(GetCablesList(params).size(), 1);
     EXPECT_EQ(GetCablesList(params)[0].split(u'$').size(), cableFieldCount);
-    const std::vector<QString> ends = GetConnectionAdress(record);
+    const std::vector<QString> ends = GetConnectionAdress(Typed(record));
     EXPECT_EQ(ends[adrCordBeginPart], "A＃1");
     EXPECT_EQ(ends[adrCordBeginPin], "2");
     EXPECT_EQ(SanitizedImportValueCount(), 2);

@@ -5,6 +5,7 @@
 #include "routing/tangentdirection.h"
 
 #include "connections/records.h"
+#include "support/typedrecord.h"
 
 using namespace qxhost;
 
@@ -181,7 +182,7 @@ TEST_F(ContactSegments, SmoothEntryJoinsTheRouteTangentially)
     storeTwoConnections();
     buildCord.CreatePanel();
     box(idEnterSmoothly)->SetChecked(true);
-    const auto adr = GetConnectionAdress(record("A1*X1:2", "A2*X2:2", "2"));
+    const auto adr = GetConnectionAdress(Typed(record("A1*X1:2", "A2*X2:2", "2")));
     const qxapi::IModelObjectPtr segment = buildCord.CreateContactForAdress(harness->part(), pinsOfTwos(), adr, true);
     ASSERT_TRUE(segment);
     const qxapi::ISpline3DPtr spline(segment);

@@ -52,8 +52,8 @@ TEST(FormingRules, TheRecordAndFieldsOfAGridRow)
         const std::optional<RowConnection> connection = RowConnectionOf(formingRows, formingRecords, c.row);
         ASSERT_EQ(connection.has_value(), c.record >= 0);
         if (connection) {
-            EXPECT_EQ(connection->adress, GetConnectionAdress(expected));
-            EXPECT_EQ(connection->params, GetConnectionParams(expected));
+            EXPECT_EQ(connection->adress, GetConnectionAdress(Typed(expected)));
+            EXPECT_EQ(connection->params, GetConnectionParams(Typed(expected)));
         }
     }
     // A record index below the table is no record either.

@@ -63,7 +63,7 @@ TEST(HarnessPanelCableCount, ShortAndGarbledRecordsListWithoutFaults)
     EXPECT_EQ(listing.mapIdCable, (QMap<int, int>{{0, 1}}));
     for (const QString& record : table) {
         if (!record.isEmpty()) {
-            EXPECT_EQ(RecordStartHarness(Typed(record)), GetConnectionAdress(record)[adrCord]);
+            EXPECT_EQ(RecordStartHarness(Typed(record)), GetConnectionAdress(Typed(record))[adrCord]);
         }
     }
 }
