@@ -366,10 +366,12 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             (void)DeleteModelObjects(doc, gone);
         drawn.clear();
         replaced.clear();
+        // The lines stand in the harness's own file.
+        const QString document = ModelDocumentName(IQuorixDocumentPtr(doc), inEdit);
         if (inEdit)
             inEdit->EndEdit(true);
         inEdit = {};
-        kept.tell(refused ? NotWrittenMessage(doc) : QString());
+        kept.tell(refused ? NotWrittenMessage(document) : QString());
     };
 
     for (QTreeWidgetItem* item : selected) {

@@ -734,7 +734,6 @@ const std::vector<SamplePoint> sampleRoad = {
     {49, "pushButton_Connect_Color", Write::BeginEdit, 1},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 0},
     {54, "pushButton_Connect_CreateLines", Write::CreateObject, 1},
-    // A row of the route the picking lays in W1.qxa, once told as cabinet.qxa's.
     {72, "pressControl", Write::AddRow, 1},
     {72, "pressControl", Write::UpdateContour, 1},
     {74, "command 220", Write::AddMate, 1},
@@ -755,7 +754,6 @@ const std::vector<SamplePoint> sampleRoad = {
     // lines and the unfolding's build with everything refused from one write on.
     {27, "pushButton_Ok", Write::AddStorage, 1, Persist::Kind},
     {72, "pressControl", Write::UpdateContour, 1, Persist::Kind},
-    // The earlier route once deleted before the new one was laid, and nothing said.
     {72, "pressControl", Write::UpdateContour, 3, Persist::Kind},
     {86, "pushButton_Ok", Write::AddRow, 1, Persist::Kind},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 1, Persist::All},

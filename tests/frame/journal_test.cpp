@@ -200,6 +200,10 @@ TEST_F(JournalTest, AWriteOnAComponentsModelNamesTheComponentsFile)
     world().writes().disarm();
     EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ W7.qxa.\n"
                                  "Не удалось записать изменения в документ cabinet.qxa.");
+    // A write into the harness's model (a route, a pipe, a link line) is for its file; into the
+    // assembly's own model, for the assembly.
+    EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), w7.part()), "W7.qxa");
+    EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), cabinetDoc()->GetTopPart()), "cabinet.qxa");
 }
 
 TEST_F(JournalTest, ADeletionTheHostRefusesIsNamedAndDeletesNothing)
