@@ -766,8 +766,8 @@ const std::vector<SamplePoint> loomRoad = {
     {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
     {14, "command 500", Write::BeginEdit, 1, Persist::All},
     {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
-    // The sleeve's length measured again and refused: the bill of materials takes the new length,
-    // the stored material keeps the old, and nothing is said.
+    // The sleeve's length measured again and refused: the stored material keeps the old length and
+    // loom.qxa is named, but the components of W9.qxa (its bill of materials) differ, unnamed.
     {17, "command 540", Write::SetCell, 1, Persist::Single, true},
     {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
 };
