@@ -276,6 +276,7 @@ bool ModelObj::rebuildContour()
     ObjectData* d = contour("IModelObject::Update");
     if (!d)
         return false;
+    keepBuilt();
     std::string reason;
     std::optional<ContourBuild> build = buildContour(*doc_, path_, *d, doc_->world().hooks().contourTolerance, &reason);
     // Re-read: building may have given vertices of the segments their ids.
@@ -442,6 +443,12 @@ FaceObj::FaceObj(Document& doc, std::vector<int> path, int ownerId, int index)
 {
 }
 
+FaceObj::~FaceObj()
+{
+    if (doc_)
+        doc_->forget(*this);
+}
+
 std::string FaceObj::describe() const
 {
     return "face " + std::to_string(index_) + " of object " + std::to_string(ownerId_) + " of part " + qs(pathKey(path_)).toStdString();
@@ -456,6 +463,12 @@ bool FaceObj::heldBy(ObjectData& owner)
 BodyObj::BodyObj(Document& doc, std::vector<int> path, int pipeId, int index)
     : doc_(&doc), path_(std::move(path)), pipeId_(pipeId), index_(index)
 {
+}
+
+BodyObj::~BodyObj()
+{
+    if (doc_)
+        doc_->forget(*this);
 }
 
 std::string BodyObj::describe() const

@@ -56,12 +56,15 @@ qxapi::IModelObjectPtr referencedObject(Document& doc, const QJsonObject& refere
 class FaceObj : public SubObject<> {
 public:
     FaceObj(Document& doc, std::vector<int> path, int ownerId, int index);
+    ~FaceObj() override;
     std::string describe() const override;
 
     int GetType() override { return qxapi::qx3d_face; }
     qxapi::IMathCurve3DPtr GetMathCurve() override { return {}; }
     std::vector<qxapi::IModelObjectPtr> GetRelatedObjects(int) override { return {}; }
     int GetAPIObjectType() override { return qxapi::qxObjectFace; }
+
+    int index() const { return index_; }
 
 private:
     bool heldBy(ObjectData& owner) override;
@@ -72,6 +75,7 @@ private:
 class BodyObj : public Impl<qxapi::IBody, qxapi::IQuorixAPIObject> {
 public:
     BodyObj(Document& doc, std::vector<int> path, int pipeId, int index);
+    ~BodyObj() override;
     std::string describe() const override;
 
     std::wstring GetName() override;
@@ -87,6 +91,9 @@ public:
     bool read(const char* method, QJsonObject* entry);
     void release() { doc_.reset(); }
     World* world() { return doc_ ? &doc_->world() : nullptr; }
+    const std::vector<int>& path() const { return path_; }
+    int pipeId() const { return pipeId_; }
+    int index() const { return index_; }
 
 private:
     Ref<Document> doc_;

@@ -970,6 +970,7 @@ bool ModelObj::rebuildCurve()
     ObjectData* d = data("IModelObject::Update");
     if (!d || !isCurveKind(d->kind))
         return false;
+    keepBuilt();
     // A copy of the entries (shared, not deep): resolving bound vertices reads other curves' lists.
     const std::vector<VertexEntry> vertices = vertexList(*d).entries;
     const int n = static_cast<int>(vertices.size());
@@ -1472,6 +1473,12 @@ int MathCurve::GetCurveType()
 EdgeObj::EdgeObj(Document& doc, std::vector<int> path, int ownerId, int index)
     : SubObject(doc, std::move(path), ownerId), index_(index)
 {
+}
+
+EdgeObj::~EdgeObj()
+{
+    if (doc_)
+        doc_->forget(*this);
 }
 
 std::string EdgeObj::describe() const

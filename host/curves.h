@@ -243,6 +243,7 @@ private:
 class EdgeObj : public SubObject<qxapi::IEdge> {
 public:
     EdgeObj(Document& doc, std::vector<int> path, int ownerId, int index);
+    ~EdgeObj() override;
     std::string describe() const override;
 
     int GetType() override { return qxapi::qx3d_edge; }

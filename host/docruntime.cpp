@@ -315,7 +315,7 @@ bool Document::holds(const qxapi::IQuorixAPIObjectPtr& object)
     }
     if (auto* o = dynamic_cast<ModelObj*>(object.get())) {
         auto it = objects_.find({o->path(), o->id()});
-        if (it == objects_.end() || it->second.get() != o)
+        if (it == objects_.end() || it->second != o)
             return false;
         Definition* def = definitionAt(o->path());
         return def && (o->isDefault() || o->in(*def));

@@ -385,6 +385,7 @@ void Document::shutDown()
         runtime_->shutDown();
     for (auto& [path, p] : parts_)
         p->release();
+    // The handles the library still holds answer as gone; those the document keeps go with it.
     for (auto& [key, o] : objects_)
         o->release();
     for (auto& [key, v] : vertices_)
@@ -395,15 +396,16 @@ void Document::shutDown()
         f->release();
     for (auto& [key, b] : bodies_)
         b->release();
-    faces_.clear();
-    bodies_.clear();
     for (auto& [id, m] : mates_)
         m->release();
-    mates_.clear();
     parts_.clear();
     objects_.clear();
     vertices_.clear();
     edges_.clear();
+    faces_.clear();
+    bodies_.clear();
+    mates_.clear();
+    built_.clear();
     storages_.reset();
     forgetAttributes();
     storageHandles_.clear();
@@ -655,45 +657,71 @@ Ref<PartOcc> Document::part(const std::vector<int>& path)
     return slot;
 }
 
+namespace {
+
+// The live handle at key in a cache that does not hold its handles, made when there is none.
+template <class T, class Cache, class Key, class... Args>
+Ref<T> handleAt(Cache& cache, const Key& key, Document& doc, Args&&... args)
+{
+    auto& slot = cache[key];
+    if (!slot)
+        slot = new T(doc, std::forward<Args>(args)...);
+    return Ref<T>(slot);
+}
+
+// A handle whose last reference went leaves its cache; movePaths may have put another at its key.
+template <class Cache, class Key, class T>
+void leave(Cache& cache, const Key& key, const T* handle)
+{
+    if (const auto it = cache.find(key); it != cache.end() && it->second == handle)
+        cache.erase(it);
+}
+
+} // namespace
+
 Ref<ModelObj> Document::object(const std::vector<int>& path, int id)
 {
-    auto& slot = objects_[{path, id}];
-    if (!slot)
-        slot = make<ModelObj>(*this, path, id);
-    return slot;
+    return handleAt<ModelObj>(objects_, std::make_pair(path, id), *this, path, id);
 }
 
 Ref<VertexObj> Document::vertex(const std::vector<int>& path, int ownerId, int vertexId)
 {
-    auto& slot = vertices_[{path, ownerId, vertexId}];
-    if (!slot)
-        slot = make<VertexObj>(*this, path, ownerId, vertexId);
-    return slot;
+    return handleAt<VertexObj>(vertices_, std::make_tuple(path, ownerId, vertexId), *this, path, ownerId, vertexId);
 }
 
 Ref<EdgeObj> Document::edge(const std::vector<int>& path, int ownerId, int index)
 {
-    auto& slot = edges_[{path, ownerId, index}];
-    if (!slot)
-        slot = make<EdgeObj>(*this, path, ownerId, index);
-    return slot;
+    return handleAt<EdgeObj>(edges_, std::make_tuple(path, ownerId, index), *this, path, ownerId, index);
 }
 
 Ref<FaceObj> Document::face(const std::vector<int>& path, int ownerId, int index)
 {
-    auto& slot = faces_[{path, ownerId, index}];
-    if (!slot)
-        slot = make<FaceObj>(*this, path, ownerId, index);
-    return slot;
+    return handleAt<FaceObj>(faces_, std::make_tuple(path, ownerId, index), *this, path, ownerId, index);
 }
 
 Ref<BodyObj> Document::body(const std::vector<int>& path, int pipeId, int index)
 {
-    auto& slot = bodies_[{path, pipeId, index}];
-    if (!slot)
-        slot = make<BodyObj>(*this, path, pipeId, index);
-    return slot;
+    return handleAt<BodyObj>(bodies_, std::make_tuple(path, pipeId, index), *this, path, pipeId, index);
 }
+
+Ref<MateObj> Document::mate(int id) { return handleAt<MateObj>(mates_, id, *this, id); }
+
+void Document::forget(const ModelObj& object) { leave(objects_, std::make_pair(object.path(), object.id()), &object); }
+
+void Document::forget(const VertexObj& vertex)
+{
+    leave(vertices_, std::make_tuple(vertex.path(), vertex.ownerId(), vertex.vertexId()), &vertex);
+}
+
+void Document::forget(const EdgeObj& edge) { leave(edges_, std::make_tuple(edge.path(), edge.ownerId(), edge.index()), &edge); }
+
+void Document::forget(const FaceObj& face) { leave(faces_, std::make_tuple(face.path(), face.ownerId(), face.index()), &face); }
+
+void Document::forget(const BodyObj& body) { leave(bodies_, std::make_tuple(body.path(), body.pipeId(), body.index()), &body); }
+
+void Document::forget(const MateObj& mate) { leave(mates_, mate.id(), &mate); }
+
+void Document::keepBuilt(ModelObj& object) { built_.emplace_back(&object); }
 
 void Document::beginEdit(const std::vector<int>& path)
 {

@@ -195,7 +195,11 @@ public:
     // missing file does not).
     Definition* definitionAt(const std::vector<int>& path, std::wstring* sourceFile = nullptr, bool* kept = nullptr);
     ChildData* childAt(const std::vector<int>& path);
-    // Handles, one per occurrence and per (occurrence, object).
+    // Handles, one per occurrence and per (occurrence, object). An occurrence's handle stays for the
+    // session: it keeps the handles of its children, container and feature, which hold it back. The
+    // others live only while someone holds them, as the host's interface objects do, and are the
+    // same object to every lookup meanwhile; a handle whose last reference goes leaves through
+    // forget.
     Ref<PartOcc> part(const std::vector<int>& path);
     Ref<ModelObj> object(const std::vector<int>& path, int id);
     Ref<VertexObj> vertex(const std::vector<int>& path, int ownerId, int vertexId);
@@ -212,6 +216,15 @@ public:
     void deferWrite(const std::vector<int>& path) { deferredWrites_.insert(path); }
     bool takeDeferredWrite(const std::vector<int>& path) { return deferredWrites_.erase(path) > 0; }
     Ref<MateObj> mate(int id);
+    void forget(const ModelObj& object);
+    void forget(const VertexObj& vertex);
+    void forget(const EdgeObj& edge);
+    void forget(const FaceObj& face);
+    void forget(const BodyObj& body);
+    void forget(const MateObj& mate);
+    // A curve or contour built through its handle is part of the model: the handle stays with the
+    // document from then on, so that the build (and the one kept when a rebuild fails) lasts.
+    void keepBuilt(ModelObj& object);
     // Moves the handles of occurrences to the paths that map gives them; map returns the path itself
     // for occurrences that stay (host/subassembly.cpp).
     void movePaths(const std::function<std::vector<int>(const std::vector<int>&)>& map);
@@ -279,14 +292,16 @@ private:
     std::vector<int> partInEdit_;
     std::vector<int> lastTurned_;
     std::unordered_map<std::vector<int>, Ref<PartOcc>, PathHash> parts_;
-    std::unordered_map<std::pair<std::vector<int>, int>, Ref<ModelObj>, PathIdHash> objects_;
-    std::map<std::tuple<std::vector<int>, int, int>, Ref<VertexObj>> vertices_;
-    std::map<std::tuple<std::vector<int>, int, int>, Ref<EdgeObj>> edges_;
-    std::map<std::tuple<std::vector<int>, int, int>, Ref<FaceObj>> faces_;
-    std::map<std::tuple<std::vector<int>, int, int>, Ref<BodyObj>> bodies_;
+    // The live handles by key, not held by these maps.
+    std::unordered_map<std::pair<std::vector<int>, int>, ModelObj*, PathIdHash> objects_;
+    std::map<std::tuple<std::vector<int>, int, int>, VertexObj*> vertices_;
+    std::map<std::tuple<std::vector<int>, int, int>, EdgeObj*> edges_;
+    std::map<std::tuple<std::vector<int>, int, int>, FaceObj*> faces_;
+    std::map<std::tuple<std::vector<int>, int, int>, BodyObj*> bodies_;
+    std::vector<Ref<ModelObj>> built_;
     std::vector<std::vector<int>> editStack_;
     std::set<std::vector<int>> deferredWrites_;
-    std::map<int, Ref<MateObj>> mates_;
+    std::map<int, MateObj*> mates_;
     Ref<StorageManager> storages_;
     std::unordered_map<TableData*, Ref<Attribute>> attributes_;
     std::map<StorageData*, Ref<Storage>> storageHandles_;

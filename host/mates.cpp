@@ -62,6 +62,12 @@ void deleteMatesReferencing(Document& doc, const std::set<std::pair<Definition*,
 
 MateObj::MateObj(Document& doc, int id) : doc_(&doc), id_(id) {}
 
+MateObj::~MateObj()
+{
+    if (doc_)
+        doc_->forget(*this);
+}
+
 std::string MateObj::describe() const { return "mate " + std::to_string(id_); }
 
 MateData* MateObj::data(const char* method)
@@ -303,14 +309,6 @@ void ComponentPositioner::Finish()
 {
     if (doc_->alive("IComponentPositioner::Finish"))
         doc_->world().record("Positioner", "Finish");
-}
-
-Ref<MateObj> Document::mate(int id)
-{
-    auto& slot = mates_[id];
-    if (!slot)
-        slot = make<MateObj>(*this, id);
-    return slot;
 }
 
 } // namespace qxhost

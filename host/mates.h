@@ -14,6 +14,7 @@ namespace qxhost {
 class MateObj : public Impl<qxapi::IMateConstraint3D, qxapi::IFeature, qxapi::IQuorixAPIObject> {
 public:
     MateObj(Document& doc, int id);
+    ~MateObj() override;
     std::string describe() const override;
 
     // IMateConstraint3D

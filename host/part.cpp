@@ -533,6 +533,20 @@ qxapi::IAPIObject* PartOcc::queryBase(const char* iid)
 
 ModelObj::ModelObj(Document& doc, std::vector<int> path, int id) : doc_(&doc), path_(std::move(path)), id_(id) {}
 
+ModelObj::~ModelObj()
+{
+    if (doc_)
+        doc_->forget(*this);
+}
+
+void ModelObj::keepBuilt()
+{
+    if (keptBuilt_ || !doc_)
+        return;
+    keptBuilt_ = true;
+    doc_->keepBuilt(*this);
+}
+
 std::string ModelObj::describe() const { return "object " + std::to_string(id_) + " of part " + pathText(path_); }
 
 Definition* ModelObj::owner(const char* method)
@@ -826,6 +840,12 @@ void ModelObj::SetBendRadius(double radius)
 VertexObj::VertexObj(Document& doc, std::vector<int> path, int ownerId, int vertexId)
     : SubObject(doc, std::move(path), ownerId), vertexId_(vertexId)
 {
+}
+
+VertexObj::~VertexObj()
+{
+    if (doc_)
+        doc_->forget(*this);
 }
 
 std::string VertexObj::describe() const

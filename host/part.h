@@ -233,6 +233,7 @@ class ModelObj : public Impl<qxapi::IModelObject, qxapi::IQuorixAPIObject, qxapi
                  public qxapi::IMacroObject3D {
 public:
     ModelObj(Document& doc, std::vector<int> path, int id);
+    ~ModelObj() override;
     std::string describe() const override;
     long AddRef() override { return Impl::AddRef(); }
     long Release() override { return Impl::Release(); }
@@ -376,6 +377,8 @@ protected:
 
 private:
     void changed();
+    // Hands the handle to its document for good once it builds a curve or a chain.
+    void keepBuilt();
     ObjectData* contour(const char* method);
     ObjectData* curveData(const char* method);
     // Changes the vertex entry at index of a curve; false (and a diagnostic) when there is none or
@@ -391,6 +394,7 @@ private:
     bool curveTried_ = false;
     std::shared_ptr<const ContourBuild> contour_;
     bool contourTried_ = false;
+    bool keptBuilt_ = false;
     Tables* originTables_ = nullptr;
     std::uint64_t originTablesEdits_ = 0;
 };
@@ -467,6 +471,7 @@ protected:
 class VertexObj : public SubObject<qxapi::IVertex> {
 public:
     VertexObj(Document& doc, std::vector<int> path, int ownerId, int vertexId);
+    ~VertexObj() override;
     std::string describe() const override;
 
     int GetType() override { return qxapi::qx3d_vertex; }

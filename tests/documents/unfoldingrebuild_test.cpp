@@ -580,18 +580,19 @@ TEST_F(UnfoldingRebuild, AListThatCannotBeCopiedIsKeptAndTheFileNamed)
     const QString target = file("Развертка_W9.qxa");
     const IQuorixDocument3DPtr u = build(at({0}), target);
     ASSERT_TRUE(u);
-    // The group and its members by identity.
+    // The group and its members by identity; held, as the host gives the same object to each lookup
+    // only while someone holds it.
     const auto group = [&u] {
-        std::vector<const IAPIObject*> out;
+        std::vector<IAPIObjectPtr> out;
         const IModelObjectPtr macro = u->GetTopPart()->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false);
         if (!macro)
             return out;
-        out.push_back(Identity(macro).get());
+        out.push_back(Identity(macro));
         for (const IModelObjectPtr& member : IMacroObject3DPtr(macro)->GetObjects())
-            out.push_back(Identity(member).get());
+            out.push_back(Identity(member));
         return out;
     };
-    const std::vector<const IAPIObject*> before = group();
+    const std::vector<IAPIObjectPtr> before = group();
     ASSERT_GE(before.size(), 2u);
     const int children = u->GetTopPart()->GetParts()->GetCount();
     const TemporaryRoot tempRoot;

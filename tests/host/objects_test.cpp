@@ -252,3 +252,40 @@ TEST_F(HostTest, HandlesKeptAcrossDeletionsAndAdditionsReadTheirOwnObjects)
     }
     EXPECT_EQ(selection->GetSelectedObjects().size(), 5u);
 }
+
+// Handles live while someone holds them, as the host's interface objects do: lookups whose handles
+// are let go leave nothing behind, a held handle is the one every lookup gives, and a curve whose
+// handle built it stays with the document with its build.
+TEST_F(HostTest, HandlesLiveWhileHeldAndAreTheSameToEveryLookup)
+{
+    PartBuilder top = scene().assembly("a.qxa");
+    top.child(L"X1").pin(L"pin_1", {0, 0, 0});
+    top.spline(L"S1", {{0, 0, 0}, {10, 0, 0}});
+    const qxapi::IPartPtr part = top.part();
+    const auto pin = [&part] {
+        const qxapi::IModelObjectPtr found = part->FindObjectByName(L"pin_1", 0, true, true);
+        return std::make_pair(found, found->GetFeature()->GetObjects({qxapi::qx3d_vertex}));
+    };
+    const auto spline = [&part] { return part->FindObjectByName(L"S1", qxapi::qx3d_spline, true, false); };
+    // The occurrences' handles stay: a lookup through them makes them.
+    EXPECT_FALSE(part->FindObjectByName(L"pin_2", 0, true, true));
+    const std::size_t live = RefCounted::liveObjects();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_FALSE(pin().second.empty());
+    EXPECT_EQ(RefCounted::liveObjects(), live);
+
+    const auto held = pin();
+    EXPECT_GT(RefCounted::liveObjects(), live);
+    const auto again = pin();
+    EXPECT_TRUE(qxapi::SameObject(again.first, held.first));
+    ASSERT_EQ(again.second.size(), held.second.size());
+    for (std::size_t i = 0; i < held.second.size(); ++i)
+        EXPECT_TRUE(qxapi::SameObject(again.second[i], held.second[i])) << i;
+
+    // The curve's handle is let go after its build, and stays.
+    const std::size_t unbuilt = RefCounted::liveObjects();
+    EXPECT_NEAR(spline()->GetMathCurve()->GetLength(0), 10, 1e-9);
+    EXPECT_EQ(RefCounted::liveObjects(), unbuilt + 1);
+    EXPECT_NEAR(spline()->GetMathCurve()->GetLength(0), 10, 1e-9);
+    EXPECT_EQ(RefCounted::liveObjects(), unbuilt + 1);
+}
