@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct AddConnectInput {
     // The settings file and the colours file.
     QString configFile;
     QString coloursFile;
+    // Called when OK could not store the contacts and the dialog stays open: what was written for
+    // it beforehand goes back.
+    std::function<void()> refused;
 };
 
 // What the dialog hands back: the records of the connections formed, in order, once OK accepted

@@ -515,8 +515,11 @@ void DlgAddConnect::on_pushButton_Ok_clicked()
     }
     // A harness whose file cannot take the contacts keeps the dialog open: nothing is added.
     for (int i : FirstRecordOfEachKey(records))
-        if (!ReWriteContacts(GetConnectionAdress(records[std::size_t(i)])))
+        if (!ReWriteContacts(GetConnectionAdress(records[std::size_t(i)]))) {
+            if (given.refused)
+                given.refused();
             return;
+        }
     acceptRecords(records);
 }
 

@@ -728,9 +728,9 @@ const std::vector<SamplePoint> sampleRoad = {
     {12, "pushButton_Ok", Write::AddStorage, 1},
     {21, "action_InsertModelToAssembly", Write::UpdatePart, 1},
     {23, "action_CreateTerminalBlockKit", Write::AddComponent, 1},
-    // The dialog keeps the connection when the harness file is not saved, but the table of
-    // connections of cabinet.qxa is stored and not named.
-    {37, "pushButton_Connect_Add", Write::Save, 1, Persist::Single, true},
+    // The dialog keeps the connection when the harness file is not saved; the table of connections
+    // written before it goes back.
+    {37, "pushButton_Connect_Add", Write::Save, 1},
     {49, "pushButton_Connect_Color", Write::BeginEdit, 1},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 0},
     {54, "pushButton_Connect_CreateLines", Write::CreateObject, 1},
