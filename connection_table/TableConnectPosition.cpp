@@ -6,6 +6,7 @@
 
 #include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
+#include "frame/Journal.h"
 #include "frame/pickedobjects.h"
 #include "frame/warnings.h"
 
@@ -20,7 +21,9 @@ void TableConnectDlg::on_pushButton_Connect_Position_clicked()
     // occurrence that shows it.
     if (selectedRowsOrWarn().isEmpty() || refuseSharedHarnessOfSelection())
         return;
-    // One press: each pair mated once, the harnesses rebuilt once at the end.
+    // One press: each pair mated once, the harnesses rebuilt once at the end. What the host keeps
+    // of a mating it refused is named by the journal.
+    Journal journal;
     ConnectorPositioning positioning;
     // A selected connection whose record has vanished ends the press there; the pairs before it
     // stay mated.
@@ -38,5 +41,7 @@ void TableConnectDlg::on_pushButton_Connect_Position_clicked()
     });
     // A pair whose mating the host refused was put back; the others stand. Told once.
     if (!positioning.Finish())
-        ShowNotWritten(ActiveDocument3D());
+        journal.fail(positioning.RefusedMessage());
+    else
+        journal.commit();
 }

@@ -161,3 +161,5 @@ EndMating ConnectorPositioning::MateEnd(const std::vector<QString>& adress, cons
 }
 
 Written ConnectorPositioning::Finish() { return session.Finish(); }
+
+QString ConnectorPositioning::RefusedMessage() const { return session.RefusedMessage(); }

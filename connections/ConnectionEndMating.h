@@ -48,6 +48,8 @@ public:
     // Rebuilds the harnesses mated into and ends their edit. False when the host refused a write
     // of the press: a mating it put back, or the edit of a harness's rebuild.
     Written Finish();
+    // MatingSession::RefusedMessage of the press.
+    QString RefusedMessage() const;
 
 private:
     class DesignationIndex;

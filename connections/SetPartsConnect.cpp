@@ -2,6 +2,9 @@
 
 #include "frame/Journal.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -232,6 +235,17 @@ struct MatingSession::State {
     std::unordered_set<IAPIObject*> deferredParts;
     // Whether the host refused a write of a mating (put back) or the edit of a rebuild.
     bool refused = false;
+    // The documents such a write was for, each once: the harness file that holds the copies of
+    // the points, and the document the mates stand in.
+    QStringList refusedIn;
+
+    void refuse(const IPartPtr& harness)
+    {
+        refused = true;
+        for (const QString& document : {ModelDocumentName(IQuorixDocumentPtr(doc), harness), WrittenDocumentName(IQuorixDocumentPtr(doc))})
+            if (!document.isEmpty() && !refusedIn.contains(document))
+                refusedIn.append(document);
+    }
 
     void remove(const IQuorixDocument3DPtr& document, std::vector<IQuorixAPIObjectPtr> objects)
     {
@@ -356,7 +370,7 @@ Mating MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
         return Mating::NotMatable;
     const IQuorixDocument3DPtr docCord = state->edit(partCord);
     if (!docCord) {
-        state->refused = true;
+        state->refuse(partCord);
         return Mating::NotWritten;
     }
     DocumentMates* matesCord = state->matesOf(docCord);
@@ -381,7 +395,7 @@ Mating MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
         // Told refused either way; copies the host keeps are named by the open journal.
         if (!made.empty())
             (void)DeleteModelObjects(docCord, made);
-        state->refused = true;
+        state->refuse(partCord);
         return Mating::NotWritten;
     }
 
@@ -412,7 +426,7 @@ Written MatingSession::Finish()
         if (state->edit(harness))
             harness->Rebuild(true);
         else
-            state->refused = true;
+            state->refuse(harness);
     }
     if (!state->mated.empty() && state->doc)
         if (const ISelectionManagerPtr selection = state->doc->GetSelectionManager())
@@ -421,6 +435,14 @@ Written MatingSession::Finish()
     state->endEdit();
     state->mated.clear();
     return !state->refused;
+}
+
+QString MatingSession::RefusedMessage() const
+{
+    QStringList lines;
+    for (const QString& document : state->refusedIn)
+        lines.append(NotWrittenMessage(document));
+    return lines.join(u'\n');
 }
 
 Mating SetPartsConnect(IPartPtr part1, IPartPtr part2, bool dir)

@@ -6,6 +6,8 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QString>
+
 #include <memory>
 
 // What became of one mating.
@@ -37,6 +39,10 @@ public:
     // the host refused a write of any mating of the session (that mating put back) or the edit a
     // harness's rebuild needs (its mates stand, the harness not rebuilt).
     Written Finish();
+    // "Не удалось записать изменения в документ <document>." for each document a refused write of
+    // the session was for, one line each: a harness edited in place keeps the copies of the points in
+    // its own file, the mates stand in the assembly. Empty when none was.
+    QString RefusedMessage() const;
 
 private:
     struct State;

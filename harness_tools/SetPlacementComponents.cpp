@@ -1,6 +1,7 @@
 #include "harness_tools/SetPlacementComponents.h"
 
 #include "connections/SetPartsConnect.h"
+#include "frame/Journal.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 
@@ -113,9 +114,15 @@ bool CSetPlacementComponent::ButtonClick(const IPropertyControlPtr&, int button_
         const QString name = harness ? ReadPartMark(harness, "cord_name") : QString();
         if (!name.isEmpty() && RefuseSharedHarnessFile(name))
             break;
-        // A pair that cannot be mated stays as it was, as the picks show; a refused write is told.
-        if (SetPartsConnect(part1, part2, checkDir && checkDir->IsChecked()) == Mating::NotWritten)
-            ShowNotWritten(ActiveDocument3D());
+        // A pair that cannot be mated stays as it was, as the picks show; a refused write is told,
+        // naming the harness file the mates' points go into and what the host kept of them.
+        Journal journal;
+        MatingSession session;
+        (void)session.Mate(part1, part2, checkDir && checkDir->IsChecked());
+        if (!session.Finish())
+            journal.fail(session.RefusedMessage());
+        else
+            journal.commit();
         break;
     }
     default:

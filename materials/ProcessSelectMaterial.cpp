@@ -311,13 +311,16 @@ void CProcessSelectMaterial::SelectMaterial()
                 rmin -= 0.01;
             }
             // A material shown only in part would be stored as if it were shown: none is added, and
-            // the panel keeps the picks and values for another try.
+            // the panel keeps the picks and values for another try. The tubes are the harness
+            // file's: it is named, with any tube the host keeps.
+            Journal journal;
             if (!CreateMaterialTube(partCord, selectedEdges, material.row.name, std::max(rmin, 0.0), MaterialNumber(outer) * 0.5,
                                     colorBox ? static_cast<long>(colorBox->GetColor()) : 0L, &tubes)) {
                 --maxIdMaterial;
-                ShowNotWritten(doc);
+                journal.fail(journal.refused() ? QString() : NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
                 return;
             }
+            journal.commit();
         }
         if (gridMaterials) {
             const int row = gridMaterials->GetRowCount() - 1;

@@ -758,6 +758,10 @@ const std::vector<SamplePoint> sampleRoad = {
     {86, "pushButton_Ok", Write::AddRow, 1, Persist::Kind},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 1, Persist::All},
     {107, "command 500", Write::CreateDocument, 1, Persist::All},
+    // Mates and tubes made in the harness file: told under W1.qxa, with what the host kept of them.
+    {74, "command 220", Write::AddMate, 2, Persist::All},
+    {77, "pushButton_Connect_Position", Write::AddMate, 3},
+    {85, "pushButton_Add", Write::AddRow, 5, Persist::All},
 };
 
 // The loom's road: the import's rename after forming and unfolding, 540 after a drag of a leg with
@@ -770,6 +774,7 @@ const std::vector<SamplePoint> loomRoad = {
     // loom.qxa is named, but the components of W9.qxa (its bill of materials) differ, unnamed.
     {17, "command 540", Write::SetCell, 1, Persist::Single, true},
     {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
+    {7, "pushButton_Add", Write::CreateObject, 1, Persist::All},
 };
 
 } // namespace
