@@ -4,6 +4,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/tolerances.h"
 #include "routing/vertexparams.h"
 
@@ -41,6 +42,14 @@ void showCopyMessage(const std::wstring& text)
 {
     if (quorixApp)
         quorixApp->MessageBox(text, captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
+}
+
+std::wstring notCopiedText(const std::vector<std::wstring>& notCopied)
+{
+    std::wstring text = translateTextToWString(L"Не скопированы кривые:");
+    for (const std::wstring& name : notCopied)
+        text += L"\n" + (name.empty() ? translateTextToWString(L"(без имени)") : name);
+    return text;
 }
 
 // Whether route contours are built on the curve: deleting it takes them away.
@@ -527,15 +536,24 @@ void CCopyCurves::CopyListedCurves()
             curves.emplace_back(std::move(curve), listCurves->GetItemText(i));
     std::vector<IModelObjectPtr> copied;
     std::vector<std::wstring> notCopied;
-    // A target that cannot be edited takes nothing, and the sources stay.
+    bool refused = false;
+    // A target that cannot be edited takes nothing, and the sources stay; the list is done with as
+    // after a copy, so that a later copy elsewhere does not take these too.
     const IQuorixDocument3DPtr targetDoc = targetPart->BeginEdit(documents->CreateOpenDocumentParam());
     if (!targetDoc) {
         for (const auto& [curve, text] : curves)
             notCopied.push_back(text);
+        ClearCurveList();
     } else {
         std::vector<ISpline3DPtr> splines, splineCopies;
         CopiedObjects counterparts;
+        // A curve is copied whole or not at all: the splines made for one the host did not take go
+        // again, and what the host keeps of them is named.
+        Journal journal;
         for (const auto& [curve, text] : curves) {
+            Journal one;
+            const std::size_t splinesBefore = splines.size();
+            const std::size_t counterpartsBefore = counterparts.size();
             bool made = false;
             if (curve->GetType() == qx3d_spline) {
                 made = CopySpline(ISpline3DPtr(curve), splines);
@@ -546,11 +564,24 @@ void CCopyCurves::CopyListedCurves()
             } else {
                 made = ConvertCurve(curve, splines, counterparts);
             }
-            if (made)
+            for (std::size_t k = splinesBefore; k < splines.size(); ++k) {
+                const IQuorixAPIObjectPtr copy(splines[k]);
+                Journal::record(targetDoc, {JournalSubject::Object, copy, {}},
+                                [targetDoc, copy] { return DeleteModelObjects(targetDoc, {copy}); });
+            }
+            if (made) {
+                one.commit();
                 copied.push_back(curve);
-            else
+            } else {
+                if (splines.size() > splinesBefore)
+                    Journal::noteRefused(targetDoc, IQuorixAPIObjectPtr(splines[splinesBefore]));
+                one.undo();
+                splines.resize(splinesBefore);
+                counterparts.resize(counterpartsBefore);
                 notCopied.push_back(text);
+            }
         }
+        journal.commit();
         RebindCopiedSplines(counterparts, splineCopies, targetPart);
         const ISelectionManagerPtr selection = Selection();
         if (selection)
@@ -561,13 +592,16 @@ void CCopyCurves::CopyListedCurves()
         if (butRemove && butRemove->IsChecked())
             DeleteCopiedCurves(documents, copied);
         ClearCurveList();
+        // A copy the host refused names the harness file it was for, and what the host kept of it.
+        refused = journal.refused();
+        if (refused && notCopied.empty())
+            journal.tell();
+        else if (refused)
+            journal.tell(QString::fromStdWString(notCopiedText(notCopied)) + u'\n' +
+                         NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), targetPart)));
     }
-    if (!notCopied.empty()) {
-        std::wstring text = translateTextToWString(L"Не скопированы кривые:");
-        for (const std::wstring& name : notCopied)
-            text += L"\n" + (name.empty() ? translateTextToWString(L"(без имени)") : name);
-        showCopyMessage(text);
-    }
+    if (!notCopied.empty() && !refused)
+        showCopyMessage(notCopiedText(notCopied));
 }
 
 void CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::vector<IModelObjectPtr>& copied)
