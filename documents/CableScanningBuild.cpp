@@ -321,7 +321,12 @@ bool CCableScanning::PrepareHarnessForScan(const QString& harnessFile, std::vect
         AskEveryRoute(partCord, ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage())),
                       container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>());
     // The unfolding is copied with the harness's bill of materials as it now stands.
-    *left = CreateLocalDetailsForMaterials(partCord, &answers);
+    // A bill of materials the host refused is not copied into an unfolding (told); one whose part
+    // files could not be written leaves the harness's earlier one, which is.
+    bool refused = false;
+    *left = CreateLocalDetailsForMaterials(partCord, &answers, &refused);
+    if (refused)
+        return false;
     // The snapshot names the segments of the material tubes as the renaming left them.
     ReadParamsCord(partCord);
     routesUsable.assign(paramsCord.size(), false);

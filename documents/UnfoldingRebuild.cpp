@@ -926,7 +926,12 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         ShowHarnessError(NotWrittenMessage(QFileInfo(QString::fromStdWString(partCord->GetSourceFileName())).fileName()));
         return result;
     }
-    const LeftOutRows left = CreateLocalDetailsForMaterials(partCord, &answers);
+    // A bill of materials the host refused is not carried into the unfolding (told); one whose part
+    // files could not be written leaves the harness's earlier one, which the unfolding keeps.
+    bool refused = false;
+    const LeftOutRows left = CreateLocalDetailsForMaterials(partCord, &answers, &refused);
+    if (refused)
+        return result;
     // Every reader of the answers has asked: the table and the verdicts go before the unfolding is
     // opened.
     answers = RouteAnswers();

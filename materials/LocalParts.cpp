@@ -382,8 +382,10 @@ void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harne
     ReportUnroutedConnections(unrouted);
 }
 
-LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers* answers)
+LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers* answers, bool* refused)
 {
+    if (refused)
+        *refused = false;
     if (!partCord || !quorixApp)
         return {};
     LocalPartsRun run;
@@ -405,8 +407,9 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     // place, in the active document.
     if (!docPartCord) {
         ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
-        const IQuorixDocumentPtr active = run.docMain ? IQuorixDocumentPtr(run.docMain) : quorixApp->GetActiveDocument();
-        showError(notUpdated(run.cord, active ? QString::fromStdWString(active->GetName()) : QString()));
+        showError(notUpdated(run.cord, ModelDocumentName(run.docMain, partCord)));
+        if (refused)
+            *refused = true;
         return {};
     }
     ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
@@ -439,8 +442,8 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     asked = RouteAnswers();
 
     const QString unwritten = run.files.unwritten();
-    // Named while the harness is in edit.
-    const QString harnessDocument = QString::fromStdWString(IQuorixDocumentPtr(docPartCord)->GetName());
+    // The harness's own file is written, not the assembly it is edited in.
+    const QString harnessDocument = ModelDocumentName(docPartCord, partCord);
     bool designated = true;
     IModelObjectPtr refusedGroup;
     if (unwritten.isEmpty() && !run.refused) {
@@ -497,6 +500,8 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         showError(withKept(notUpdated(run.cord, harnessDocument)));
     else if (!designated || !removed)
         ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
+    if (refused)
+        *refused = unwritten.isEmpty() && (run.refused || !designated || !removed);
     ReportMaterialFaults(run.cord, run.badMaterials);
     return left;
 }

@@ -4,6 +4,7 @@
 
 #include "documents/UnfoldingBranches.h"
 #include "frame/attributes.h"
+#include "materials/LocalParts.h"
 #include "support/unfoldingpicture.h"
 
 #include "host/mates.h"
@@ -613,13 +614,18 @@ TEST_F(BranchParts, AnUnfoldingIsSavedWholeOrNotAtAllWhateverWriteTheHostRefuses
 TEST_F(BranchParts, TheBuildStopsAndClosesTheCopyWhenAPartCannotBeMade)
 {
     doc()->Activate();
-    world().writes().refuseEvery(qxhost::Write::CreateDocument);
+    // The harness's bill of materials, which the build brings up to date first, is let through (one
+    // the host refuses stops the build before the copy); every part after it is refused.
+    const std::uint64_t before = world().writes().count(qxhost::Write::CreateDocument);
+    CreateLocalDetailsForMaterials(at({0}));
+    const auto billDocuments = static_cast<int>(world().writes().count(qxhost::Write::CreateDocument) - before);
+    world_->messages.clear();
+    world().writes().refuseFrom(billDocuments + 1, qxhost::Write::CreateDocument);
     const int open = openDocuments();
     EXPECT_FALSE(build(at({0}), file("Развертка_W9.qxa")));
-    // The harness's bill of materials, which the build brings up to date first, stays as it was too,
-    // and is told before the build's own refusal.
-    ASSERT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[0].rfind(L"Объекты спецификации жгута W9 не обновлены: ", 0), 0u);
+    world().writes().disarm();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].find(L"Объекты спецификации жгута"), std::wstring::npos);
     EXPECT_EQ(openDocuments(), open);
     EXPECT_TRUE(assemblyActive());
     EXPECT_FALSE(QFile::exists(file("Развертка_W9.qxa")));

@@ -4,6 +4,7 @@
 
 #include "documents/UnfoldingTarget.h"
 #include "frame/attributes.h"
+#include "materials/LocalParts.h"
 #include "host/model.h"
 
 #include <QFileInfo>
@@ -158,13 +159,18 @@ TEST_F(UnfoldingTarget, AnEarlierUnfoldingComesBackAfterARefusalOrAFailure)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(earlier);
         }
-        if (c.failPart)
-            world().writes().refuseEvery(qxhost::Write::CreateDocument);
+        // The harness's bill of materials is let through (one the host refuses stops the build before
+        // the copy); every new document after it is refused.
+        if (c.failPart) {
+            const std::uint64_t made = world().writes().count(qxhost::Write::CreateDocument);
+            CreateLocalDetailsForMaterials(at(c.harness));
+            world().writes().refuseFrom(static_cast<int>(world().writes().count(qxhost::Write::CreateDocument) - made) + 1,
+                                        qxhost::Write::CreateDocument);
+        }
         const std::size_t told = world_->messages.size();
         EXPECT_FALSE(build(at(c.harness), target));
         world().writes().disarm();
-        // A refused new document also leaves the harness's bill of materials as it was, told first.
-        EXPECT_EQ(world_->messages.size(), told + (c.failPart ? 2 : 1));
+        EXPECT_EQ(world_->messages.size(), told + 1);
         EXPECT_EQ(bytes(target), earlier);
         EXPECT_EQ(openDocuments(), 1);
         EXPECT_TRUE(assemblyActive());

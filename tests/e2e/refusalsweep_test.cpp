@@ -744,6 +744,8 @@ const std::vector<SamplePoint> sampleRoad = {
     {97, "command 595", Write::BeginEdit, 1},
     {98, "command 908", Write::BeginEdit, 1},
     {107, "command 500", Write::AddRow, 0},
+    // The harness's bill of materials refused: the build stops, told by W9.qxa.
+    {107, "command 500", Write::AddComponent, 1},
     {107, "command 500", Write::UpdateMate, 1},
     {108, "moves vertex", Write::UpdateObject, 1},
     {112, "command 540", Write::CreateDocument, 1},
