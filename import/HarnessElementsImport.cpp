@@ -163,8 +163,15 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
 
 void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& cordPart, const QString& refdes)
 {
-    // The import goes on with the harness's earlier tables, and tells.
-    (void)WriteMaterialsOrTell(refdes, [&] { return UpdateContentBlock(doc, refdes, refdes); });
+    // The import goes on with the harness's earlier tables, and tells: they stand on the harness's
+    // part in the assembly, whose document is named too.
+    {
+        Journal journal;
+        if (UpdateContentBlock(doc, refdes, refdes))
+            journal.commit();
+        else
+            journal.fail(MaterialsNotSavedMessage(refdes) + u'\n' + NotWrittenMessage(IQuorixDocumentPtr(doc)));
+    }
     // A leader or the update the host refuses is told; the import goes on.
     const Written leaders = AddPosLeaderConnectors(cordPart);
     if (!cordPart->Update() || !leaders)

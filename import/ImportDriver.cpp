@@ -633,6 +633,13 @@ StoredMaterial* MatchingMaterial(MaterialOwner& owner, const ImportRecord& row)
     return nullptr;
 }
 
+// The material tables stand on the part in the assembly: its document is named with the harness's
+// materials.
+QString MaterialsNotSavedIn(const QString& designation, const IQuorixAPIObjectPtr& object)
+{
+    return MaterialsNotSavedMessage(designation) + u'\n' + NotWrittenMessage(WrittenDocumentName(IQuorixDocumentPtr(ActiveDocument3D()), object));
+}
+
 } // namespace
 
 void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
@@ -676,7 +683,7 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             // A table the host refused is a material not stored, told as one.
             if (!CreateAttribute(object) || GetCountAttributes(object) != before + 1) {
                 ++counts.materialsSkipped;
-                journal.fail(MaterialsNotSavedMessage(designation));
+                journal.fail(MaterialsNotSavedIn(designation, object));
                 continue;
             }
             number = QString::number(++owner->largestNumber);
@@ -703,7 +710,7 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             ++counts.materialsSkipped;
             // A new table goes again, a rewritten one gets its rows back; a short table or rows the
             // host keeps are named.
-            journal.fail(MaterialsNotSavedMessage(designation));
+            journal.fail(MaterialsNotSavedIn(designation, object));
             continue;
         }
         journal.commit();

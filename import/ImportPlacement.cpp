@@ -2,14 +2,22 @@
 
 #include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
+#include "frame/Journal.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+
+#include <QStringList>
 
 using namespace qxapi;
 
 PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<ConnectionRecord>& records)
 {
     PlacementCounts counts;
+    // The copies a refused mating leaves stand in a harness file, its mates in the assembly: the
+    // message names both, and what the host would not delete again.
+    Journal journal;
+    std::vector<IPartPtr> refusedIn;
+    std::vector<IPartPtr> matedIn;
     // Pairs are mated once per call (a later import places them again), the harnesses rebuilt once
     // at its end.
     ConnectorPositioning positioning;
@@ -25,23 +33,43 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
             counts.endsNotPlaced += 2;
             continue;
         }
+        const IPartPtr& cord = cords.front().first;
         for (const bool finish : {false, true})
-            switch (positioning.MateEnd(adress, cords.front().first, finish)) {
+            switch (positioning.MateEnd(adress, cord, finish)) {
             case EndMating::Mated:
                 ++counts.pairsMated;
+                matedIn.push_back(cord);
                 break;
             case EndMating::MatedBefore:
                 break;
+            case EndMating::NotWritten:
+                refusedIn.push_back(cord);
+                ++counts.endsNotPlaced;
+                break;
             case EndMating::NotFound:
             case EndMating::Refused:
-            case EndMating::NotWritten:
                 ++counts.endsNotPlaced;
                 break;
             }
     }
     // A mating the host refused was put back and counts among the ends not placed; the import
     // hears of the refusal once.
-    if (!positioning.Finish())
-        ShowNotWritten(ActiveDocument3D());
+    const Written finished = positioning.Finish();
+    // The matings made stay: only what the host refused is told.
+    journal.commit();
+    if (finished && !journal.refused())
+        return counts;
+    // A refused rebuild names every harness mated into.
+    if (refusedIn.empty())
+        refusedIn = matedIn;
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    QStringList named;
+    for (const IPartPtr& cord : refusedIn)
+        if (const QString message = NotWrittenMessage(ModelDocumentName(doc, cord)); !named.contains(message))
+            named << message;
+    // The pair's mates stand in the assembly.
+    if (const QString message = NotWrittenMessage(IQuorixDocumentPtr(doc)); !named.contains(message))
+        named << message;
+    journal.tell(named.join(u'\n'));
     return counts;
 }

@@ -739,8 +739,9 @@ const std::vector<SamplePoint> sampleRoad = {
     {74, "command 220", Write::AddMate, 1},
     {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
-    // The material table of W7 refused: told as W7's materials, while stand.qxa keeps the rest.
-    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0, Persist::Single, true},
+    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0},
+    // The import's mating refused: its copies left in W7.qxa, its mates in stand.qxa, both named.
+    {94, "action_ImportFromQuorixElectric", Write::AddMate, 1},
     {97, "command 595", Write::BeginEdit, 1},
     {98, "command 908", Write::BeginEdit, 1},
     {107, "command 500", Write::AddRow, 0},
@@ -769,6 +770,8 @@ const std::vector<SamplePoint> sampleRoad = {
 // The loom's road: the import's rename after forming and unfolding, 540 after a drag of a leg with
 // a measured sleeve, Change of a formed connection, a material table imported.
 const std::vector<SamplePoint> loomRoad = {
+    // A material row of W9 refused: named with loom.qxa, whose harness part holds the table.
+    {3, "action_ImportFromQuorixElectric", Write::SetCell, 1},
     {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
     {14, "command 500", Write::BeginEdit, 1, Persist::All},
     {17, "command 540", Write::CreateDocument, 1, Persist::Kind},

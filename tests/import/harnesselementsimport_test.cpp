@@ -230,7 +230,8 @@ TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIs
         if (gathered.notStored().isEmpty())
             continue;
         ++refused;
-        EXPECT_EQ(gathered.notStored(), QStringList{MaterialsNotSavedMessage("W7")});
+        // The harness's tables stand on its part in stand.qxa: that document is named too.
+        EXPECT_EQ(gathered.notStored(), QStringList{MaterialsNotSavedMessage("W7") + u'\n' + NotWrittenMessage("stand.qxa")});
         EXPECT_EQ(TableRowsOf(w7, 0), tables);
     }
     EXPECT_GT(refused, 0);
