@@ -23,10 +23,11 @@ namespace {
 
 enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone };
 
-// The innermost open journal.
-thread_local Journal* openJournal = nullptr;
+// The innermost open journal. The host calls the library on its one thread, so plain statics do; a
+// thread-local of a module the host unloads again would be left behind in the thread's storage.
+Journal* openJournal = nullptr;
 // While an undo runs, what it writes is no new write of the command.
-thread_local int journalUndoing = 0;
+int journalUndoing = 0;
 
 QString journalPartPath(IPartPtr part)
 {
