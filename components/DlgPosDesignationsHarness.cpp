@@ -10,6 +10,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/storages.h"
 
 #include <QHash>
@@ -18,10 +19,38 @@
 
 using namespace qxapi;
 
+namespace {
+
+// What a harness step gathered of the host's refusals, told once. A harness the host would not make
+// or mark leaves the assembly without it too, and the assembly is named with the rest.
+void TellHarnessRefusals(const IQuorixDocument3DPtr& assembly, const QStringList& files, const QStringList& notStored, bool notTaken)
+{
+    QStringList lines;
+    if (!files.isEmpty())
+        lines.append(NotSavedMessage(files));
+    lines.append(notStored);
+    if (const QString own = NotWrittenMessage(assembly); notTaken && !lines.contains(own))
+        lines.append(own);
+    if (!lines.isEmpty())
+        ShowNotStored(lines.join(u'\n'));
+}
+
+} // namespace
+
 void DlgPosDesignationsAndContacts::on_action_CreateSelectOfCableOrWisp_triggered()
 {
     ShowWindow(this, false);
-    CreateSelectOfCableOrWisp(QString(), QString(), QString());
+    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+    QString notMade;
+    QStringList files;
+    QStringList notStored;
+    {
+        const NotSavedFiles gathered;
+        CreateSelectOfCableOrWisp(QString(), QString(), QString(), &notMade);
+        files = gathered.files();
+        notStored = gathered.notStored();
+    }
+    TellHarnessRefusals(assembly, files, notStored, !notMade.isEmpty());
     ShowWindow(this, true);
 }
 
@@ -80,8 +109,19 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
         entry.second = refdes;
         // A part added in this opening: Cancel puts back what its first assigning writes over.
         AddedEntry* added = addedInThisOpening(entry.first);
-        if (!SetAsCord(entry.first, refdes, name, designation,
-                       added && !added->ownBefore.read ? &added->ownBefore : nullptr))
+        QStringList files;
+        QStringList notStored;
+        Written marked = true;
+        {
+            const NotSavedFiles gathered;
+            marked = SetAsCord(entry.first, refdes, name, designation,
+                               added && !added->ownBefore.read ? &added->ownBefore : nullptr);
+            files = gathered.files();
+            notStored = gathered.notStored();
+        }
+        // A marking refused in part was put back: the assembly holds none of it either.
+        TellHarnessRefusals(ActiveDocument3D(), files, notStored, !marked && !(files.isEmpty() && notStored.isEmpty()));
+        if (!marked)
             continue;
         item->setText(3, markHarness);
         delElemFromComboBox(ui->comboBox_Names, name);

@@ -230,12 +230,14 @@ bool GatherKitTerminals(const IQuorixDocument3DPtr& doc, const std::vector<Selec
                 part = found.front().first;
         } else {
             bool refused = false;
-            part = InsertModelToAssembly(rows[i].designation, {}, &refused);
-            // A terminal the host does not take in leaves no kit of the others.
+            QString kept;
+            part = InsertModelToAssembly(rows[i].designation, {}, &refused, &kept);
+            // A terminal the host does not take in leaves no kit of the others; one it keeps is
+            // named by its own file too.
             if (refused) {
                 Journal dropped;
                 DropInsertedTerminals(doc, rows, kit.parts);
-                dropped.tell(NotWrittenMessage(doc));
+                dropped.tell(kept.isEmpty() ? NotWrittenMessage(doc) : NotWrittenMessage(doc) + u'\n' + NotWrittenMessage(kept));
                 return false;
             }
         }
@@ -272,7 +274,8 @@ IPartPtr FormKitSubassembly(const IQuorixDocument3DPtr& doc, const std::vector<S
         // Told once, with what the host does not let back.
         markings.undo();
         DropInsertedTerminals(doc, rows, parts);
-        markings.tell(taken ? NotSavedMessage(fileName) : NotWrittenMessage(doc));
+        // A kit the host did not form leaves the assembly without it: both are named.
+        markings.tell(taken ? NotSavedMessage(fileName) + u'\n' + NotWrittenMessage(doc) : NotWrittenMessage(doc));
         return terminalBlock;
     }
     // The tables went with the terminals into the kit's file: no longer the journal's to give back.
@@ -292,6 +295,12 @@ struct KitRefusal {
             refusal = message;
     }
     bool abandoned() const { return allInserted && !refusal.isEmpty(); }
+    // The refusal of a kit taken out again, which leaves the assembly without it too.
+    QString abandonedIn(const IQuorixDocument3DPtr& doc) const
+    {
+        const QString own = NotWrittenMessage(doc);
+        return refusal.split(u'\n').contains(own) ? refusal : refusal + u'\n' + own;
+    }
 };
 
 // The formed kit freed of the host's mate, placed where its first terminal stood, named, marked as
@@ -417,10 +426,13 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
         // A file left behind would only make the next attempt refuse to write over it; a kit the
         // host keeps keeps its file, and is named.
         Journal kept;
+        QString told = outcome.abandonedIn(doc);
         if (DeleteModelObjects(doc, {IQuorixAPIObjectPtr(terminalBlock)}))
             QFile::remove(fileName);
+        else
+            told += u'\n' + NotWrittenMessage(QFileInfo(fileName).fileName());
         doc->Rebuild();
-        kept.tell(outcome.refusal);
+        kept.tell(told);
         ShowWindow(window(), true);
         return;
     }

@@ -56,9 +56,13 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     // again; the other rows are placed, and the user is told once, with what the host kept.
     bool whole = true;
     Journal journal;
-    const auto drop = [&whole](const qxapi::IPartPtr& part) {
+    // The own files of the parts the host keeps: they hold what was written of them.
+    QStringList kept;
+    const auto drop = [&whole, &kept](const qxapi::IPartPtr& part) {
         // Named at the end when the host keeps it.
-        (void)DeleteModelObjects(ActiveDocument3D(), {qxapi::IQuorixAPIObjectPtr(part)});
+        const qxapi::IQuorixDocument3DPtr active = ActiveDocument3D();
+        if (!DeleteModelObjects(active, {qxapi::IQuorixAPIObjectPtr(part)}))
+            kept.append(ModelDocumentName(qxapi::IQuorixDocumentPtr(active), part));
         whole = false;
     };
     for (QTreeWidgetItem* item : tree->selectedItems()) {
@@ -70,7 +74,10 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         // insertion leaves the row, the block and the tree as they were.
         const auto previous = listParts[static_cast<std::size_t>(index)];
         bool refused = false;
-        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused);
+        QString keptFile;
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptFile);
+        if (!keptFile.isEmpty())
+            kept.append(keptFile);
         if (!part) {
             whole = whole && !refused;
             continue;
@@ -113,6 +120,12 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     setWindowFlags(flags);
     show();
     journal.commit();
-    if (!whole || journal.refused())
-        journal.tell(whole ? QString() : NotWrittenMessage(ActiveDocument3D()));
+    if (!whole || journal.refused()) {
+        QStringList told;
+        if (!whole)
+            told.append(NotWrittenMessage(ActiveDocument3D()));
+        for (const QString& file : std::as_const(kept))
+            told.append(NotWrittenMessage(file));
+        journal.tell(told.join(u'\n'));
+    }
 }

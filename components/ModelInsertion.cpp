@@ -128,7 +128,7 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*
     return part;
 }
 
-qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused)
+qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused, QString* kept)
 {
     if (refdes.isEmpty())
         return {};
@@ -148,9 +148,11 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, 
         part->SetMarking(marking.toStdWString());
         // A part the host does not let mark whole goes again: an insertion is made whole or not at all.
         if (!part->Update() || !DesignBlockAsElectricalComponent(part, refdes, {})) {
-            // Refused either way; a part the host keeps is named by the open journal.
-            if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D())
-                (void)DeleteModelObjects(doc, {qxapi::IQuorixAPIObjectPtr(part)});
+            // Refused either way; a part the host keeps is named by the open journal, and its own
+            // file, which holds the name and marking given above, by the caller.
+            if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
+                doc && !DeleteModelObjects(doc, {qxapi::IQuorixAPIObjectPtr(part)}) && kept)
+                *kept = ModelDocumentName(qxapi::IQuorixDocumentPtr(doc), part);
             if (refused)
                 *refused = true;
             return {};

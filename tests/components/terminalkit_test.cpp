@@ -90,7 +90,7 @@ protected:
     }
     void makeKit() { dialog->findChild<QAction*>("action_CreateTerminalBlockKit")->trigger(); }
     // The kit made on a disk that takes 500 bytes: the host notes the short write, the user is told
-    // once, naming the kit's file.
+    // once, naming the kit's file and the assembly, which does not take the kit either.
     void makeKitOnAFullDisk()
     {
         world().expectDiagnostics();
@@ -100,8 +100,10 @@ protected:
             makeKit();
         }
         ASSERT_EQ(world().messages.size(), 1u);
-        const QString told = QString::fromStdWString(world().messages[0].text);
-        EXPECT_TRUE(told.startsWith("Не удалось сохранить файл «") && told.endsWith("Terminal_XT1.qxa».")) << told.toStdString();
+        const QStringList told = QString::fromStdWString(world().messages[0].text).split(u'\n');
+        ASSERT_EQ(told.size(), 2) << told.join(" / ").toStdString();
+        EXPECT_TRUE(told[0].startsWith("Не удалось сохранить файл «") && told[0].endsWith("Terminal_XT1.qxa».")) << told[0].toStdString();
+        EXPECT_EQ(told[1], "Не удалось записать изменения в документ cabinet.qxa.");
     }
     void select(const QStringList& designations)
     {
@@ -332,13 +334,16 @@ TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
             EXPECT_EQ(stored(), (std::vector<QString>{"Клеммник наборный XT1##XT1####"}));
             break;
         }
+        // What was refused, then the assembly, which the kit taken out leaves without it.
         ASSERT_EQ(world().messages.size(), 1u);
-        const QString told = QString::fromStdWString(world().messages[0].text);
-        EXPECT_TRUE(told == "Не удалось записать изменения в документ cabinet.qxa." ||
-                    told == "Не удалось записать изменения в документ Terminal_XT1.qxa." ||
-                    told == "Не удалось сохранить перечень элементов документа cabinet.qxa." ||
-                    (told.startsWith("Не удалось сохранить файл «") && told.endsWith("Terminal_XT1.qxa».")))
-            << told.toStdString();
+        const QStringList told = QString::fromStdWString(world().messages[0].text).split(u'\n');
+        const QString assembly = "Не удалось записать изменения в документ cabinet.qxa.";
+        const QString& first = told.front();
+        EXPECT_TRUE(told.back() == assembly && told.size() <= 2 &&
+                    (first == assembly || first == "Не удалось записать изменения в документ Terminal_XT1.qxa." ||
+                     first == "Не удалось сохранить перечень элементов документа cabinet.qxa." ||
+                     (first.startsWith("Не удалось сохранить файл «") && first.endsWith("Terminal_XT1.qxa»."))))
+            << told.join(" / ").toStdString();
         EXPECT_EQ(children()->GetCount(), 0);
         EXPECT_FALSE(QFileInfo::exists(kitFile));
         EXPECT_EQ(stored(), storedBefore);

@@ -761,6 +761,12 @@ const std::vector<SamplePoint> sampleRoad = {
     {86, "pushButton_Ok", Write::AddRow, 1, Persist::Kind},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 1, Persist::All},
     {107, "command 500", Write::CreateDocument, 1, Persist::All},
+    // A harness or a kit the host would not make while it keeps refusing: the assembly, which the
+    // dialog's OK stores again, is named with the file; a model the host keeps, by its own file.
+    {16, "action_AssignCableOrWisp", Write::AddRow, 1, Persist::Kind},
+    {23, "action_CreateTerminalBlockKit", Write::AddMate, 1, Persist::Kind},
+    {21, "action_InsertModelToAssembly", Write::UpdatePart, 3, Persist::All},
+    {23, "action_CreateTerminalBlockKit", Write::AddRow, 5, Persist::All},
     // Mates and tubes made in the harness file: told under W1.qxa, with what the host kept of them.
     {74, "command 220", Write::AddMate, 2, Persist::All},
     {77, "pushButton_Connect_Position", Write::AddMate, 3},
