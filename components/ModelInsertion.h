@@ -27,5 +27,6 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString name, QString markin
 // Inserts the model of the first element-list row designated refdes, names it and marks it as the
 // block refdes with its connectors; null when there is no such row or no model came in. replaced:
 // the row's present block, still marked, which is not taken as an identical block. A part the host
-// does not let update or mark whole is deleted again, and *refused set as for a model not taken in.
+// does not let update or mark whole is deleted again, its model file's name and marking given back, and
+// *refused set as for a model not taken in.
 qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced = {}, bool* refused = nullptr);

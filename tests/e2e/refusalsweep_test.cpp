@@ -740,6 +740,9 @@ const std::vector<SamplePoint> sampleRoad = {
     {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
     {92, "action_ImportFromQuorixElectric", Write::AddRow, 0},
+    // The import's new harness W7 left short of its second connector: stand.qxa, W7.qxa and the
+    // connector's model file, which keeps the first one's properties, are named.
+    {92, "action_ImportFromQuorixElectric", Write::AddComponent, 3},
     // The import's mating refused: its copies left in W7.qxa, its mates in stand.qxa, both named.
     {94, "action_ImportFromQuorixElectric", Write::AddMate, 1},
     {97, "command 595", Write::BeginEdit, 1},
@@ -765,6 +768,13 @@ const std::vector<SamplePoint> sampleRoad = {
     {74, "command 220", Write::AddMate, 2, Persist::All},
     {77, "pushButton_Connect_Position", Write::AddMate, 3},
     {85, "pushButton_Add", Write::AddRow, 5, Persist::All},
+    // The import's new harness with its connectors' marking tables refused from the first on: each
+    // connector goes again, its model file's name and marking given back; W7.qxa, stand.qxa and the
+    // model file are named.
+    {92, "action_ImportFromQuorixElectric", Write::CreateAttribute, 4, Persist::Kind},
+    // The new harness's file refused its save once filled, and every write after it: the model file
+    // of its connectors is named with it.
+    {92, "action_ImportFromQuorixElectric", Write::Save, 3, Persist::All},
 };
 
 // The loom's road: the import's rename after forming and unfolding, 540 after a drag of a leg with

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 using namespace qxapi;
 
@@ -270,12 +271,18 @@ TEST_F(HarnessElementsImport, AComponentOrALeaderTheHostRefusesIsGatheredNamingI
                 EXPECT_EQ(leaders(), 2u);
                 break;
             }
-            ASSERT_EQ(gathered.notStored().size(), 1);
+            ASSERT_FALSE(gathered.notStored().isEmpty());
             const QString told = gathered.notStored()[0];
             EXPECT_TRUE(told == NotWrittenMessage("W7.qxa") || told == NotWrittenMessage("stand.qxa")) << told.toStdString();
             // A connector left out has no leader; a refused leader leaves its connector in; a refused
             // update of a part left in (its properties', the harness's) leaves everything made.
             const std::pair<int, std::size_t> made{components(), leaders()};
+            // The harness file left short names the model file its connectors came in from too: their
+            // name, marking and properties are that file's.
+            const QStringList named = told == NotWrittenMessage("W7.qxa")
+                                          ? QStringList{told, NotWrittenMessage("connector.qxp")}
+                                          : QStringList{told};
+            EXPECT_EQ(gathered.notStored(), named);
             const std::pair<int, std::size_t> oneLeft{1, 1}, leaderLeft{2, 1}, whole{2, 2};
             if (kind == qxhost::Write::AddComponent)
                 EXPECT_EQ(made, oneLeft);
