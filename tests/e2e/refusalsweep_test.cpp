@@ -775,9 +775,10 @@ const std::vector<SamplePoint> loomRoad = {
     {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
     {14, "command 500", Write::BeginEdit, 1, Persist::All},
     {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
-    // The sleeve's length measured again and refused: the stored material keeps the old length and
-    // loom.qxa is named, but the components of W9.qxa (its bill of materials) differ, unnamed.
-    {17, "command 540", Write::SetCell, 1, Persist::Single, true},
+    // The sleeve's length measured again and refused: the stored material keeps the old length, W9.qxa
+    // its bill of materials, and loom.qxa is named.
+    {17, "command 540", Write::SetCell, 1},
+    {17, "command 540", Write::SetCell, 2, Persist::Kind},
     {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
     {7, "pushButton_Add", Write::CreateObject, 1, Persist::All},
 };

@@ -437,8 +437,8 @@ TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATy
 
 // The measured length rewritten with the host refusing a cell, each in turn, once and from then on:
 // the stored value and its measured mark never part (a mark left behind would make the value read as
-// typed from then on) unless the user is told, and the bill of materials just written always counts
-// the length stored, told when that is not the new one.
+// typed from then on) unless the user is told, and a bill of materials is never made with a length
+// that is not the one measured: the harness keeps the bill it had, told so.
 TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
 {
     const Ref<ModelObj> branch = harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}});
@@ -446,13 +446,20 @@ TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
     int laid = 0;
     ASSERT_TRUE(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, 1, &laid));
     ASSERT_EQ(laid, 1);
-    ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
     const QString measured = "ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$";
+    ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measured}}}));
+    build();
+    const Members bill = members();
+    ASSERT_EQ(bill.size(), 1u);
+    EXPECT_EQ(std::get<1>(bill[0]), L"0.150");
+    ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
     for (const bool persistent : {false, true}) {
         for (int n = 1;; ++n) {
             SCOPED_TRACE(testing::Message() << (persistent ? "every cell from the " : "cell ") << n << " refused");
             ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measured}}}));
             world().messages.clear();
+            const Members before = members();
+            ASSERT_EQ(before.size(), 1u);
             const std::uint64_t refused = world().writes().refused();
             if (persistent)
                 world().writes().refuseFrom(n, qxhost::Write::SetCell);
@@ -462,24 +469,21 @@ TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
             world().writes().disarm();
             const QStringList stored = GetParamsMaterialsPart(harness->part()).at(0).split('$');
             const QString value = stored.value(3);
-            const auto billed = members();
-            ASSERT_EQ(billed.size(), 1u);
-            EXPECT_EQ(std::get<1>(billed[0]), value.toStdWString());
             if (world().writes().refused() == refused) {
                 ASSERT_GT(n, 1);
                 EXPECT_EQ(value, "0.180");
                 EXPECT_EQ(stored.value(10), "model:0.180");
+                const auto billed = members();
+                ASSERT_EQ(billed.size(), 1u);
+                EXPECT_EQ(std::get<1>(billed[0]), L"0.180");
                 break;
             }
-            // Kept as before, or the one message names the harness's tables left changed.
+            EXPECT_EQ(members(), before);
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_NE(world().messages[0].text.find(L"Объекты спецификации жгута"), std::wstring::npos);
+            // Kept as before, or the message names the harness's tables left changed.
             if (value != "0.150" || stored.value(10) != "model:0.150") {
-                ASSERT_EQ(world().messages.size(), 1u);
                 EXPECT_NE(world().messages[0].text.find(L"Не удалось отменить изменения в документе"), std::wstring::npos);
-            } else {
-                EXPECT_EQ(world().messages.size(), 1u);
-            }
-            if (world().messages.empty()) {
-                EXPECT_EQ(stored.value(10), "model:" + value);
             }
         }
     }
