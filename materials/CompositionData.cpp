@@ -41,7 +41,7 @@ PartMaterials materialsOf(const IPartPtr& part, const CompositionRows& rows)
     std::vector<MaterialRecord> records;
     records.reserve(static_cast<std::size_t>(rows.size()));
     for (const QStringList& row : rows)
-        records.push_back(ParseMaterialRecord(transferDataFromTable(row)));
+        records.push_back(transferDataFromTable(row));
     return {part, std::move(records)};
 }
 

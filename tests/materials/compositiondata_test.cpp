@@ -65,13 +65,13 @@ TEST(CompositionData, RowsShowTheHarnessTotalAndKeepConnectorQuantities)
 TEST(CompositionData, ARowGoesBackIntoTheRecordOrderWithoutStraySeparators)
 {
     const MaterialRecord record = compositionRecord("2.5", "4", "0");
-    EXPECT_EQ(transferDataFromTable(transferDataForTable(record, false)), FormatMaterialRecord(record));
+    EXPECT_EQ(transferDataFromTable(transferDataForTable(record, false)), record);
     QStringList row = transferDataForTable(record, false);
     row[4] = "м$2";
-    EXPECT_EQ(transferDataFromTable(row).split('$').size(), 15);
+    EXPECT_EQ(FormatMaterialRecord(transferDataFromTable(row)).split('$').size(), 15);
     // A typed '$' stays, as its look-alike.
-    EXPECT_EQ(transferDataFromTable(row).split('$')[5], "м＄2");
-    EXPECT_EQ(transferDataFromTable({"M"}), "M" + QString(14, u'$'));
+    EXPECT_EQ(transferDataFromTable(row).unit, "м＄2");
+    EXPECT_EQ(transferDataFromTable({"M"}), MaterialRecord{.mark = "M"});
 }
 
 TEST(CompositionData, TheLargestMaterialNumberCountsTheHarnessAndItsConnectorsOnly)
