@@ -213,9 +213,9 @@ void MaterialParts(LocalPartsRun& run)
     QMap<QString, QString> propParams;
     for (const auto& entry : parts) {
         const bool connector = &entry != &parts.back();
-        const std::vector<QString> records = GetParamsMaterialsPart(entry.first);
+        const std::vector<MaterialRecord> records = GetParamsMaterialsPart(entry.first);
         for (std::size_t k = 0; k < records.size(); ++k) {
-            MaterialRecord material = ParseMaterialRecord(records[k]);
+            MaterialRecord material = records[k];
             // A length measured on the model follows its tubes' curves as they are now, in the list
             // and in the stored row (table k + 1); a typed quantity stays.
             if (const QString again = MeasureMaterialAgain(run.partCord, material); !again.isEmpty() && again != material.value) {

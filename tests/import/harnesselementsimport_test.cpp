@@ -216,7 +216,8 @@ TEST_F(HarnessElementsImport, ARenamedComponentsMarkingTheFileRefusesNamesTheFil
 TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIsGathered)
 {
     const IPartPtr w7 = ActiveDocument3D()->GetTopPart()->GetParts()->GetItem(1);
-    ASSERT_TRUE(SaveParamsMaterialsPart(w7, {"Трубка$1$ГОСТ$0.3$2", "Лента$2$ТУ$1$1"}));
+    ASSERT_TRUE(SaveParamsMaterialsPart(w7, {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
+                                             {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
     const QStringList tables = TableRowsOf(w7, 0);
     const QStringList materials = TableRowsOf(w7, 1);
     int refused = 0;
