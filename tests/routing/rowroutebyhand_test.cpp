@@ -60,7 +60,7 @@ TEST_F(RowRouteByHand, ACancelledDrawingLeavesTheRowWithoutItsRoute)
     drawRow(false);
     EXPECT_EQ(runs(), 1);
     EXPECT_TRUE(panelOffWhileDrawing);
-    // Both contours of the connection went before the drawing; the others stay, hidden.
+    // Both contours of the connection went with the cancelled drawing; the others stay, hidden.
     EXPECT_FALSE(inPart(*harness, mo(first)));
     EXPECT_FALSE(inPart(*harness, mo(second)));
     EXPECT_TRUE(inPart(*harness, mo(other)));
