@@ -744,6 +744,10 @@ const std::vector<SamplePoint> sampleRoad = {
     {94, "action_ImportFromQuorixElectric", Write::AddMate, 1},
     {97, "command 595", Write::BeginEdit, 1},
     {98, "command 908", Write::BeginEdit, 1},
+    // The drawn route whose contour the host does not build: the connection keeps the route it had.
+    {102, "pressControl", Write::UpdateContour, 2},
+    // A cut whose curves the host keeps refusing: the old curve kept renamed is named in W1.qxa.
+    {105, "command 907", Write::UpdateObject, 4, Persist::Kind},
     {107, "command 500", Write::AddRow, 0},
     // The harness's bill of materials refused: the build stops, told by W9.qxa.
     {107, "command 500", Write::AddComponent, 1},
