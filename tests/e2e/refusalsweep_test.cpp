@@ -786,6 +786,9 @@ const std::vector<SamplePoint> loomRoad = {
     {17, "command 540", Write::SetCell, 1, Persist::Single, true},
     {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
     {7, "pushButton_Add", Write::CreateObject, 1, Persist::All},
+    // Every edit refused from the measuring's on: the sleeve's tube is not laid, and the OK then
+    // writes the composition without it, so loom.qxa is named with W9.qxa.
+    {7, "pushButton_Add", Write::BeginEdit, 1, Persist::Kind},
 };
 
 } // namespace
