@@ -244,7 +244,7 @@ TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIs
 // rest; nothing is shown on the way. The write taken whole imports both with their leaders.
 TEST_F(HarnessElementsImport, AComponentOrALeaderTheHostRefusesIsGatheredNamingItsDocument)
 {
-    const auto leaders = [this] {
+    const auto leaders = [] {
         return ActiveDocument3D()->GetTopPart()->GetModelContainer()->GetObjects(qx3d_leader3D).size();
     };
     const auto components = [this] {
