@@ -777,6 +777,12 @@ const std::vector<SamplePoint> loomRoad = {
     // A material row of W9 refused: named with loom.qxa, whose harness part holds the table.
     {3, "action_ImportFromQuorixElectric", Write::SetCell, 1},
     {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
+    // The renamed connector's marking refused in W9.qxa: the assembly's list and table take the new
+    // designation all the same, and loom.qxa is named with the harness file.
+    {12, "action_ImportFromQuorixElectric", Write::AddRow, 1},
+    // The table of connections refused once W9.qxa carries the new designation: its routes are put
+    // back and W9 is named with loom.qxa.
+    {12, "action_ImportFromQuorixElectric", Write::AddStorage, 3},
     {14, "command 500", Write::BeginEdit, 1, Persist::All},
     {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
     // The sleeve's length measured again and refused: the stored material keeps the old length, W9.qxa
@@ -785,6 +791,9 @@ const std::vector<SamplePoint> loomRoad = {
     {17, "command 540", Write::SetCell, 2, Persist::Kind},
     {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
     {7, "pushButton_Add", Write::CreateObject, 1, Persist::All},
+    // Every edit refused from the measuring's on: the sleeve's tube is not laid, and the OK then
+    // writes the composition without it, so loom.qxa is named with W9.qxa.
+    {7, "pushButton_Add", Write::BeginEdit, 1, Persist::Kind},
 };
 
 } // namespace
