@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -143,13 +144,18 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, 
                                      ? InsertModelFromLibrary(reference, name, marking, refused)
                                      : InsertModelFromPath(reference, name, marking, replaced, refused);
     if (part) {
+        // The name and marking are the model file's own: a part that goes again gives them back.
+        const std::wstring nameBefore = part->GetName();
+        const std::wstring markingBefore = part->GetMarking();
         part->SetPartFlag(true);
         part->SetName(name.toStdWString());
         part->SetMarking(marking.toStdWString());
         // A part the host does not let mark whole goes again: an insertion is made whole or not at all.
         if (!part->Update() || !DesignBlockAsElectricalComponent(part, refdes, {})) {
+            part->SetName(nameBefore);
+            part->SetMarking(markingBefore);
             // Refused either way; a part the host keeps is named by the open journal, and its own
-            // file, which holds the name and marking given above, by the caller.
+            // file, which holds what the host wrote of it, by the caller.
             if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
                 doc && !DeleteModelObjects(doc, {qxapi::IQuorixAPIObjectPtr(part)}) && kept)
                 *kept = ModelDocumentName(qxapi::IQuorixDocumentPtr(doc), part);

@@ -17,8 +17,10 @@
 #include "import/ImportRecords.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 using namespace qxapi;
 
@@ -78,10 +80,11 @@ void ImportPEForCableFromXML(QString fileXML, QString refdes)
 {
     ExchangeTables tables;
     ReadImportFile(fileXML, &tables, nullptr);
-    ImportHarnessElements(HarnessElementRows(tables.apparatus, tables.terminals, refdes), refdes);
+    // What was not written is told on the way.
+    (void)ImportHarnessElements(HarnessElementRows(tables.apparatus, tables.terminals, refdes), refdes);
 }
 
-void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes)
+Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes)
 {
     double xg = 0, yg = 0, zg = 0;
     HarnessComponentsCorner(xg, yg, zg);
@@ -89,7 +92,7 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
     int index = -1;
     const PartList cords = GetCords(refdes, &index);
     if (index == -1 || cords.empty() || !cords.front().first)
-        return;
+        return true;
     const IPartPtr cordPart = cords.front().first;
 
     const ElementListRestore restore;
@@ -98,7 +101,7 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
     if (!doc || !docCord) {
         if (doc)
             doc->Activate();
-        return;
+        return true;
     }
     docCord->Activate();
 
@@ -109,7 +112,7 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
         IQuorixDocumentPtr(docCord)->Close(qxCloseDiscard);
         doc->Activate();
-        return;
+        return false;
     }
 
     // The insertion looks rows up in the harness's own list; a model file named in the exchange file
@@ -148,17 +151,29 @@ void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refd
         docCord->Activate();
     }
     // A property the host refuses leaves its part short of it: the import tells which document.
-    Written described = !refused;
+    Written described = true;
     for (std::size_t i = 0; i < insertParts.size(); ++i)
         described &= DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
-    if (!described)
+    // A component's name, marking and properties are its model file's: each file a component came
+    // in from keeps what this fill wrote of it when the harness is left short or not saved.
+    QStringList componentFiles;
+    for (const IPartPtr& part : insertParts)
+        if (const QString file = part ? ModelDocumentName(IQuorixDocumentPtr(docCord), part) : QString();
+            !file.isEmpty() && !componentFiles.contains(file))
+            componentFiles << file;
+    if (refused || !described)
         ShowNotWritten(docCord);
-
     const Written saved = CloseSavingDocument(IQuorixDocumentPtr(docCord));
+    if (refused || !described || !saved)
+        for (const QString& file : componentFiles)
+            ShowNotStored(NotWrittenMessage(file));
     doc->Activate();
     tableElements = restore.saved;
-    if (saved)
-        RefreshHarnessInAssembly(doc, cordPart, refdes);
+    if (!saved)
+        return false;
+    RefreshHarnessInAssembly(doc, cordPart, refdes);
+    // A component left out leaves the assembly's harness short of it.
+    return !refused;
 }
 
 void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& cordPart, const QString& refdes)
@@ -180,33 +195,36 @@ void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& c
     doc->Rebuild();
 }
 
-void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
+Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
                              const QHash<QString, QString>& rows)
 {
     int index = -1;
     const PartList cords = GetCords(refdes, &index);
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (renames.empty() || index == -1 || cords.empty() || !cords.front().first || !doc)
-        return;
+        return true;
     const IPartPtr cordPart = cords.front().first;
     const IQuorixDocument3DPtr docCord = OpenDocumentWithEmbodiment(cordPart, false);
     if (!docCord) {
         doc->Activate();
-        return;
+        return true;
     }
     docCord->Activate();
     const std::wstring listName = translateTextToWString(L"Перечень_элементов");
     std::vector<QString> list = GetStoragesData(docCord, listName);
+    Written whole = true;
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
         // A component of the harness is no harness: its refused marking is told as its file's.
         if (!components.empty()) {
             Journal journal;
-            if (RedesignatePart(components.front().first, from, to, docCord))
+            if (RedesignatePart(components.front().first, from, to, docCord)) {
                 journal.commit();
-            else
+            } else {
                 journal.fail();
+                whole = false;
+            }
         }
         for (QString& row : list)
             if (ElementRowDesignation(row) == from)
@@ -214,13 +232,18 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     }
     // Their contacts and chains follow them: the unfolding's contact table reads them by the new
     // designation.
-    if (!RenameContactStorages(docCord, renames))
+    if (!RenameContactStorages(docCord, renames)) {
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
-    if (!SaveStoragesData(docCord, listName, list))
+        whole = false;
+    }
+    if (!SaveStoragesData(docCord, listName, list)) {
         ShowStoragesNotSaved(docCord, StoredList::ElementList);
+        whole = false;
+    }
     docCord->Rebuild();
     const Written saved = SaveOwnDocument(docCord);
     doc->Activate();
     if (saved)
         RefreshHarnessInAssembly(doc, cordPart, refdes);
+    return whole && saved;
 }

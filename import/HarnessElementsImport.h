@@ -3,6 +3,7 @@
 // are inserted into it with their properties, and the harness is refreshed in the assembly.
 #pragma once
 
+#include "frame/Written.h"
 #include "import/ExchangeXml.h"
 
 #include <qxapi/qxapi.h>
@@ -25,9 +26,11 @@ QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTa
 // the harness document's element list, their models are inserted with their properties, the first
 // moved clear of every harness's components and left free, and the harness is refreshed. Nothing
 // happens without such a harness or when its document cannot be opened; when its file cannot be
-// written (ShowNotSaved names it) the work ends there, the harness not refreshed. tableElements is
-// as before on every path.
-void ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes);
+// written (ShowNotSaved names it) the work ends there, the harness not refreshed. A refused write
+// names the harness's file and the model files of the components it came in with. False when the
+// assembly's harness is left short: its file not written, or a component not taken in. tableElements
+// is as before on every path.
+Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes);
 
 // The same with the rows of harness refdes read from the file fileXML.
 void ImportPEForCableFromXML(QString fileXML, QString refdes);
@@ -41,6 +44,7 @@ void RefreshHarnessInAssembly(const qxapi::IQuorixDocument3DPtr& doc, const qxap
 // the row of from in the harness's element list becomes rows[to] (kept when rows has none); then the
 // assembly's copy is refreshed, unless the harness's file could not be written. A file not written
 // or a contacts storage the host refused is told by naming the harness's file (ShowNotSaved).
-// Nothing happens without such a harness or when its document cannot be opened.
-void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
+// Nothing happens without such a harness or when its document cannot be opened. False when a write of
+// the rename or the file's save was refused: the harness does not carry all the new designations.
+Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
                              const QHash<QString, QString>& rows);

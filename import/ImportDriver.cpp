@@ -157,9 +157,11 @@ IPartPtr DesignatedPart(const QString& refdes)
 // connections, in one journal: the routes take their new names before the table is stored, since
 // what follows the table reads them. A table the host refuses takes the routes' names back, so that
 // they name the records left stored; a harness whose routes did not take theirs is named, and ends
-// the import "not completed". The harnesses that lost a route join rerouted.
+// the import "not completed". The harnesses that lost a route join rerouted. renamedIn are the
+// harnesses whose files already carry new designations: a table refused leaves their routes, and
+// their records, under the old ones, which is told by harness.
 void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<QString>& table,
-                            const std::function<RoutesKept()>& keep, QStringList& rerouted)
+                            const std::function<RoutesKept()>& keep, QStringList& rerouted, const QStringList& renamedIn = {})
 {
     Journal routes;
     const RoutesKept kept = keep();
@@ -167,7 +169,10 @@ void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<Q
         if (!rerouted.contains(harness))
             rerouted.append(harness);
     if (!SaveStoragesData(doc, ConnectionTableStorage(), table)) {
-        routes.fail(StoragesNotSavedMessage(doc, StoredList::Connections));
+        QStringList told{StoragesNotSavedMessage(doc, StoredList::Connections)};
+        for (const QString& harness : renamedIn)
+            told.append(RoutesNotRenamedText(harness));
+        routes.fail(told.join(u'\n'));
         return;
     }
     routes.commit();
@@ -226,8 +231,15 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     // A block's own contacts are stored in the assembly under its designation.
     if (!RenameContactStorages(doc, blocks))
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath()));
+    // The assembly's list and table of connections take the new designations all the same, and the
+    // harness's copy there is refreshed from its file: a harness that did not take its own leaves the
+    // assembly at odds with it, so the assembly is named too.
+    bool harnessesWhole = true;
     for (const QString& harness : harnesses)
-        RenameHarnessComponents(harness, components.value(harness), rowsOf);
+        if (!RenameHarnessComponents(harness, components.value(harness), rowsOf))
+            harnessesWhole = false;
+    if (!harnessesWhole)
+        ShowNotWritten(IQuorixDocumentPtr(doc));
 
     std::vector<QString> records = GetStoragesData(doc, ConnectionTableStorage());
     std::vector<RecordEdit> edits;
@@ -243,7 +255,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     }
     if (edits.empty())
         return;
-    StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, rerouted);
+    StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, rerouted, harnesses);
 }
 
 // The harnesses of the rows and of the connections, each once, in the file's order, with the
@@ -293,8 +305,57 @@ bool RefuseSharedHarnessFiles(const ExchangeTables& tables, const ImportChoices&
     return std::any_of(names.cbegin(), names.cend(), [](const QString& name) { return RefuseSharedHarnessFile(name); });
 }
 
-// Each imported harness the assembly lacks created through the dialog, with its properties from its
-// stored row and its elements; a harness row the panel listed joins stored.
+// Harness harness, which the assembly lacks, created through the dialog with the name and marking
+// of its record, its properties from its stored row and its elements of harnessRows; a harness row
+// the panel listed joins stored.
+void CreateImportedHarness(DlgPosDesignationsAndContacts& dialog, const QString& harness, const ImportRecord* record,
+                           const QHash<QString, QVector<QString>>& harnessRows, QHash<QString, int>& firstRows,
+                           std::vector<QString>& stored, ImportCounts& counts)
+{
+    QString name;
+    QString mark;
+    if (record) {
+        name = SanitizeImportValue(record->value(QStringLiteral("Name")), ImportValueFormat::ElementField, false);
+        mark = SanitizeImportValue(record->value(QStringLiteral("DocumentName")), ImportValueFormat::ElementField, false);
+    }
+    const qsizetype rowsBefore = tableElements.size();
+    // The assembly the harness goes into; the harness's own file becomes the active one meanwhile.
+    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+    QString notMade;
+    const IPartPtr part = dialog.CreateSelectOfCableOrWisp(harness, name, mark, &notMade);
+    if (!part) {
+        // A harness file the host refused is no skipped row: the import is not completed, and the
+        // assembly that lists the harness is left without it.
+        if (!notMade.isEmpty()) {
+            ShowNotSaved(notMade);
+            ShowNotWritten(assembly);
+        } else {
+            ++counts.harnessesSkipped;
+        }
+        return;
+    }
+    // The panel lists the new harness with a row of its own; the file's row stays the one.
+    if (tableElements.size() > rowsBefore && !firstRows.contains(harness) && ElementRowDesignation(tableElements.last()) == harness) {
+        firstRows.insert(harness, static_cast<int>(stored.size()));
+        stored.push_back(tableElements.last());
+    }
+    if (const auto row = firstRows.constFind(harness); row != firstRows.cend()) {
+        // The import goes on; what the harness's properties lack ends it "not completed". They are
+        // the harness file's own.
+        if (!DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)])) {
+            ShowNotWritten(assembly);
+            ShowNotWritten(IQuorixDocumentPtr(assembly), part);
+        }
+    } else {
+        counts.listed << harness;
+    }
+    // A harness left short of its components or its file is the assembly's too.
+    if (!ImportHarnessElements(harnessRows.value(harness), harness))
+        ShowNotWritten(assembly);
+    counts.harnessesCreated << harness;
+}
+
+// Each imported harness the assembly lacks created (CreateImportedHarness).
 void CreateImportedHarnesses(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables,
                              QHash<QString, int>& firstRows, std::vector<QString>& stored, ImportCounts& counts)
 {
@@ -307,41 +368,17 @@ void CreateImportedHarnesses(DlgPosDesignationsAndContacts& dialog, const Exchan
         GetCords(harness, &index);
         if (index != -1)
             continue;
-        QString name;
-        QString mark;
-        if (const ImportRecord* record = harnessRecords.value(harness)) {
-            name = SanitizeImportValue(record->value(QStringLiteral("Name")), ImportValueFormat::ElementField, false);
-            mark = SanitizeImportValue(record->value(QStringLiteral("DocumentName")), ImportValueFormat::ElementField, false);
-        }
-        const qsizetype rowsBefore = tableElements.size();
-        QString notMade;
-        const IPartPtr part = dialog.CreateSelectOfCableOrWisp(harness, name, mark, &notMade);
-        if (!part) {
-            // A harness file the host refused is no skipped row: the import is not completed.
-            if (!notMade.isEmpty())
-                ShowNotSaved(notMade);
-            else
-                ++counts.harnessesSkipped;
-            continue;
-        }
-        // The panel lists the new harness with a row of its own; the file's row stays the one.
-        if (tableElements.size() > rowsBefore && !firstRows.contains(harness) &&
-            ElementRowDesignation(tableElements.last()) == harness) {
-            firstRows.insert(harness, static_cast<int>(stored.size()));
-            stored.push_back(tableElements.last());
-        }
-        if (const auto row = firstRows.constFind(harness); row != firstRows.cend()) {
-            // The import goes on; what the harness's properties lack ends it "not completed".
-            if (!DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]))
-                ShowNotWritten(ActiveDocument3D());
-        } else
-            counts.listed << harness;
         if (!harnessRowsMade) {
             harnessRows = HarnessElementRowsByHarness(tables.apparatus, tables.terminals);
             harnessRowsMade = true;
         }
-        ImportHarnessElements(harnessRows.value(harness), harness);
-        counts.harnessesCreated << harness;
+        // One journal across the harness's making, its properties and its components: a harness is
+        // kept as far as it was made, and what the host refused, or would not let back (a half-made
+        // part it keeps), is named with the import's message.
+        Journal writes;
+        CreateImportedHarness(dialog, harness, harnessRecords.value(harness), harnessRows, firstRows, stored, counts);
+        writes.commit();
+        writes.tell();
     }
 }
 

@@ -740,10 +740,17 @@ const std::vector<SamplePoint> sampleRoad = {
     {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
     {92, "action_ImportFromQuorixElectric", Write::AddRow, 0},
+    // The import's new harness W7 left short of its second connector: stand.qxa, W7.qxa and the
+    // connector's model file, which keeps the first one's properties, are named.
+    {92, "action_ImportFromQuorixElectric", Write::AddComponent, 3},
     // The import's mating refused: its copies left in W7.qxa, its mates in stand.qxa, both named.
     {94, "action_ImportFromQuorixElectric", Write::AddMate, 1},
     {97, "command 595", Write::BeginEdit, 1},
     {98, "command 908", Write::BeginEdit, 1},
+    // The drawn route whose contour the host does not build: the connection keeps the route it had.
+    {102, "pressControl", Write::UpdateContour, 2},
+    // A cut whose curves the host keeps refusing: the old curve kept renamed is named in W1.qxa.
+    {105, "command 907", Write::UpdateObject, 4, Persist::Kind},
     {107, "command 500", Write::AddRow, 0},
     // The harness's bill of materials refused: the build stops, told by W9.qxa.
     {107, "command 500", Write::AddComponent, 1},
@@ -771,6 +778,13 @@ const std::vector<SamplePoint> sampleRoad = {
     {74, "command 220", Write::AddMate, 2, Persist::All},
     {77, "pushButton_Connect_Position", Write::AddMate, 3},
     {85, "pushButton_Add", Write::AddRow, 5, Persist::All},
+    // The import's new harness with its connectors' marking tables refused from the first on: each
+    // connector goes again, its model file's name and marking given back; W7.qxa, stand.qxa and the
+    // model file are named.
+    {92, "action_ImportFromQuorixElectric", Write::CreateAttribute, 4, Persist::Kind},
+    // The new harness's file refused its save once filled, and every write after it: the model file
+    // of its connectors is named with it.
+    {92, "action_ImportFromQuorixElectric", Write::Save, 3, Persist::All},
 };
 
 // The loom's road: the import's rename after forming and unfolding, 540 after a drag of a leg with
@@ -779,13 +793,23 @@ const std::vector<SamplePoint> loomRoad = {
     // A material row of W9 refused: named with loom.qxa, whose harness part holds the table.
     {3, "action_ImportFromQuorixElectric", Write::SetCell, 1},
     {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
+    // The renamed connector's marking refused in W9.qxa: the assembly's list and table take the new
+    // designation all the same, and loom.qxa is named with the harness file.
+    {12, "action_ImportFromQuorixElectric", Write::AddRow, 1},
+    // The table of connections refused once W9.qxa carries the new designation: its routes are put
+    // back and W9 is named with loom.qxa.
+    {12, "action_ImportFromQuorixElectric", Write::AddStorage, 3},
     {14, "command 500", Write::BeginEdit, 1, Persist::All},
     {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
-    // The sleeve's length measured again and refused: the stored material keeps the old length and
-    // loom.qxa is named, but the components of W9.qxa (its bill of materials) differ, unnamed.
-    {17, "command 540", Write::SetCell, 1, Persist::Single, true},
+    // The sleeve's length measured again and refused: the stored material keeps the old length, W9.qxa
+    // its bill of materials, and loom.qxa is named.
+    {17, "command 540", Write::SetCell, 1},
+    {17, "command 540", Write::SetCell, 2, Persist::Kind},
     {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
     {7, "pushButton_Add", Write::CreateObject, 1, Persist::All},
+    // Every edit refused from the measuring's on: the sleeve's tube is not laid, and the OK then
+    // writes the composition without it, so loom.qxa is named with W9.qxa.
+    {7, "pushButton_Add", Write::BeginEdit, 1, Persist::Kind},
 };
 
 } // namespace
