@@ -5,6 +5,7 @@
 #include "connections/records.h"
 #include "connections/routename.h"
 #include "frame/funcAppConfig.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/tolerances.h"
 #include "routing/routecontour.h"
@@ -40,6 +41,8 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
         *realDiameter = real;
     if (!part || curves.empty())
         return {};
+    // The contour, its rows and its tube: kept together, or taken back together.
+    Journal route;
     IContour3DPtr path = CreatePath(part, curves, radius, RoutePathName(adress));
     if (!path)
         return {};
@@ -49,10 +52,14 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
     const long colour = params[prmColor].toLong(&colourOk, 10);
     if (!AddConnectionParams(path, params, adress, double(diametr)) ||
         !CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0)) {
-        DeletePath(part, path);
+        const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
+        route.undo();
+        if (edited)
+            part->EndEdit(true);
         if (refused)
             *refused = true;
         return {};
     }
+    route.commit();
     return path;
 }
