@@ -108,6 +108,16 @@ IContour3DPtr CreatePath(IPartPtr part, std::vector<IModelObjectPtr> vecpath, fl
     return result;
 }
 
+void DeletePath(const IPartPtr& part, const IContour3DPtr& path)
+{
+    if (!part || !path)
+        return;
+    const IQuorixDocument3DPtr edited = beginEdit(part);
+    deleteObject(IModelObjectPtr(path));
+    if (edited)
+        part->EndEdit(true);
+}
+
 Written CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
 {
     if (!part || !path)

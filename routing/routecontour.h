@@ -29,6 +29,9 @@ Rebuilt RebuildWithChange(const qxapi::IModelObjectPtr& object, const std::funct
 // is noted there as refused for the harness's file.
 qxapi::IContour3DPtr CreatePath(qxapi::IPartPtr part, std::vector<qxapi::IModelObjectPtr> vecpath, float radius, QString namePath);
 
+// The contour deleted again, with what was built along it, inside an edit of part.
+void DeletePath(const qxapi::IPartPtr& part, const qxapi::IContour3DPtr& path);
+
 // A tube of radius r and the colour code along the contour, named from the contour's cable tables
 // ("M1(2);M2(1);", else the translated "Провод"); its bodies get that name and a manual zero mass.
 // False when the tube could not be made whole (the host made no tube, did not build it, it has no
