@@ -92,15 +92,17 @@ public:
                                                   std::vector<QString> adress, bool from);
 
     // Route contour and tube of the connection in the grid's current row, in every harness part of
-    // the chosen name; its earlier contour goes first and the row is marked until a route is laid.
-    // The row is reported when it keeps its mark. A harness part the host does not open for editing
-    // keeps its route, and that is told.
+    // the chosen name; its earlier contour goes once the new one is laid, and the row is marked until
+    // a route is laid. The row is reported when it keeps its mark. A harness part the host does not
+    // open for editing, or that refuses a write of the new route or the deletion of the earlier one,
+    // keeps its route, and that is told with the harness's file.
     void CreateSelectPath();
-    // Every contour of the chosen harness goes and every row that needs a route is marked; then each
-    // grid row gets its route and tube: a row that had a route along the curves its contour ran on,
-    // a marked row along the chain searched for it. One report lists the rows left without a route;
-    // false when it was shown (or no harness part is chosen). A harness part the host does not open
-    // for editing keeps every route: false, told.
+    // Each grid row gets its route and tube: a row that had a route along the curves its contour ran
+    // on, a marked row along the chain searched for it; then every earlier contour of the chosen
+    // harness goes. One report lists the rows left without a route; false when it was shown (or no
+    // harness part is chosen). A harness part the host does not open for editing, or that refuses a
+    // write of the new routes or the deletion of the earlier ones, keeps every route as it was: false,
+    // told with the harness's file.
     bool CreateAllPath();
     // The harness part the rows are built in: the last listed part of the chosen name.
     qxapi::IPartPtr ChosenHarnessPart() const;
@@ -148,7 +150,8 @@ private:
     // True (with the message shown) while a component is edited in place.
     bool ComponentEditedInPlace();
     // The route and tube of one grid row in the part; the new contour, or empty when none was built
-    // (then nothing this build made is left in the part). With keptChain the route is laid along
+    // (then nothing this build made is left in the part). What it lays is recorded in the open
+    // journal, and each write the host refused noted there. With keptChain the route is laid along
     // those curves instead of searched, when they still reach both of the row's ends.
     qxapi::IContour3DPtr BuildRowRoute(const qxapi::IPartPtr& part, int row,
                                        const std::vector<qxapi::IModelObjectPtr>* keptChain = nullptr);
@@ -166,8 +169,9 @@ private:
     Written TubeSharedStretches(const qxapi::IPartPtr& part, const qxapi::IModelContainerPtr& modCord, float kd,
                                 long color, std::map<QString, double>* bendingRadius);
     // A forming of rows closed in the harness part: updates back on, route curves shown and contours
-    // hidden, the edit ended, the shared stretches laid again; then the assembly and the grid shown.
-    void CloseFormedRoutes(const qxapi::IPartPtr& part);
+    // hidden, the edit ended, the shared stretches laid again (with layAgain); then the assembly and
+    // the grid shown.
+    void CloseFormedRoutes(const qxapi::IPartPtr& part, bool layAgain = true);
     void ShowFormedRoutes();
     // ReadCord without its preview; true when rows were listed in a harness part.
     bool ListCord(const std::vector<ConnectionRecord>& connections);

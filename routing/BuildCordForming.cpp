@@ -372,6 +372,8 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
 
     std::vector<IModelObjectPtr> PartsPins = GetConnectionPartsPins(part, adress);
     PartsPins.resize(partsPinsCount);
+    // The row's contact segments and route: kept together, or taken back together.
+    Journal laid;
     ConnectionEnds ends = GetConnectionEnds(part, PartsPins, false);
     std::pair<IModelObjectPtr, IModelObjectPtr>& edges = ends.edges;
     // Contact segments this build makes; they go again when no route comes of them.
@@ -410,12 +412,12 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
             gridCord->Refresh();
         }
     }
-    if (!path && !contacts.empty())
-        if (IQuorixDocument3DPtr document = activeDocument3D())
-            for (const IModelObjectPtr& contact : contacts) {
-                deleteObject(document, contact);
-                SplineEndScope::SplinesChanged();
-            }
+    if (path) {
+        laid.commit();
+    } else if (!contacts.empty()) {
+        laid.undo();
+        SplineEndScope::SplinesChanged();
+    }
     return path;
 }
 
@@ -446,22 +448,40 @@ void CBuildCord::CreateSelectPath()
         part->SetUpdateEnabled(false);
         // Only the contour that really carries this connection's id goes, never a user contour; the
         // row is without a route until one is laid.
+        std::vector<IQuorixAPIObjectPtr> earlier;
+        const std::wstring mark = gridCord ? gridCord->GetCellText(row, 0) : std::wstring();
         if (!id.isEmpty()) {
             for (const IModelObjectPtr& contour : contours) {
                 QString strId;
                 if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) &&
                     CarriesConnection(strId, id))
-                    deleteObject(activeDocument3D(), contour);
+                    earlier.emplace_back(contour);
             }
             if (gridCord)
                 gridCord->SetCellText(row, 0, L"#");
         }
-        if (IContour3DPtr path = BuildRowRoute(part, row); path && select) {
+        // The new route is laid whole before the earlier one goes; a write the host refuses takes
+        // it back, and the earlier one stays.
+        Journal journal;
+        IContour3DPtr path = BuildRowRoute(part, row);
+        if (!journal.refused() && !earlier.empty())
+            (void)DeleteModelObjects(activeDocument3D(), earlier); // a refusal is noted, and takes the new route back
+        const bool refused = journal.refused();
+        if (refused) {
+            journal.fail();
+            path = {};
+            refusedEdit = true;
+            if (gridCord)
+                gridCord->SetCellText(row, 0, mark);
+        } else {
+            journal.commit();
+        }
+        if (path && select) {
             select->UnselectAll();
             select->Select({IQuorixAPIObjectPtr(path)});
         }
         // The row's earlier contour took the tubes of the stretches it shared along.
-        CloseFormedRoutes(part);
+        CloseFormedRoutes(part, !refused);
     }
     ShowFormedRoutes();
     if (!refusedEdit)
@@ -528,48 +548,63 @@ bool CBuildCord::CreateAllPath()
         }
     }
     // Per grid row: it had a route before this build.
-    std::vector<bool> routed(gridCord ? std::size_t(std::max(gridCord->GetRowCount(), 0)) : 0, false);
-    {
-        for (auto it = contours.rbegin(); it != contours.rend(); ++it)
-            deleteObject(docCord, *it);
-        std::vector<std::wstring> marks(routed.size());
-        for (int row = 1; row < int(marks.size()); ++row)
-            marks[std::size_t(row)] = gridCord->GetCellText(row, 0);
-        routed = RowsRoutedBefore(rows, tableConnections, marks);
-        // Every row is without a route now, jumpers aside, until its route is laid again.
-        for (int row = 1; row < int(marks.size()); ++row)
-            if (!IsJumperRow(rows, tableConnections, row))
-                gridCord->SetCellText(row, 0, L"#");
-    }
-    contours.clear();
+    std::vector<std::wstring> marks(gridCord ? std::size_t(std::max(gridCord->GetRowCount(), 0)) : 0);
+    for (int row = 1; row < int(marks.size()); ++row)
+        marks[std::size_t(row)] = gridCord->GetCellText(row, 0);
+    const std::vector<bool> routed = RowsRoutedBefore(rows, tableConnections, marks);
+    // Every row is without a route, jumpers aside, until its route is laid again.
+    for (int row = 1; row < int(marks.size()); ++row)
+        if (!IsJumperRow(rows, tableConnections, row))
+            gridCord->SetCellText(row, 0, L"#");
 
+    // The new routes are laid whole before the earlier contours go; a write the host refuses takes
+    // back every route of this build, and the earlier ones stay.
+    Journal journal;
     {
         // Designations and route curves are read once for all rows.
         const PartsPinsSearchScope samePartsForEveryRow;
         const SplineEndScope sameSplinesForEveryRow;
-        for (int row = 1; gridCord && row < gridCord->GetRowCount(); ++row) {
+        for (int row = 1; gridCord && row < gridCord->GetRowCount() && !journal.refused(); ++row) {
             const std::optional<int> kept = KeptChainId(rows, routed, row);
             const auto chain = kept ? chains.find(*kept) : chains.end();
             BuildRowRoute(part, row, chain == chains.end() ? nullptr : &chain->second);
         }
     }
+    if (!journal.refused() && !contours.empty()) {
+        std::vector<IQuorixAPIObjectPtr> earlier;
+        for (auto it = contours.rbegin(); it != contours.rend(); ++it)
+            earlier.emplace_back(*it);
+        (void)DeleteModelObjects(docCord, earlier); // a refusal is noted, and takes the new routes back
+    }
+    contours.clear();
+    const bool refused = journal.refused();
+    if (refused) {
+        journal.fail();
+        for (int row = 1; row < int(marks.size()); ++row)
+            gridCord->SetCellText(row, 0, marks[std::size_t(row)]);
+    } else {
+        journal.commit();
+    }
 
-    // The deleted contours took the tubes of a harness formed before.
-    CloseFormedRoutes(part);
+    // The deleted contours took the tubes of a harness formed before; after a refusal nothing
+    // changed.
+    CloseFormedRoutes(part, !refused);
     ShowFormedRoutes();
-    const bool everyRow = IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
+    // The rows the host kept from their routes were told with the file it refused.
+    const bool everyRow = !refused && IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
     if (select)
         select->UnselectAll();
     return everyRow;
 }
 
-void CBuildCord::CloseFormedRoutes(const IPartPtr& part)
+void CBuildCord::CloseFormedRoutes(const IPartPtr& part, bool layAgain)
 {
     part->SetUpdateEnabled(true);
     HiddenModels(part, {qx3d_spline}, false);
     HiddenModels(part, {qx3d_Contour3D}, true);
     part->EndEdit(true);
-    LayCommonStretchesAgain(part);
+    if (layAgain)
+        LayCommonStretchesAgain(part);
 }
 
 void CBuildCord::ShowFormedRoutes()

@@ -184,8 +184,12 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
 
     const IModelObjectPtr edge = modCord->CreateObject(qx3d_spline);
     const ISpline3DPtr splineTemp(edge);
-    if (!splineTemp)
+    // Told for the harness's own file, where the route curves are.
+    const IQuorixAPIObjectPtr inModel(nearestSpline);
+    if (!splineTemp) {
+        Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), inModel);
         return {};
+    }
     const ICurveVertexParamPtr v0 = splineTemp->InsertVertex(0);
     const ICurveVertexParamPtr v1 = splineTemp->InsertVertex(1);
     if (v0)
@@ -215,8 +219,12 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
     const bool onThePin = PointDistance(pin, candidateEnds[nearest->curve][std::size_t(nearest->end)]) < pointsCoincideTolerance;
     if (!made && !onThePin) {
         // The row gets no route from it, whether the host deletes it or keeps it (then named).
+        Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), inModel);
         DropModelObjects(ActiveDocument3D(), {IQuorixAPIObjectPtr(edge)});
         return {};
     }
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
+    Journal::record(IQuorixDocumentPtr(active), {JournalSubject::Object, IQuorixAPIObjectPtr(edge), {}},
+                    [active, edge] { return DeleteModelObjects(active, {IQuorixAPIObjectPtr(edge)}); });
     return edge;
 }

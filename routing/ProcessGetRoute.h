@@ -134,7 +134,7 @@ private:
     void ShowLaid(const qxapi::IModelObjectPtr& contour, const qxapi::IModelObjectPtr& link) const;
     // The connection attributes and the tube of the looked-up connection on its new route contour.
     // The route's rows and tube; false when the host refused a row or did not make the tube whole.
-    // The contour is recorded in the open journal (one is), whose undo deletes it.
+    // The contour, recorded by CreatePath in the open journal (one is), goes with its undo.
     Written DressRoute(const qxapi::IContour3DPtr& path, float diametr);
     // One link of CreateCables along the picked curves between the chain ends; false when the run
     // is to end (a pin missing).

@@ -195,10 +195,8 @@ Written CProcessGetRoute::DressRoute(const IContour3DPtr& path, float diametr)
 {
     bool colourOk = false;
     const long colour = params[prmColor].toLong(&colourOk, 10);
-    // The contour goes with the open journal's undo, after the rows written on it.
-    const IModelObjectPtr contour{path};
-    Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, IQuorixAPIObjectPtr(contour), {}},
-                    [document = doc, contour] { return DeleteModelObjects(document, {IQuorixAPIObjectPtr(contour)}); });
+    // CreatePath recorded the contour: it goes with the open journal's undo, after the rows written
+    // on it.
     return AddConnectionParams(path, params, adress, double(diametr)) &&
            CreateTube(partCord, path, 0.5 * double(diametr), colourOk ? colour : 0);
 }
@@ -459,8 +457,15 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
             vecpath.push_back(splineTemp1);
         if (!endAtPin)
             vecpath.push_back(splineTemp2);
-        path = CreatePath(partCord, vecpath, radius, namePath);
-        if (!path) {
+        // A contour of the picked curves the host refused is not replaced by a searched one.
+        bool pickedRefused = false;
+        {
+            Journal picked;
+            path = CreatePath(partCord, vecpath, radius, namePath);
+            pickedRefused = picked.refused();
+            picked.commit();
+        }
+        if (!path && !pickedRefused) {
             // The route search over the harness's curves between the two end curves.
             vecPath.clear();
             GetPath(partCord, first, last);

@@ -5,6 +5,7 @@
 #include "connections/records.h"
 #include "connections/routename.h"
 #include "frame/funcAppConfig.h"
+#include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/tolerances.h"
 #include "routing/routecontour.h"
@@ -40,15 +41,27 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
         *realDiameter = real;
     if (!part || curves.empty())
         return {};
-    IContour3DPtr path = CreatePath(part, curves, radius, RoutePathName(adress));
-    if (!path)
-        return {};
+    IContour3DPtr path;
+    bool whole = false;
+    {
+        // The contour, its rows and its tube are recorded together; kept together, or forgotten
+        // together once the contour goes with what hangs on it.
+        Journal route;
+        path = CreatePath(part, curves, radius, RoutePathName(adress));
+        if (!path)
+            return {};
+        bool colourOk = false;
+        const long colour = params[prmColor].toLong(&colourOk, 10);
+        whole = AddConnectionParams(path, params, adress, double(diametr)) &&
+                CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0);
+        if (whole)
+            route.commit();
+        else
+            route.forget();
+    }
     // A contour without its rows, or without its whole tube, is no route: it goes, and the record
     // stays without one.
-    bool colourOk = false;
-    const long colour = params[prmColor].toLong(&colourOk, 10);
-    if (!AddConnectionParams(path, params, adress, double(diametr)) ||
-        !CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0)) {
+    if (!whole) {
         DeletePath(part, path);
         if (refused)
             *refused = true;

@@ -19,6 +19,7 @@ bool ConnectionRouteSize(const std::vector<QString>& params, const QMap<int, int
 // of diameter and bend radius 3.0; *realDiameter (when given) tells which of the two was built.
 // Empty, with nothing made, when the curves make no contour, or when the host refuses a row of it
 // or does not make its tube whole: *refused (when given) tells that the contour went again for that.
+// The route laid is recorded in the open journal, and each write the host refused noted there.
 qxapi::IContour3DPtr CreateConnectionRoute(const qxapi::IPartPtr& part, const std::vector<qxapi::IModelObjectPtr>& curves,
                                            std::vector<QString> params, std::vector<QString> adress,
                                            const QMap<int, int>& mapIdCable, bool* realDiameter = nullptr,

@@ -4,6 +4,11 @@
 #include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/tolerances.h"
+#include "routing/formingrules.h"
+#include "routing/routeends.h"
+
+#include <cmath>
 
 using namespace qxapi;
 
@@ -18,6 +23,22 @@ IQuorixDocument3DPtr beginEdit(const IPartPtr& part)
 
 // An object made for a route that came out unusable goes again.
 void deleteObject(const IModelObjectPtr& object) { DropModelObjects(ActiveDocument3D(), {IQuorixAPIObjectPtr(object)}); }
+
+// An object made for a route goes again with the open journal's undo.
+void recordMade(const IModelObjectPtr& object)
+{
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
+    const IQuorixAPIObjectPtr made(object);
+    Journal::record(IQuorixDocumentPtr(active), {JournalSubject::Object, made, {}}, [active, made] { return DeleteModelObjects(active, {made}); });
+}
+
+// Curves that join end to end as the host joins a contour's segments build one: a contour over
+// them that did not build was refused, not impossible.
+bool joinsAsContour(const std::vector<IModelObjectPtr>& curves)
+{
+    const std::vector<CurveEnds> ends = ChainEnds(curves);
+    return !curves.empty() && ends.size() == curves.size() && FormsOneChain(ends, contourEndTolerance);
+}
 
 } // namespace
 
@@ -45,6 +66,10 @@ IContour3DPtr CreatePath(IPartPtr part, std::vector<IModelObjectPtr> vecpath, fl
     IModelContainerPtr container = part->GetModelContainer();
     IModelObjectPtr object = container ? container->CreateObject(qx3d_Contour3D) : IModelObjectPtr();
     IContour3DPtr contour(object);
+    // Told for the harness's own file, where its curves are.
+    const IQuorixAPIObjectPtr inModel = vecpath.empty() ? IQuorixAPIObjectPtr() : IQuorixAPIObjectPtr(vecpath.front());
+    if (!contour && container)
+        Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), inModel);
     if (contour) {
         contour->SetBuildingType(qxCBTEdges);
         contour->SetContourType(qxCTSpace);
@@ -69,10 +94,14 @@ IContour3DPtr CreatePath(IPartPtr part, std::vector<IModelObjectPtr> vecpath, fl
                 built = object->Update();
             }
         }
-        if (built && object->GetMathCurve())
+        if (built && object->GetMathCurve()) {
             result = contour;
-        else
+            recordMade(object);
+        } else {
+            if (!built && joinsAsContour(vecpath))
+                Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), inModel);
             deleteObject(object); // a contour that cannot be built is not left in the harness
+        }
     }
     if (edited)
         part->EndEdit(true);
@@ -109,6 +138,10 @@ Written CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
     IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
     IPipeElementPtr pipe(object);
     bool whole = false;
+    // A pipe of a real size along a built contour has a body: one the host did not make whole was
+    // refused, and is told for the harness's own file.
+    const bool sized = std::isfinite(r) && r > 0;
+    bool refused = !pipe && container;
     if (pipe) {
         pipe->SetDiameter(2 * r);
         pipe->SetTrajectory({IModelObjectPtr(path)});
@@ -117,6 +150,7 @@ Written CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
         object->SetName(name.toStdWString());
         pipe->SetOperationResult(qxOperationNewBody);
         whole = object->Update();
+        refused = !whole && sized;
         IFeaturePtr feature(object);
         const std::vector<IBodyPtr> bodies = whole && feature ? feature->GetBodies() : std::vector<IBodyPtr>();
         whole = whole && !bodies.empty();
@@ -129,12 +163,19 @@ Written CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
             mass->SetMass(0.0);
             mass->SetSecondValue(0.0);
             mass->SetMassMode(qxManualMass);
-            whole = body->Update() && whole;
+            if (!body->Update()) {
+                whole = false;
+                refused = true;
+            }
         }
         // A sweep that made no body, or whose bodies kept the host's mass, leaves no pipe behind.
         if (!whole)
             deleteObject(object);
+        else
+            recordMade(object);
     }
+    if (refused)
+        Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), pathObject);
     if (edited)
         part->EndEdit(true);
     return whole;

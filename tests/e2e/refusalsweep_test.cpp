@@ -734,6 +734,9 @@ const std::vector<SamplePoint> sampleRoad = {
     {49, "pushButton_Connect_Color", Write::BeginEdit, 1},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 0},
     {54, "pushButton_Connect_CreateLines", Write::CreateObject, 1},
+    // Forming with a route's rows or its tube refused: the routes laid go again, told by W1.qxa.
+    {69, "pressControl", Write::AddRow, 1},
+    {69, "pressControl", Write::UpdateObject, 5},
     {72, "pressControl", Write::AddRow, 1},
     {72, "pressControl", Write::UpdateContour, 1},
     {74, "command 220", Write::AddMate, 1},
@@ -760,11 +763,13 @@ const std::vector<SamplePoint> sampleRoad = {
     {112, "command 540", Write::SetProperty, 1},
     {112, "command 540", Write::SaveAs, 1},
     // Refusals that last: the rename by the designations dialog with its storages refused, route
-    // picking with its contour updates refused, the composition's OK with its rows refused, link
-    // lines and the unfolding's build with everything refused from one write on.
+    // picking with its contour updates refused, forming with its new objects refused, the
+    // composition's OK with its rows refused, link lines and the unfolding's build with everything
+    // refused from one write on.
     {27, "pushButton_Ok", Write::AddStorage, 1, Persist::Kind},
     {72, "pressControl", Write::UpdateContour, 1, Persist::Kind},
     {72, "pressControl", Write::UpdateContour, 3, Persist::Kind},
+    {69, "pressControl", Write::CreateObject, 3, Persist::Kind},
     {86, "pushButton_Ok", Write::AddRow, 1, Persist::Kind},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 1, Persist::All},
     {107, "command 500", Write::CreateDocument, 1, Persist::All},

@@ -200,11 +200,11 @@ TEST_F(HarnessForming, ARouteThatFormingDeletesAndCannotLayAgainLeavesItsRowMark
 }
 
 // Forming one row or all with the host refusing one write, each of every kind in turn: a route short
-// of its rows or of its whole tube is deleted again and its row marked and reported, so no contour
-// without "trassa_id" or tube is left for the next forming to lay a second route beside; a harness
-// the host does not open keeps the route it had, told; the forming the host takes whole lays the one
-// route.
-TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndReported)
+// of its rows or of its whole tube is deleted again, so no contour without "trassa_id" or tube is
+// left for the next forming to lay a second route beside, and the route the row had stays, told; a
+// harness the host does not open keeps the route it had, told; the forming the host takes whole lays
+// the one route.
+TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndTheEarlierStays)
 {
     openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
     ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
@@ -260,12 +260,11 @@ TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndReported)
                 EXPECT_TRUE(qxapi::SameObject(laid.front(), earlier.front()));
             }
         }
-        // A contour's rebuild is asked again; a harness not opened keeps its route.
-        if (kind == Write::BeginEdit) {
-            EXPECT_GT(kept, 0);
-        } else if (kind != Write::UpdateContour) {
-            EXPECT_GT(reported, 0) << writeName(kind);
+        // A contour's rebuild is asked again; any other refusal keeps the earlier route.
+        if (kind != Write::UpdateContour) {
+            EXPECT_GT(kept, 0) << writeName(kind);
         }
+        EXPECT_EQ(reported, 0) << writeName(kind);
     }
     EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size() + refusedEdits);
 }
