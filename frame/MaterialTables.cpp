@@ -27,7 +27,7 @@ int appendTable(const IQuorixAPIObjectPtr& object)
 
 } // namespace
 
-Written SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
+Written SaveParamsMaterialsPart(IPartPtr part, const std::vector<MaterialRecord>& materials)
 {
     const IQuorixAPIObjectPtr object(part);
     if (!object)
@@ -38,7 +38,7 @@ Written SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
     if (GetCountAttributes(object) == 0 && appendTable(object) != 0)
         return false;
     bool whole = true;
-    for (const QString& record : materials) {
+    for (const MaterialRecord& record : materials) {
         // Readers index the fifteen rows: a table short of one goes again, as far as the host lets.
         Journal table;
         const int index = appendTable(object);
@@ -46,9 +46,8 @@ Written SaveParamsMaterialsPart(IPartPtr part, std::vector<QString> materials)
             whole = false;
             continue;
         }
-        const MaterialRecord fields = ParseMaterialRecord(record);
         for (const MaterialField& field : materialFields)
-            if (!AddRowAttribute(object, index, QString::fromLatin1(field.key), fields.*field.member,
+            if (!AddRowAttribute(object, index, QString::fromLatin1(field.key), record.*field.member,
                                  QString::fromLatin1(field.description)))
                 return false;
         table.commit();
@@ -101,9 +100,9 @@ Written WriteMaterialsOrTell(const QString& harness, const std::function<Written
     return false;
 }
 
-std::vector<QString> GetParamsMaterialsPart(IPartPtr part)
+std::vector<MaterialRecord> GetParamsMaterialsPart(IPartPtr part)
 {
-    std::vector<QString> materials;
+    std::vector<MaterialRecord> materials;
     const IQuorixAPIObjectPtr object(part);
     if (!object)
         return materials;
@@ -114,10 +113,9 @@ std::vector<QString> GetParamsMaterialsPart(IPartPtr part)
         return out;
     }();
     for (const QStringList& values : ReadRowsOfTables(object, 1, keys)) {
-        MaterialRecord record;
+        MaterialRecord& record = materials.emplace_back();
         for (std::size_t i = 0; i < materialFields.size(); ++i)
             record.*materialFields[i].member = values.value(qsizetype(i));
-        materials.push_back(FormatMaterialRecord(record) + materialSeparator);
     }
     return materials;
 }

@@ -145,9 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (bool harness : {true, false}) {
         const QStringList row = transferDataForTable(material, harness);
         require(row.size() == compositionRowSize);
-        require(ParseMaterialRecord(transferDataFromTable(row)).fieldCount == materialFieldCount);
+        require(ParseMaterialRecord(FormatMaterialRecord(transferDataFromTable(row))).fieldCount == materialFieldCount);
     }
-    require(transferDataFromTable(text.split(u'\n')).count(materialSeparator) == materialFieldCount - 1);
+    require(FormatMaterialRecord(transferDataFromTable(text.split(u'\n'))).count(materialSeparator) == materialFieldCount - 1);
     CompositionMap composition{{{QStringLiteral("W1"), QString()}, {transferDataForTable(material, false)}}};
     refillRows(&composition[{QStringLiteral("W1"), QString()}], {text.split(u'\n')});
     GetMaxIDMaterial(composition, QStringLiteral("W1"));

@@ -181,8 +181,9 @@ bool CCutSpline::ControlCommand(const IPropertyControlPtr& control, int)
     const wchar_t* reason = outcome == CutOutcome::OutsideHarness   ? L"Сплайн не принадлежит выбранному жгуту"
                             : outcome == CutOutcome::TooFewVertices ? L"У сплайна меньше трёх вершин"
                                                                     : L"Сплайн не удалось разделить";
+    // A refused write names the document the cut was for beside the reason.
     if (journal.refused())
-        journal.tell(translateTextToQString(reason));
+        journal.tell(translateTextToQString(reason) + u'\n' + NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
     else if (quorixApp)
         quorixApp->MessageBox(translateTextToWString(reason), captionMessage.toStdWString(), qxMessageInformation,
                               qxButtonSetOk, 1);
@@ -401,13 +402,20 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     std::vector<IQuorixAPIObjectPtr> made;
     const std::wstring oldName = old->GetName();
     const bool oldHidden = old->IsHidden();
+    // Each undo is called for a refused write, noted for the command's message.
     const auto undo = [&](bool oldChanged) {
+        Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(old));
         // Halves the host keeps are named by the command's journal; the cut is not made either way.
         (void)DeleteModelObjects(doc, made);
         if (oldChanged) {
-            old->SetName(oldName);
-            old->SetHidden(oldHidden);
-            old->Update();
+            // Through a journal of its own, which names the old spline when the host keeps it changed.
+            Journal back;
+            Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, IQuorixAPIObjectPtr(old), {}}, [&] {
+                old->SetName(oldName);
+                old->SetHidden(oldHidden);
+                return Written(old->Update());
+            });
+            back.fail();
         }
         return CutOutcome::NotMade;
     };

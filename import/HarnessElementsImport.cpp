@@ -180,33 +180,36 @@ void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& c
     doc->Rebuild();
 }
 
-void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
+Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
                              const QHash<QString, QString>& rows)
 {
     int index = -1;
     const PartList cords = GetCords(refdes, &index);
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (renames.empty() || index == -1 || cords.empty() || !cords.front().first || !doc)
-        return;
+        return true;
     const IPartPtr cordPart = cords.front().first;
     const IQuorixDocument3DPtr docCord = OpenDocumentWithEmbodiment(cordPart, false);
     if (!docCord) {
         doc->Activate();
-        return;
+        return true;
     }
     docCord->Activate();
     const std::wstring listName = translateTextToWString(L"Перечень_элементов");
     std::vector<QString> list = GetStoragesData(docCord, listName);
+    Written whole = true;
     for (const auto& [from, to] : renames) {
         // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
         // A component of the harness is no harness: its refused marking is told as its file's.
         if (!components.empty()) {
             Journal journal;
-            if (RedesignatePart(components.front().first, from, to, docCord))
+            if (RedesignatePart(components.front().first, from, to, docCord)) {
                 journal.commit();
-            else
+            } else {
                 journal.fail();
+                whole = false;
+            }
         }
         for (QString& row : list)
             if (ElementRowDesignation(row) == from)
@@ -214,13 +217,18 @@ void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<
     }
     // Their contacts and chains follow them: the unfolding's contact table reads them by the new
     // designation.
-    if (!RenameContactStorages(docCord, renames))
+    if (!RenameContactStorages(docCord, renames)) {
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
-    if (!SaveStoragesData(docCord, listName, list))
+        whole = false;
+    }
+    if (!SaveStoragesData(docCord, listName, list)) {
         ShowStoragesNotSaved(docCord, StoredList::ElementList);
+        whole = false;
+    }
     docCord->Rebuild();
     const Written saved = SaveOwnDocument(docCord);
     doc->Activate();
     if (saved)
         RefreshHarnessInAssembly(doc, cordPart, refdes);
+    return whole && saved;
 }

@@ -3,6 +3,7 @@
 // are inserted into it with their properties, and the harness is refreshed in the assembly.
 #pragma once
 
+#include "frame/Written.h"
 #include "import/ExchangeXml.h"
 
 #include <qxapi/qxapi.h>
@@ -41,6 +42,7 @@ void RefreshHarnessInAssembly(const qxapi::IQuorixDocument3DPtr& doc, const qxap
 // the row of from in the harness's element list becomes rows[to] (kept when rows has none); then the
 // assembly's copy is refreshed, unless the harness's file could not be written. A file not written
 // or a contacts storage the host refused is told by naming the harness's file (ShowNotSaved).
-// Nothing happens without such a harness or when its document cannot be opened.
-void RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
+// Nothing happens without such a harness or when its document cannot be opened. False when a write of
+// the rename or the file's save was refused: the harness does not carry all the new designations.
+Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
                              const QHash<QString, QString>& rows);

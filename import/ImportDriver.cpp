@@ -157,9 +157,11 @@ IPartPtr DesignatedPart(const QString& refdes)
 // connections, in one journal: the routes take their new names before the table is stored, since
 // what follows the table reads them. A table the host refuses takes the routes' names back, so that
 // they name the records left stored; a harness whose routes did not take theirs is named, and ends
-// the import "not completed". The harnesses that lost a route join rerouted.
+// the import "not completed". The harnesses that lost a route join rerouted. renamedIn are the
+// harnesses whose files already carry new designations: a table refused leaves their routes, and
+// their records, under the old ones, which is told by harness.
 void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<QString>& table,
-                            const std::function<RoutesKept()>& keep, QStringList& rerouted)
+                            const std::function<RoutesKept()>& keep, QStringList& rerouted, const QStringList& renamedIn = {})
 {
     Journal routes;
     const RoutesKept kept = keep();
@@ -167,7 +169,10 @@ void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<Q
         if (!rerouted.contains(harness))
             rerouted.append(harness);
     if (!SaveStoragesData(doc, ConnectionTableStorage(), table)) {
-        routes.fail(StoragesNotSavedMessage(doc, StoredList::Connections));
+        QStringList told{StoragesNotSavedMessage(doc, StoredList::Connections)};
+        for (const QString& harness : renamedIn)
+            told.append(RoutesNotRenamedText(harness));
+        routes.fail(told.join(u'\n'));
         return;
     }
     routes.commit();
@@ -226,8 +231,15 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     // A block's own contacts are stored in the assembly under its designation.
     if (!RenameContactStorages(doc, blocks))
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath()));
+    // The assembly's list and table of connections take the new designations all the same, and the
+    // harness's copy there is refreshed from its file: a harness that did not take its own leaves the
+    // assembly at odds with it, so the assembly is named too.
+    bool harnessesWhole = true;
     for (const QString& harness : harnesses)
-        RenameHarnessComponents(harness, components.value(harness), rowsOf);
+        if (!RenameHarnessComponents(harness, components.value(harness), rowsOf))
+            harnessesWhole = false;
+    if (!harnessesWhole)
+        ShowNotWritten(IQuorixDocumentPtr(doc));
 
     std::vector<QString> records = GetStoragesData(doc, ConnectionTableStorage());
     std::vector<RecordEdit> edits;
@@ -243,7 +255,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     }
     if (edits.empty())
         return;
-    StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, rerouted);
+    StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, rerouted, harnesses);
 }
 
 // The harnesses of the rows and of the connections, each once, in the file's order, with the

@@ -32,13 +32,13 @@ PartList sortedOnce(const PartList& parts, const QStringList& wanted)
 
 void appendRows(CompositionRows* rows, const IPartPtr& part, bool harness)
 {
-    for (const QString& record : GetParamsMaterialsPart(part))
-        rows->append(transferDataForTable(ParseMaterialRecord(record), harness));
+    for (const MaterialRecord& record : GetParamsMaterialsPart(part))
+        rows->append(transferDataForTable(record, harness));
 }
 
 PartMaterials materialsOf(const IPartPtr& part, const CompositionRows& rows)
 {
-    std::vector<QString> records;
+    std::vector<MaterialRecord> records;
     records.reserve(static_cast<std::size_t>(rows.size()));
     for (const QStringList& row : rows)
         records.push_back(transferDataFromTable(row));

@@ -59,7 +59,7 @@ QStringList transferDataForTable(const MaterialRecord& material, bool type)
     return row;
 }
 
-QString transferDataFromTable(const QStringList& row)
+MaterialRecord transferDataFromTable(const QStringList& row)
 {
     const QStringList entries = padded(row);
     MaterialRecord material;
@@ -67,7 +67,7 @@ QString transferDataFromTable(const QStringList& row)
         QString text = entries[entry];
         material.*recordFieldOfEntry[static_cast<std::size_t>(entry)] = ReplaceSeparators(text, materialSeparators);
     }
-    return FormatMaterialRecord(material);
+    return material;
 }
 
 QStringList CompositionRowFromPick(const MaterialPick& pick, const QString& section)

@@ -32,10 +32,9 @@ inline constexpr int compositionAdapterEntry = 12;
 // both. The lug flag is not taken over.
 QStringList transferDataForTable(const MaterialRecord& material, bool type);
 
-// The material record of a composition row: fifteen fields joined by '$' in the order of the
-// material tables. A '$' typed into a cell becomes its full-width look-alike, since the record
-// cannot carry it.
-QString transferDataFromTable(const QStringList& row);
+// The material record of a composition row, its fifteen fields in the order of the material tables. A
+// '$' typed into a cell becomes its full-width look-alike, since the record's text cannot carry it.
+MaterialRecord transferDataFromTable(const QStringList& row);
 
 // The composition row of a material picked by the selection process: mark, document, unit, unit
 // mass and name of its row, its value, count and id, and the model measure's mark as its body; a

@@ -66,6 +66,9 @@ struct LocalPartsRun {
     QString cord;
     // Set when the host refused a property or an update of a part of this run.
     bool refused = false;
+    // The message of a refusal told in the document it was for (a material's length measured
+    // again), in place of the harness's own.
+    QString refusal;
     // The materials left out for numbers their readers cannot use, as "material: faults".
     QStringList badMaterials;
 
@@ -84,6 +87,12 @@ struct LocalPartsRun {
 };
 
 // Property names go through the dictionary, the identifier keys do not.
+QString NotUpdatedText(const QString& cord, const QString& document)
+{
+    return translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать изменения в документ %2.")
+        .arg(cord, document);
+}
+
 void SetIds(QMap<QString, QString>& propParams, const QString& catalogueId, const QString& maksId = {},
             const QString& parentId = {}, bool exchangeIds = false)
 {
@@ -204,9 +213,9 @@ void MaterialParts(LocalPartsRun& run)
     QMap<QString, QString> propParams;
     for (const auto& entry : parts) {
         const bool connector = &entry != &parts.back();
-        const std::vector<QString> records = GetParamsMaterialsPart(entry.first);
+        const std::vector<MaterialRecord> records = GetParamsMaterialsPart(entry.first);
         for (std::size_t k = 0; k < records.size(); ++k) {
-            MaterialRecord material = ParseMaterialRecord(records[k]);
+            MaterialRecord material = records[k];
             // A length measured on the model follows its tubes' curves as they are now, in the list
             // and in the stored row (table k + 1); a typed quantity stays.
             if (const QString again = MeasureMaterialAgain(run.partCord, material); !again.isEmpty() && again != material.value) {
@@ -217,17 +226,17 @@ void MaterialParts(LocalPartsRun& run)
                     return AddRowAttribute(holder, table, QString::fromLatin1(row.key), text, QString::fromLatin1(row.description));
                 };
                 // The value and its mark are stored together or not at all, so a failed write is
-                // measured again next time; the bill follows what is stored, told when it is not
-                // the new length.
+                // measured again next time. A bill made without the new length would not be true:
+                // the run is refused, and the harness keeps the bill it had.
                 Journal journal;
-                if (write(valueRow, again) && write(MaterialFieldOf(&MaterialRecord::body), ModelMeasureMark(again))) {
+                if (!run.refused && write(valueRow, again) && write(MaterialFieldOf(&MaterialRecord::body), ModelMeasureMark(again))) {
                     journal.commit();
                     material.value = again;
                 } else {
-                    journal.fail();
-                    QString stored;
-                    if (ReadRowAttribute(holder, table, QString::fromLatin1(valueRow.key), &stored))
-                        material.value = stored;
+                    journal.undo();
+                    if (run.refusal.isEmpty() && journal.refused())
+                        run.refusal = journal.message(NotUpdatedText(run.cord, WrittenDocumentName(run.docMain, holder)));
+                    run.refused = true;
                 }
             }
             if (const QStringList faults = MaterialRowNumberFaults(material) + tubeFaults.value(material.id.trimmed());
@@ -400,10 +409,7 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         if (quorixApp)
             quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
     };
-    const auto notUpdated = [](const QString& cord, const QString& document) {
-        return translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать изменения в документ %2.")
-            .arg(cord, document);
-    };
+    const auto notUpdated = NotUpdatedText;
     const IQuorixDocument3DPtr docPartCord = partCord->BeginEdit(docParam);
     // A harness the host does not open keeps the bill of materials it had; the harness is edited in
     // place, in the active document.
@@ -499,7 +505,7 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         showError(withKept(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
                                .arg(run.cord, QDir::toNativeSeparators(unwritten))));
     else if (run.refused)
-        showError(withKept(notUpdated(run.cord, harnessDocument)));
+        showError(withKept(run.refusal.isEmpty() ? notUpdated(run.cord, harnessDocument) : run.refusal));
     else if (!designated || !removed)
         ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
     if (refused)

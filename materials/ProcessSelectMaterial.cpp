@@ -317,7 +317,15 @@ void CProcessSelectMaterial::SelectMaterial()
             if (!CreateMaterialTube(partCord, selectedEdges, material.row.name, std::max(rmin, 0.0), MaterialNumber(outer) * 0.5,
                                     colorBox ? static_cast<long>(colorBox->GetColor()) : 0L, &tubes)) {
                 --maxIdMaterial;
-                journal.fail(journal.refused() ? QString() : NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
+                // Nor does the material reach the harness part's tables, which the assembly holds:
+                // it is named after the tubes' file.
+                QString own;
+                if (!journal.refused())
+                    own = NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)) + u'\n' +
+                          NotWrittenMessage(WrittenDocumentName(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(partCord)));
+                else
+                    Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(partCord));
+                journal.fail(own);
                 return;
             }
             journal.commit();

@@ -14,6 +14,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <map>
@@ -119,14 +120,16 @@ public:
     // is formed when the process ended with "Сформировать жгут".
     void GetRoute();
     // "Построить трассу": with the panel switched off, the route of the grid's current row is drawn by
-    // hand in every harness part of the chosen name, its earlier route contour deleted first; the row
-    // is marked by the outcome (a cancelled drawing leaves the row without a route), and reported
-    // when Enter could not build the route. A harness part the host does not open for editing keeps
-    // its route and is not drawn in, told.
+    // hand in every harness part of the chosen name; its earlier route contour goes once the drawn
+    // one is laid whole, or when the drawing is cancelled (Esc), and stays otherwise. The row is
+    // marked by the outcome, and reported when Enter could not build the route. A harness part the
+    // host does not open for editing keeps its route and is not drawn in, told.
     void CreateSelectRout();
     // True when no row of [first, end) is marked; otherwise false, and the marked rows are named: those
     // whose record's numbers cannot be used in one message, the others in another.
     bool IsCreatedPath(int first, int end);
+    // The report of rows left without a route ("Не созданы трассы"), naming each line.
+    void TellUnrouted(const QStringList& lines);
     // A grid row as the reports name it: "start - end".
     QString GridRowLine(int row) const;
     // A tube named "Common" of diameter 2·radius along the edge; kept in commonsVector when built.

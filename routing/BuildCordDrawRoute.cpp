@@ -57,40 +57,63 @@ void CBuildCord::CreateSelectRout()
                     CarriesConnection(strId, id))
                     earlier.emplace_back(contour);
             }
-        // A route the host keeps is not drawn over: the connection would have two. It is named.
-        if (!DeleteModelObjects(docCord, earlier)) {
-            part->EndEdit(false);
-            Journal kept;
-            Journal::noteNotDeleted(IQuorixDocumentPtr(docCord), earlier);
-            kept.tell();
-            continue;
-        }
         HiddenModels(part, {qx3d_spline}, false);
         HiddenModels(part, {qx3d_Contour3D}, true);
         part->SetUpdateEnabled(true);
 
-        CProcessBuildRoute buildRoute(part, connection, mapIdCable);
-        buildRoute.CreatePanel();
+        bool changed = false;
+        bool unbuilt = false;
+        {
+            // The drawn route is laid whole before the earlier one goes, so that a refusal anywhere
+            // leaves the connection its route; the journal holds the new route's rows.
+            Journal journal;
+            CProcessBuildRoute buildRoute(part, connection, mapIdCable);
+            buildRoute.CreatePanel();
+            unbuilt = buildRoute.RouteUnbuilt();
 
-        if (buildRoute.RouteBuilt()) {
+            bool routed = !earlier.empty();
+            if (buildRoute.RouteBuilt()) {
+                if (DeleteModelObjects(docCord, earlier)) {
+                    journal.commit();
+                    routed = true;
+                    changed = true;
+                } else if (DeleteModelObjects(docCord, {IQuorixAPIObjectPtr(buildRoute.Route())})) {
+                    // The connection keeps its earlier route, and the drawn one goes again with its
+                    // rows; what the host keeps of either is named.
+                    journal.forget();
+                } else {
+                    // Its rows at least, so that the connection has not two routes.
+                    journal.undo();
+                }
+            } else {
+                // Whatever the process made of the route it took back itself.
+                journal.forget();
+                // A cancelled drawing leaves the connection without its route; a failed one keeps it.
+                if (buildRoute.Cancelled() && !earlier.empty() && DeleteModelObjects(docCord, earlier)) {
+                    routed = false;
+                    changed = true;
+                }
+            }
             if (gridCord)
-                gridCord->SetCellText(row, 0, std::wstring());
-            part->EndEdit(true);
-            docCord->Refresh();
-            if (doc)
-                doc->Refresh();
-        } else {
+                gridCord->SetCellText(row, 0, routed ? std::wstring() : std::wstring(L"#"));
+            if (buildRoute.RouteBuilt() && changed) {
+                part->EndEdit(true);
+                docCord->Refresh();
+                if (doc)
+                    doc->Refresh();
+            } else {
+                part->EndEdit(false);
+            }
             if (gridCord)
-                gridCord->SetCellText(row, 0, L"#");
-            part->EndEdit(false);
+                gridCord->Refresh();
+            journal.tell();
         }
-        if (gridCord)
-            gridCord->Refresh();
-        // A route Enter could not build is named as forming names it.
-        if (buildRoute.RouteUnbuilt())
-            IsCreatedPath(row, row + 1);
+        // A route Enter could not build is named as forming names it, also while the earlier one stays.
+        if (unbuilt)
+            TellUnrouted({GridRowLine(row)});
         // The row's earlier contour took the tubes of the stretches it shared along.
-        LayCommonStretchesAgain(part);
+        if (changed)
+            LayCommonStretchesAgain(part);
     }
     if (propertyMng)
         propertyMng->SetEnabled(true);

@@ -295,10 +295,16 @@ bool CBuildCord::IsCreatedPath(int first, int end)
     if (lines.isEmpty() && badNumbers.isEmpty())
         return true;
     ReportNumberFaults({{PanelListText(cordList), badNumbers}});
-    if (!lines.isEmpty() && quorixApp)
+    if (!lines.isEmpty())
+        TellUnrouted(lines);
+    return false;
+}
+
+void CBuildCord::TellUnrouted(const QStringList& lines)
+{
+    if (quorixApp)
         quorixApp->MessageBox(UnroutedRowsMessage(lines).toStdWString(), captionMessage.toStdWString(), qxMessageInformation,
                               qxButtonSetOk, 1);
-    return false;
 }
 
 Written CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius, long color)

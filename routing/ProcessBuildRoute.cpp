@@ -646,11 +646,16 @@ bool CProcessBuildRoute::ButtonClick(int button)
         }
         vecPath.assign(splines.begin(), splines.end());
         bool refused = false;
+        // The route's writes are told once, for the harness's own file; its rows go to the caller's
+        // journal, which keeps or undoes them with the route.
+        Journal journal;
         route = CreateConnectionRoute(partCord, vecPath, params, adress, mapIdCable, nullptr, &refused);
         returnEnter = bool(route);
-        // The row stays marked, as after Esc; the user hears why.
-        if (refused)
-            ShowNotWritten(doc, partCord);
+        journal.commit();
+        // The row stays as it was; the user hears why.
+        if (refused && !vecPath.empty())
+            Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(vecPath.front()));
+        journal.tell();
         enterUnbuilt = !route && !refused;
         OnStopProcess();
         return true;
@@ -658,6 +663,7 @@ bool CProcessBuildRoute::ButtonClick(int button)
     if (button == pbEsc) {
         DiscardDrawing();
         returnEnter = false;
+        cancelled = true;
         OnStopProcess();
         return true;
     }

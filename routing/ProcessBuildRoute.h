@@ -100,6 +100,8 @@ public:
     // names the connection.
     bool RouteUnbuilt() const { return enterUnbuilt; }
     const qxapi::IContour3DPtr& Route() const { return route; }
+    // The user cancelled the drawing (Esc).
+    bool Cancelled() const { return cancelled; }
 
     // Reads the connection record and takes the state connection mode starts in, without the panel
     // (for a caller that drives the picks itself); false (nothing set) when a connector part or
@@ -184,6 +186,7 @@ private:
     bool constraintReverse2 = false;
     bool returnEnter = false;
     bool enterUnbuilt = false;
+    bool cancelled = false;
     bool buildCable = false;
     bool startBuild = false;
     qxapi::ISpline3DPtr splineCreate;

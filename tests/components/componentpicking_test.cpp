@@ -497,8 +497,8 @@ TEST_F(ComponentPickingTest, EachWayOfDesignatingLeavesOneRowAndOneMarkedBlockPe
     const qxapi::IPartPtr a1 = block("b1.qxa", L"Блок питания", L"A1", L"X1").part();
     block("b2.qxa", L"Блок 2", L"A2", L"X1");
     const qxapi::IPartPtr frame = top->child(L"Рама#2", true).marking(L"М#1").part();
-    EXPECT_TRUE(SaveParamsMaterialsPart(a1, {"Трубка$1$"}));
-    EXPECT_TRUE(SaveParamsMaterialsPart(FindParts(a1, "A1", {}, true).at(0).first, {"Лента$2$"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(a1, {{.mark = "Трубка", .id = "1"}}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(FindParts(a1, "A1", {}, true).at(0).first, {{.mark = "Лента", .id = "2"}}));
     const auto tables = [this] { return top->document().definition()->occurrenceTables; };
     const auto snapshot = [&tables] {
         std::map<std::wstring, std::vector<std::vector<std::vector<std::wstring>>>> out;

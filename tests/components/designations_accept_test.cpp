@@ -104,7 +104,7 @@ TEST_F(DesignationsAcceptTest, ARenamedHarnessKeepsItsMaterialsAndNumber)
 {
     auto harness = top->harnessPart(L"Жгут питания", L"W1");
     harness.rows({{L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
-    EXPECT_TRUE(SaveParamsMaterialsPart(harness.part(), {"Трубка$1$", "Лента$2$"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness.part(), {{.mark = "Трубка", .id = "1"}, {.mark = "Лента", .id = "2"}}));
     ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
     list({L"Жгут питания#ABC.1#W1##"});
     open();
@@ -141,8 +141,10 @@ TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIs
                       {L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
         qxhost::PartBuilder socket(harness.document(), {0, 0});
         socket.designate(L"W1", L"XS1");
-        ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(), {"Трубка$1$ГОСТ$0.3$2", "Лента$2$ТУ$1$1"}));
-        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {"Кольцо$3$"}));
+        ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(),
+                                            {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
+                                             {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
+        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
         list({L"Жгут питания#ABC.1#W1##"});
         ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
         const QStringList tables = TableRowsOf(harness.part(), 0);
@@ -368,7 +370,7 @@ TEST_F(DesignationsAcceptTest, UpdateMovesSelectedBlocksAndKeepsThemSelected)
 TEST_F(DesignationsAcceptTest, AnUpdateTheHostRefusesIsToldAndMovesNothing)
 {
     auto harness = top->harnessPart(L"Жгут питания", L"W1");
-    ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(), {"Трубка$1$", "Лента$2$"}));
+    ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(), {{.mark = "Трубка", .id = "1"}, {.mark = "Лента", .id = "2"}}));
     list({L"Жгут питания#ABC.1#W1##"});
     const QStringList tables = TableRowsOf(harness.part(), 0);
     open();
@@ -563,7 +565,7 @@ TEST_F(DesignationsAcceptTest, ReapplyingAHarnessDesignationKeepsItsMaterials)
 {
     auto harness = top->harnessPart(L"Жгут", L"W1");
     harness.rows({{L"number", L"ABC.1", L"Обозначение жгута"}});
-    EXPECT_TRUE(SaveParamsMaterialsPart(harness.part(), {"Трубка$1$"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness.part(), {{.mark = "Трубка", .id = "1"}}));
     EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "W1", "W1"));
     EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 1u);
     EXPECT_EQ(mark(harness.part(), "cord_name"), "W1");

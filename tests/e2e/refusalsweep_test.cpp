@@ -744,6 +744,10 @@ const std::vector<SamplePoint> sampleRoad = {
     {94, "action_ImportFromQuorixElectric", Write::AddMate, 1},
     {97, "command 595", Write::BeginEdit, 1},
     {98, "command 908", Write::BeginEdit, 1},
+    // The drawn route whose contour the host does not build: the connection keeps the route it had.
+    {102, "pressControl", Write::UpdateContour, 2},
+    // A cut whose curves the host keeps refusing: the old curve kept renamed is named in W1.qxa.
+    {105, "command 907", Write::UpdateObject, 4, Persist::Kind},
     {107, "command 500", Write::AddRow, 0},
     // The harness's bill of materials refused: the build stops, told by W9.qxa.
     {107, "command 500", Write::AddComponent, 1},
@@ -773,6 +777,12 @@ const std::vector<SamplePoint> loomRoad = {
     // A material row of W9 refused: named with loom.qxa, whose harness part holds the table.
     {3, "action_ImportFromQuorixElectric", Write::SetCell, 1},
     {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
+    // The renamed connector's marking refused in W9.qxa: the assembly's list and table take the new
+    // designation all the same, and loom.qxa is named with the harness file.
+    {12, "action_ImportFromQuorixElectric", Write::AddRow, 1},
+    // The table of connections refused once W9.qxa carries the new designation: its routes are put
+    // back and W9 is named with loom.qxa.
+    {12, "action_ImportFromQuorixElectric", Write::AddStorage, 3},
     {14, "command 500", Write::BeginEdit, 1, Persist::All},
     // A part file of the harness's bill of materials not saved: the build stops there, and the
     // update keeps the unfolding's list, told by the unfolding's file.
@@ -782,11 +792,15 @@ const std::vector<SamplePoint> loomRoad = {
     // assembly would take the copy's rows.
     {9, "command 500", Write::DeleteTable, 1},
     {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
-    // The sleeve's length measured again and refused: the stored material keeps the old length and
-    // loom.qxa is named, but the components of W9.qxa (its bill of materials) differ, unnamed.
-    {17, "command 540", Write::SetCell, 1, Persist::Single, true},
+    // The sleeve's length measured again and refused: the stored material keeps the old length, W9.qxa
+    // its bill of materials, and loom.qxa is named.
+    {17, "command 540", Write::SetCell, 1},
+    {17, "command 540", Write::SetCell, 2, Persist::Kind},
     {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
     {7, "pushButton_Add", Write::CreateObject, 1, Persist::All},
+    // Every edit refused from the measuring's on: the sleeve's tube is not laid, and the OK then
+    // writes the composition without it, so loom.qxa is named with W9.qxa.
+    {7, "pushButton_Add", Write::BeginEdit, 1, Persist::Kind},
 };
 
 } // namespace

@@ -439,7 +439,7 @@ TEST_F(CutSpline, CutsThatCannotBeMadeLeaveTheModelAsItWas)
              pickRouteVertex(2);
              agent() << probe([&] { failNextUpdate(world(), route); });
          },
-         L"Сплайн не удалось разделить"},
+         L"Сплайн не удалось разделить\nНе удалось записать изменения в документ cut.qxa."},
         {"too few samples along the curve",
          [&] {
              agent() << Step::chooseItem(CCutSpline::idCordList, L"W1").on(cutCaption)

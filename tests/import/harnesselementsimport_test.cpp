@@ -181,7 +181,7 @@ TEST_F(HarnessElementsImport, ARenameTheHarnessFileCannotTakeIsToldAndLeavesTheF
     {
         const qxhost::FileSizeLimit full(0);
         ASSERT_TRUE(full.active());
-        RenameHarnessComponents("W7", {{"XS5", "XS8"}}, rows);
+        EXPECT_FALSE(RenameHarnessComponents("W7", {{"XS5", "XS8"}}, rows));
     }
     ASSERT_EQ(world().messages.size(), 1u);
     const QString told = QString::fromStdWString(world().messages[0].text);
@@ -189,7 +189,7 @@ TEST_F(HarnessElementsImport, ARenameTheHarnessFileCannotTakeIsToldAndLeavesTheF
     EXPECT_EQ(readBytes(docs("W7.qxa")), before);
     EXPECT_TRUE(SameObject(world().application().GetActiveDocument(), IQuorixDocumentPtr(assembly.get())));
 
-    RenameHarnessComponents("W7", {{"XS5", "XS8"}}, rows);
+    EXPECT_TRUE(RenameHarnessComponents("W7", {{"XS5", "XS8"}}, rows));
     EXPECT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(harnessList(), std::vector<std::wstring>{row("XS8").toStdWString()});
 }
@@ -201,7 +201,7 @@ TEST_F(HarnessElementsImport, ARenamedComponentsMarkingTheFileRefusesNamesTheFil
     ImportPEForCableFromXML(exchange({apparatus("XS5", "W7")}, {}), "W7");
     world().messages.clear();
     world().writes().refuseNth(1, qxhost::Write::AddRow);
-    RenameHarnessComponents("W7", {{"XS5", "XS8"}}, {{"XS8", row("XS8")}});
+    EXPECT_FALSE(RenameHarnessComponents("W7", {{"XS5", "XS8"}}, {{"XS8", row("XS8")}}));
     world().writes().disarm();
     QStringList told;
     for (const auto& m : world().messages)
@@ -216,7 +216,8 @@ TEST_F(HarnessElementsImport, ARenamedComponentsMarkingTheFileRefusesNamesTheFil
 TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIsGathered)
 {
     const IPartPtr w7 = ActiveDocument3D()->GetTopPart()->GetParts()->GetItem(1);
-    ASSERT_TRUE(SaveParamsMaterialsPart(w7, {"Трубка$1$ГОСТ$0.3$2", "Лента$2$ТУ$1$1"}));
+    ASSERT_TRUE(SaveParamsMaterialsPart(w7, {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
+                                             {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
     const QStringList tables = TableRowsOf(w7, 0);
     const QStringList materials = TableRowsOf(w7, 1);
     int refused = 0;
@@ -244,7 +245,7 @@ TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIs
 // rest; nothing is shown on the way. The write taken whole imports both with their leaders.
 TEST_F(HarnessElementsImport, AComponentOrALeaderTheHostRefusesIsGatheredNamingItsDocument)
 {
-    const auto leaders = [this] {
+    const auto leaders = [] {
         return ActiveDocument3D()->GetTopPart()->GetModelContainer()->GetObjects(qx3d_leader3D).size();
     };
     const auto components = [this] {

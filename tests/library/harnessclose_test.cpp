@@ -38,7 +38,7 @@ TEST_F(DesignationsHarnessCloseTest, ClosingTheHarnessDocumentReappliesItsDesign
     const QString file = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& w) { w.harness(L"W1"); });
     qxhost::PartBuilder occurrence = top.insert(file);
     occurrence.harness(L"W1").rows({{L"refdes_1", L"W1", L""}, {L"number", L"ABC.1", L"Обозначение жгута"}});
-    EXPECT_TRUE(SaveParamsMaterialsPart(occurrence.part(), {"Трубка$1$", "Лента$2$"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(occurrence.part(), {{.mark = "Трубка", .id = "1"}, {.mark = "Лента", .id = "2"}}));
     assembly->Save();
     InstallLibraryHooks();
 
@@ -80,8 +80,10 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
         occurrence.harness(L"W1").rows({{L"refdes_1", L"W1", L""}, {L"number", L"ABC.1", L"Обозначение жгута"}});
         qxhost::PartBuilder socket(top.document(), {0, 0});
         socket.designate(L"W1", L"XS1");
-        ASSERT_TRUE(SaveParamsMaterialsPart(occurrence.part(), {"Трубка$1$ГОСТ$0.3$2", "Лента$2$ТУ$1$1"}));
-        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {"Кольцо$3$"}));
+        ASSERT_TRUE(SaveParamsMaterialsPart(occurrence.part(),
+                                            {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
+                                             {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
+        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
         assembly->Save();
         const QStringList tables = TableRowsOf(occurrence.part(), 0);
         const QStringList materials = TableRowsOf(occurrence.part(), 1);

@@ -1,5 +1,6 @@
 // The composition of harnesses: rows made from material records and back, the tree of harnesses and
 // connectors read from the model, and the material tables written from the cache.
+#include "frame/MaterialRecord.h"
 #include "frame/MaterialTables.h"
 #include "frame/attributes.h"
 #include "materials/CompositionData.h"
@@ -11,14 +12,12 @@ using qxhost::PartBuilder;
 
 namespace {
 
-// mark, id, doc, value, count, unit, massa_u, number, name, razdel, body, ID_Material, adapter, maksId, parentId
-QStringList compositionRecord(const QString& value, const QString& count, const QString& adapter = "1")
+MaterialRecord compositionRecord(const QString& value, const QString& count, const QString& adapter = "1")
 {
-    return {"ТУТ-10", "7", "ГОСТ 1", value, count, "м", "0.02", "Т-10", "Трубка", "Материалы", "", "MAT-1", adapter, "mx", "px"};
+    return {.mark = "ТУТ-10", .id = "7", .document = "ГОСТ 1", .value = value, .count = count, .unit = "м", .unitMass = "0.02",
+            .number = "Т-10", .name = "Трубка", .section = "Материалы", .catalogueId = "MAT-1", .adapter = adapter,
+            .maksId = "mx", .parentId = "px"};
 }
-
-// The record of those fields, as read from its table.
-MaterialRecord material(const QStringList& fields) { return ParseMaterialRecord(fields.join('$')); }
 
 } // namespace
 
@@ -50,29 +49,29 @@ TEST(CompositionData, RowsShowTheHarnessTotalAndKeepConnectorQuantities)
         {"abc", "", false, "abc", ""},
     };
     for (const auto& c : cases) {
-        const QStringList row = transferDataForTable(material(compositionRecord(c.value, c.count)), c.harness);
+        const QStringList row = transferDataForTable(compositionRecord(c.value, c.count), c.harness);
         ASSERT_EQ(row.size(), compositionRowSize) << c.value;
         EXPECT_EQ(row[2], c.shownValue) << c.value << " x " << c.count;
         EXPECT_EQ(row[3], c.shownCount) << c.value << " x " << c.count;
         EXPECT_EQ(row[compositionAdapterEntry], "0");
     }
-    const QStringList row = transferDataForTable(material(compositionRecord("2.5", "4")), false);
+    const QStringList row = transferDataForTable(compositionRecord("2.5", "4"), false);
     EXPECT_EQ(row, (QStringList{"ТУТ-10", "ГОСТ 1", "2.5", "4", "м", "0.02", "Т-10", "Трубка", "Материалы", "7", "", "MAT-1",
                                 "0", "mx", "px"}));
     // A record short of fields (tables with missing rows) gives empty entries.
-    EXPECT_EQ(transferDataForTable(material({"ПВ"}), true), (QStringList{"ПВ", "", "", "", "", "", "", "", "", "", "", "", "0", "", ""}));
+    EXPECT_EQ(transferDataForTable({.mark = "ПВ"}, true), (QStringList{"ПВ", "", "", "", "", "", "", "", "", "", "", "", "0", "", ""}));
 }
 
 TEST(CompositionData, ARowGoesBackIntoTheRecordOrderWithoutStraySeparators)
 {
-    const QStringList record = compositionRecord("2.5", "4", "0");
-    EXPECT_EQ(transferDataFromTable(transferDataForTable(material(record), false)), record.join('$'));
-    QStringList row = transferDataForTable(material(record), false);
+    const MaterialRecord record = compositionRecord("2.5", "4", "0");
+    EXPECT_EQ(transferDataFromTable(transferDataForTable(record, false)), record);
+    QStringList row = transferDataForTable(record, false);
     row[4] = "м$2";
-    EXPECT_EQ(transferDataFromTable(row).split('$').size(), 15);
+    EXPECT_EQ(FormatMaterialRecord(transferDataFromTable(row)).split('$').size(), 15);
     // A typed '$' stays, as its look-alike.
-    EXPECT_EQ(transferDataFromTable(row).split('$')[5], "м＄2");
-    EXPECT_EQ(transferDataFromTable({"M"}), "M" + QString(14, u'$'));
+    EXPECT_EQ(transferDataFromTable(row).unit, "м＄2");
+    EXPECT_EQ(transferDataFromTable({"M"}), MaterialRecord{.mark = "M"});
 }
 
 TEST(CompositionData, TheLargestMaterialNumberCountsTheHarnessAndItsConnectorsOnly)
@@ -96,7 +95,7 @@ TEST(CompositionData, TheLargestMaterialNumberCountsTheHarnessAndItsConnectorsOn
 
 TEST(CompositionData, ShownCellsReplaceTheirEntriesOnly)
 {
-    CompositionRows rows{transferDataForTable(material(compositionRecord("1", "1")), false), {"short"}};
+    CompositionRows rows{transferDataForTable(compositionRecord("1", "1"), false), {"short"}};
     refillRows(&rows, {{"A", "B", "3", "4", "kg", "5", "N", "Name", "Детали"}});
     EXPECT_EQ(rows[0].mid(0, 9), (QStringList{"A", "B", "3", "4", "kg", "5", "N", "Name", "Детали"}));
     EXPECT_EQ(rows[0].mid(9), (QStringList{"7", "", "MAT-1", "0", "mx", "px"}));
@@ -128,7 +127,6 @@ protected:
         }
         return out;
     }
-    static QString record(const QStringList& fields) { return fields.join('$'); }
 
     std::unique_ptr<PartBuilder> top;
 };
@@ -165,10 +163,10 @@ TEST_F(CompositionDataModelTest, SavingRewritesEveryListedPartInTheFifteenRowFor
     PartBuilder copy = top->harnessPart(L"Жгут, копия", L"W1");
     PartBuilder other = top->child(L"Не жгут");
     other.designate(L"A9");
-    EXPECT_TRUE(SaveParamsMaterialsPart(w1.part(), {record(compositionRecord("2.5", "4"))}));
-    EXPECT_TRUE(SaveParamsMaterialsPart(xs1.part(), {record(compositionRecord("2.5", "4"))}));
-    EXPECT_TRUE(SaveParamsMaterialsPart(copy.part(), {record(compositionRecord("1", "1"))}));
-    EXPECT_TRUE(SaveParamsMaterialsPart(other.part(), {record(compositionRecord("1", "1"))}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(w1.part(), {compositionRecord("2.5", "4")}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(xs1.part(), {compositionRecord("2.5", "4")}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(copy.part(), {compositionRecord("1", "1")}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(other.part(), {compositionRecord("1", "1")}));
     // An import table on XS2: other keys, no body or lug flag, and a row of its own.
     xs2.rows({{L"mark", L"ПВ", {}}, {L"componentKind", L"wire", {}}, {L"count", L"x", {}}, {L"value", L"$", {}}, {L"id", L"2", {}}}, 1);
 
@@ -177,18 +175,21 @@ TEST_F(CompositionDataModelTest, SavingRewritesEveryListedPartInTheFifteenRowFor
     ASSERT_EQ(designations(tree), QStringList{"W1,XS1,XS2"});
     CompositionMap map = ReadCompositionMaterials(tree);
     ASSERT_EQ(map.value({"W1", "XS2"}).size(), 1);
-    EXPECT_EQ(map.value({"W1", "XS2"})[0].mid(0, 4), (QStringList{"ПВ", "", "", ""}));
+    // Each row in its own entry, the stored '$' of the value too.
+    EXPECT_EQ(map.value({"W1", "XS2"})[0].mid(0, 4), (QStringList{"ПВ", "", "$", "x"}));
     EXPECT_TRUE(SaveCompositionMaterials(tree, map, nullptr));
 
-    EXPECT_EQ(GetParamsMaterialsPart(w1.part()), std::vector<QString>{record(compositionRecord("10", "1", "0")) + "$"});
-    EXPECT_EQ(GetParamsMaterialsPart(xs1.part()), std::vector<QString>{record(compositionRecord("2.5", "4", "0")) + "$"});
-    // The stray '$' of the stored value moved the count along; no field carries one any more.
-    EXPECT_EQ(GetParamsMaterialsPart(xs2.part()), std::vector<QString>{"ПВ$2$$$$x$$$$$$$0$$$"});
+    EXPECT_EQ(GetParamsMaterialsPart(w1.part()), std::vector<MaterialRecord>{compositionRecord("10", "1", "0")});
+    EXPECT_EQ(GetParamsMaterialsPart(xs1.part()), std::vector<MaterialRecord>{compositionRecord("2.5", "4", "0")});
+    // The stray '$' of the stored value stays there as its look-alike, the count in its place; no field
+    // carries one any more.
+    EXPECT_EQ(GetParamsMaterialsPart(xs2.part()),
+              (std::vector<MaterialRecord>{{.mark = "ПВ", .id = "2", .value = "＄", .count = "x", .adapter = "0"}}));
     QString kind;
     EXPECT_FALSE(ReadRowAttribute(IQuorixAPIObjectPtr(xs2.part()), 1, "componentKind", &kind));
     // Parts outside the tree keep what they had; the second W1 is not listed.
-    EXPECT_EQ(GetParamsMaterialsPart(copy.part()), std::vector<QString>{record(compositionRecord("1", "1")) + "$"});
-    EXPECT_EQ(GetParamsMaterialsPart(other.part()), std::vector<QString>{record(compositionRecord("1", "1")) + "$"});
+    EXPECT_EQ(GetParamsMaterialsPart(copy.part()), std::vector<MaterialRecord>{compositionRecord("1", "1")});
+    EXPECT_EQ(GetParamsMaterialsPart(other.part()), std::vector<MaterialRecord>{compositionRecord("1", "1")});
 
     // A connector whose rows all went keeps its own table only; the harness's own rows stay.
     map.remove({"W1", "XS1"});

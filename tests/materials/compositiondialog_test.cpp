@@ -24,9 +24,10 @@ using qxhost::PartBuilder;
 
 namespace {
 
-QString compositionMaterial(const QString& name, const QString& value, const QString& count, const QString& section = "Материалы")
+MaterialRecord compositionMaterial(const QString& name, const QString& value, const QString& count, const QString& section = "Материалы")
 {
-    return QStringList{"М-1", "4", "ГОСТ 2", value, count, "м", "0.1", "Обозн", name, section, "", "", "1", "", ""}.join('$');
+    return {.mark = "М-1", .id = "4", .document = "ГОСТ 2", .value = value, .count = count, .unit = "м", .unitMass = "0.1",
+            .number = "Обозн", .name = name, .section = section, .adapter = "1"};
 }
 
 class CompositionDialogTest : public LibraryTest {
@@ -180,7 +181,7 @@ TEST_F(CompositionDialogTest, EditsSurviveClicksAndAnEmptiedSelection)
 TEST_F(CompositionDialogTest, OkSavesTheEditsAndCancelLeavesTheModelAlone)
 {
     buildLoom();
-    const std::vector<QString> before = GetParamsMaterialsPart(loomPart);
+    const std::vector<MaterialRecord> before = GetParamsMaterialsPart(loomPart);
     open();
     SetCellText(table(), 0, 3, "3");
     ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Cancel").fn(dialog));
@@ -192,12 +193,12 @@ TEST_F(CompositionDialogTest, OkSavesTheEditsAndCancelLeavesTheModelAlone)
     SetCellText(table(), 0, 3, "3");
     ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
     EXPECT_FALSE(dialog->isVisible());
-    const std::vector<QString> after = GetParamsMaterialsPart(loomPart);
+    const std::vector<MaterialRecord> after = GetParamsMaterialsPart(loomPart);
     ASSERT_EQ(after.size(), 2u);
-    EXPECT_EQ(after[0].split('$').mid(3, 2), (QStringList{"10", "3"}));
+    EXPECT_EQ((QStringList{after[0].value, after[0].count}), (QStringList{"10", "3"}));
     // The section the combo could not show is saved as the one it showed.
-    EXPECT_EQ(after[1].split('$')[9], "Детали");
-    EXPECT_EQ(after[1].split('$')[12], "0");
+    EXPECT_EQ(after[1].section, "Детали");
+    EXPECT_EQ(after[1].adapter, "0");
 }
 
 // The host refusing one write at OK, at each point in turn: the deletion of an old table (OK with
@@ -271,8 +272,8 @@ TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDi
     ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
     EXPECT_TRUE(world().messages.empty());
     EXPECT_FALSE(dialog->isVisible());
-    const std::vector<QString> after = GetParamsMaterialsPart(loomPart);
+    const std::vector<MaterialRecord> after = GetParamsMaterialsPart(loomPart);
     ASSERT_EQ(after.size(), 2u);
-    EXPECT_EQ(after[0].split('$').mid(3, 2), (QStringList{"10", "3"}));
+    EXPECT_EQ((QStringList{after[0].value, after[0].count}), (QStringList{"10", "3"}));
 }
 

@@ -367,13 +367,23 @@ TEST_F(LocalPartsHarness, MaterialsOfConnectorsComeFirstAndConnectorsGetTheirDes
     PartBuilder connector = harness->child(L"Розетка");
     connector.designate(L"W1", L"X1");
     PartBuilder other = harness->child(L"Скоба");
-    EXPECT_TRUE(SaveParamsMaterialsPart(connector.part(), {"К1$$Д-1$1$2$шт$0.1$$Кольцо$Прочие изделия$$ID-K$0$$"}));
-    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"M1$$D1$0.5$3$шт$0.2$ДТ-1$Втулка$Детали$$ID-1$0$mx$px",
-                                              "M2$$D2$1$1$шт$0$ДТ-2$Шайба$детали$$$0$$",
-                                              "M3$$D3$1$1$шт$0$ДТ-3$Гайка$Детали $$$0$$",
-                                              "Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$",
-                                              "Лента$$ГОСТ$1$1$м$0.1$$Лента другая$Материалы$$$0$$",
-                                              "Трубка$$ТУ$2,5$3$м$0.1$$Трубка$Материалы$$$0$$"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(connector.part(), {{.mark = "К1", .document = "Д-1", .value = "1", .count = "2",
+                                                            .unit = "шт", .unitMass = "0.1", .name = "Кольцо",
+                                                            .section = "Прочие изделия", .catalogueId = "ID-K", .adapter = "0"}}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(
+        harness->part(),
+        {{.mark = "M1", .document = "D1", .value = "0.5", .count = "3", .unit = "шт", .unitMass = "0.2", .number = "ДТ-1",
+          .name = "Втулка", .section = "Детали", .catalogueId = "ID-1", .adapter = "0", .maksId = "mx", .parentId = "px"},
+         {.mark = "M2", .document = "D2", .value = "1", .count = "1", .unit = "шт", .unitMass = "0", .number = "ДТ-2",
+          .name = "Шайба", .section = "детали", .adapter = "0"},
+         {.mark = "M3", .document = "D3", .value = "1", .count = "1", .unit = "шт", .unitMass = "0", .number = "ДТ-3",
+          .name = "Гайка", .section = "Детали ", .adapter = "0"},
+         {.mark = "Лента", .document = "ГОСТ", .value = "2", .count = "3", .unit = "м", .unitMass = "0.1", .name = "Лента ПВХ",
+          .section = "Материалы", .adapter = "0"},
+         {.mark = "Лента", .document = "ГОСТ", .value = "1", .count = "1", .unit = "м", .unitMass = "0.1", .name = "Лента другая",
+          .section = "Материалы", .adapter = "0"},
+         {.mark = "Трубка", .document = "ТУ", .value = "2,5", .count = "3", .unit = "м", .unitMass = "0.1", .name = "Трубка",
+          .section = "Материалы", .adapter = "0"}}));
     build();
 
     // A quantity written with a decimal comma is no number its readers take: the material is left out
@@ -401,6 +411,21 @@ TEST_F(LocalPartsHarness, MaterialsOfConnectorsComeFirstAndConnectorsGetTheirDes
     EXPECT_EQ(value(other.part(), L"Позиционное обозначение"), L"");
 }
 
+// A '$' another writer left in a stored row stays in its field: the material is billed with its own
+// quantity and name, and nothing is named as no number.
+TEST_F(LocalPartsHarness, ASeparatorInAStoredMaterialRowMovesNoField)
+{
+    harness->rows({{L"mark", L"Лента", {}}, {L"doc", L"ГОСТ", {}}, {L"value", L"2", {}}, {L"count", L"3", {}}, {L"unit", L"м", {}},
+                   {L"massa_u", L"0.1", {}}, {L"name", L"Лента $ ПВХ", {}}, {L"razdel", L"Материалы", {}}},
+                  1);
+    world().messages.clear();
+    build();
+
+    EXPECT_EQ(members(), (Members{{L"ЛентаГОСТ", L"6.000", L"0.600"}}));
+    EXPECT_EQ(value(IPartPtr(macro()->GetItem(0)), L"Наименование"), L"Лента $ ПВХ");
+    EXPECT_TRUE(world().messages.empty());
+}
+
 TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATypedQuantityStays)
 {
     // "Отвод XS3", 150 mm, with two sleeves laid along it, both measured there at 0.150: ТУТ 10/5
@@ -412,9 +437,14 @@ TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATy
         ASSERT_TRUE(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, id, &laid));
         ASSERT_EQ(laid, 1);
     }
-    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$",
-                                              "ТУТ 16/8$2$ТУ$0.5$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$",
-                                              "Лента$3$ГОСТ$0.150$1$м$0.1$$Лента$Материалы$$$0$$"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(
+        harness->part(),
+        {{.mark = "ТУТ 10/5", .id = "1", .document = "ТУ", .value = "0.150", .count = "1", .unit = "м", .unitMass = "0.1",
+          .name = "Трубка", .section = "Материалы", .body = "model:0.150", .adapter = "0"},
+         {.mark = "ТУТ 16/8", .id = "2", .document = "ТУ", .value = "0.5", .count = "1", .unit = "м", .unitMass = "0.1",
+          .name = "Трубка", .section = "Материалы", .body = "model:0.150", .adapter = "0"},
+         {.mark = "Лента", .id = "3", .document = "ГОСТ", .value = "0.150", .count = "1", .unit = "м", .unitMass = "0.1",
+          .name = "Лента", .section = "Материалы", .adapter = "0"}}));
     // The branch dragged to 180 mm; its tubes follow it.
     ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
     for (int pass = 0; pass < 2; ++pass) {
@@ -425,20 +455,20 @@ TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATy
             quantities.emplace_back(name, quantity);
         EXPECT_EQ(quantities, (std::vector<std::pair<std::wstring, std::wstring>>{
                                   {L"ТУТ10/5ТУ", L"0.180"}, {L"ТУТ16/8ТУ", L"0.500"}, {L"ЛентаГОСТ", L"0.150"}}));
-        const std::vector<QString> stored = GetParamsMaterialsPart(harness->part());
+        const std::vector<MaterialRecord> stored = GetParamsMaterialsPart(harness->part());
         ASSERT_EQ(stored.size(), 3u);
-        EXPECT_EQ(stored[0].split('$').mid(3, 1), QStringList{"0.180"});
-        EXPECT_EQ(stored[0].split('$').value(10), "model:0.180");
-        EXPECT_EQ(stored[1].split('$').mid(3, 1), QStringList{"0.5"});
-        EXPECT_EQ(stored[1].split('$').value(10), "model:0.150");
-        EXPECT_EQ(stored[2].split('$').mid(3, 1), QStringList{"0.150"});
+        EXPECT_EQ(stored[0].value, "0.180");
+        EXPECT_EQ(stored[0].body, "model:0.180");
+        EXPECT_EQ(stored[1].value, "0.5");
+        EXPECT_EQ(stored[1].body, "model:0.150");
+        EXPECT_EQ(stored[2].value, "0.150");
     }
 }
 
 // The measured length rewritten with the host refusing a cell, each in turn, once and from then on:
 // the stored value and its measured mark never part (a mark left behind would make the value read as
-// typed from then on) unless the user is told, and the bill of materials just written always counts
-// the length stored, told when that is not the new one.
+// typed from then on) unless the user is told, and a bill of materials is never made with a length
+// that is not the one measured: the harness keeps the bill it had, told so.
 TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
 {
     const Ref<ModelObj> branch = harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}});
@@ -446,13 +476,21 @@ TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
     int laid = 0;
     ASSERT_TRUE(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, 1, &laid));
     ASSERT_EQ(laid, 1);
+    const MaterialRecord measured{.mark = "ТУТ 10/5", .id = "1", .document = "ТУ", .value = "0.150", .count = "1", .unit = "м",
+                                  .unitMass = "0.1", .name = "Трубка", .section = "Материалы", .body = "model:0.150", .adapter = "0"};
+    ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measured}}}));
+    build();
+    const Members bill = members();
+    ASSERT_EQ(bill.size(), 1u);
+    EXPECT_EQ(std::get<1>(bill[0]), L"0.150");
     ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
-    const QString measured = "ТУТ 10/5$1$ТУ$0.150$1$м$0.1$$Трубка$Материалы$model:0.150$$0$$";
     for (const bool persistent : {false, true}) {
         for (int n = 1;; ++n) {
             SCOPED_TRACE(testing::Message() << (persistent ? "every cell from the " : "cell ") << n << " refused");
             ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measured}}}));
             world().messages.clear();
+            const Members before = members();
+            ASSERT_EQ(before.size(), 1u);
             const std::uint64_t refused = world().writes().refused();
             if (persistent)
                 world().writes().refuseFrom(n, qxhost::Write::SetCell);
@@ -460,26 +498,23 @@ TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
                 world().writes().refuseNth(n, qxhost::Write::SetCell);
             build();
             world().writes().disarm();
-            const QStringList stored = GetParamsMaterialsPart(harness->part()).at(0).split('$');
-            const QString value = stored.value(3);
-            const auto billed = members();
-            ASSERT_EQ(billed.size(), 1u);
-            EXPECT_EQ(std::get<1>(billed[0]), value.toStdWString());
+            const MaterialRecord stored = GetParamsMaterialsPart(harness->part()).at(0);
+            const QString value = stored.value;
             if (world().writes().refused() == refused) {
                 ASSERT_GT(n, 1);
                 EXPECT_EQ(value, "0.180");
-                EXPECT_EQ(stored.value(10), "model:0.180");
+                EXPECT_EQ(stored.body, "model:0.180");
+                const auto billed = members();
+                ASSERT_EQ(billed.size(), 1u);
+                EXPECT_EQ(std::get<1>(billed[0]), L"0.180");
                 break;
             }
-            // Kept as before, or the one message names the harness's tables left changed.
-            if (value != "0.150" || stored.value(10) != "model:0.150") {
-                ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(members(), before);
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_NE(world().messages[0].text.find(L"Объекты спецификации жгута"), std::wstring::npos);
+            // Kept as before, or the message names the harness's tables left changed.
+            if (value != "0.150" || stored.body != "model:0.150") {
                 EXPECT_NE(world().messages[0].text.find(L"Не удалось отменить изменения в документе"), std::wstring::npos);
-            } else {
-                EXPECT_EQ(world().messages.size(), 1u);
-            }
-            if (world().messages.empty()) {
-                EXPECT_EQ(stored.value(10), "model:" + value);
             }
         }
     }
@@ -591,7 +626,9 @@ TEST_F(LocalPartsHarness, ASecondRunReplacesTheFirstAndAllOfItReadsBackFromTheFi
 {
     route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}, {L"B", L"2", L"ТУ-2", L"0.01", L"2"}});
     route(1, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
-    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {{.mark = "Лента", .document = "ГОСТ", .value = "2", .count = "3", .unit = "м",
+                                                           .unitMass = "0.1", .name = "Лента ПВХ", .section = "Материалы",
+                                                           .adapter = "0"}}));
     qxhost::Scene::storage(top->document(), L"Таблица соединений",
                            {L"A1*X1:1#W1*XP1:1#A2*X1:1#W1*XP2:1#М#0#9##$#0#ch#Н1$$0.05$$$4"});
     const Members once{{L"AТУ-1", L"2.000", L"0.100"},
@@ -690,7 +727,8 @@ TEST_F(LocalPartsHarness, APropertyOrPartTheHostRefusesLeavesTheBillOfMaterialsA
     ASSERT_EQ(before.size(), 1u);
     route(3, {{L"C", L"1", L"ТУ-3", L"0.2", L"3"}});
     // The second tape adds to the part the first one makes.
-    const QString tape = "Лента$$ГОСТ$2$3$м$0.1$$Лента ПВХ$Материалы$$$0$$";
+    const MaterialRecord tape{.mark = "Лента", .document = "ГОСТ", .value = "2", .count = "3", .unit = "м", .unitMass = "0.1",
+                              .name = "Лента ПВХ", .section = "Материалы", .adapter = "0"};
     ASSERT_TRUE(SaveParamsMaterialsPart(harness->part(), {tape, tape}));
     const QString told = "Объекты спецификации жгута W1 не обновлены: не удалось записать изменения в документ ";
     for (const qxhost::Write kind : {qxhost::Write::SetProperty, qxhost::Write::UpdatePart, qxhost::Write::CreateDocument,

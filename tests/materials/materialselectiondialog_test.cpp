@@ -29,9 +29,10 @@ using Ids = CProcessSelectMaterial::ControlId;
 
 namespace {
 
-QString dialogMaterial(const QString& name, const QString& id)
+MaterialRecord dialogMaterial(const QString& name, const QString& id)
 {
-    return QStringList{"М-1", id, "ГОСТ 2", "2.5", "4", "м", "0.1", "", name, "Материалы", "", "", "0", "", ""}.join('$');
+    return {.mark = "М-1", .id = id, .document = "ГОСТ 2", .value = "2.5", .count = "4", .unit = "м", .unitMass = "0.1",
+            .name = name, .section = "Материалы", .adapter = "0"};
 }
 
 class MaterialSelectionDialogTest : public MaterialHarnessTest {
@@ -114,9 +115,11 @@ TEST_F(MaterialSelectionDialogTest, AddOnAConnectorKeepsTheRowsThereAndTheTubesI
     EXPECT_TRUE(MaterialTubes(socket, "5").empty());
 
     ASSERT_TRUE(click("pushButton_Ok"));
-    const std::vector<QString> onSocket = GetParamsMaterialsPart(socket);
+    const std::vector<MaterialRecord> onSocket = GetParamsMaterialsPart(socket);
     ASSERT_EQ(onSocket.size(), 2u);
-    EXPECT_EQ(onSocket[1].split('$').mid(0, 5), (QStringList{"ТУТ 16/8", "5", "ТУ 2247", "2.500", "0"}));
+    const MaterialRecord& added = onSocket[1];
+    EXPECT_EQ((QStringList{added.mark, added.id, added.document, added.value, added.count}),
+              (QStringList{"ТУТ 16/8", "5", "ТУ 2247", "2.500", "0"}));
     EXPECT_EQ(GetParamsMaterialsPart(harness->part()).size(), 2u);
 }
 
@@ -139,7 +142,7 @@ TEST_F(MaterialSelectionDialogTest, CancelDuringAddOnlyMinimisesAndCancelsAfterw
     EXPECT_EQ(RowCount(table()), 3);
     EXPECT_EQ(MaterialTubes(harness->part(), "5").size(), 1u);
     // Cancel now closes; the material is not stored, and its tube goes with it.
-    const std::vector<QString> before = GetParamsMaterialsPart(harness->part());
+    const std::vector<MaterialRecord> before = GetParamsMaterialsPart(harness->part());
     ASSERT_TRUE(click("pushButton_Cancel"));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(GetParamsMaterialsPart(harness->part()), before);
@@ -263,10 +266,8 @@ TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndI
     // The stored materials by mark, id and measured mark; OK writes their numbers in its own form.
     const auto materials = [this] {
         QStringList out;
-        for (const QString& record : GetParamsMaterialsPart(harness->part())) {
-            const QStringList fields = record.split('$');
-            out << (fields.mid(0, 2) << fields.value(10)).join('|');
-        }
+        for (const MaterialRecord& material : GetParamsMaterialsPart(harness->part()))
+            out << QStringList{material.mark, material.id, material.body}.join('|');
         return out;
     };
     for (const qxhost::Write kind : {qxhost::Write::BeginEdit, qxhost::Write::CreateObject, qxhost::Write::UpdateObject,

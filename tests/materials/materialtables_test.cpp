@@ -40,13 +40,33 @@ protected:
 };
 
 const QString cable = "ПВ-3$1$ГОСТ 6323$1.5$2$м$0.021$ПВ-3 0,75$Провод$Материалы$$MAT-7$0$mx$px";
+// The same material by its fields.
+const MaterialRecord cableMaterial{.mark = "ПВ-3", .id = "1", .document = "ГОСТ 6323", .value = "1.5", .count = "2",
+                                   .unit = "м", .unitMass = "0.021", .number = "ПВ-3 0,75", .name = "Провод",
+                                   .section = "Материалы", .catalogueId = "MAT-7", .adapter = "0", .maksId = "mx",
+                                   .parentId = "px"};
+
+// The material with fields past the fifteen, as a longer record reads.
+MaterialRecord withBeyond(MaterialRecord material, const QStringList& beyond)
+{
+    material.beyond = beyond;
+    material.fieldCount = materialFieldCount + int(beyond.size());
+    return material;
+}
+
+QStringList marks(const std::vector<MaterialRecord>& materials)
+{
+    QStringList out;
+    for (const MaterialRecord& material : materials)
+        out << material.mark;
+    return out;
+}
 
 } // namespace
 
 TEST_F(MaterialTablesTest, WritingReadingAndWritingAgainGivesTheSameRecords)
 {
-    const QString empty(14, u'$');
-    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {cable, cable + "$", empty}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {cableMaterial, withBeyond(cableMaterial, {""}), MaterialRecord()}));
 
     ASSERT_EQ(tables(*harness).size(), 4u);
     const Rows first = rows(*harness, 1);
@@ -60,8 +80,8 @@ TEST_F(MaterialTablesTest, WritingReadingAndWritingAgainGivesTheSameRecords)
     for (const auto& row : rows(*harness, 3))
         EXPECT_EQ(row[1], L"");
 
-    const std::vector<QString> read = GetParamsMaterialsPart(harness->part());
-    EXPECT_EQ(read, (std::vector<QString>{cable + "$", cable + "$", QString(15, u'$')}));
+    const std::vector<MaterialRecord> read = GetParamsMaterialsPart(harness->part());
+    EXPECT_EQ(read, (std::vector<MaterialRecord>{cableMaterial, cableMaterial, MaterialRecord()}));
 
     PartBuilder other = top->harnessPart(L"Жгут 2", L"W2");
     const Rows otherOwn = rows(other, 0);
@@ -80,16 +100,33 @@ TEST_F(MaterialTablesTest, TablesOfOtherWritersAreReadByKey)
                    {L"id", L"4", L""}},
                   1);
 
-    EXPECT_EQ(GetParamsMaterialsPart(harness->part()), std::vector<QString>{"ПВ-3$4$$$2$$$$Провод$$$$$$$"});
+    EXPECT_EQ(GetParamsMaterialsPart(harness->part()),
+              (std::vector<MaterialRecord>{{.mark = "ПВ-3", .id = "4", .count = "2", .name = "Провод"}}));
     EXPECT_TRUE(GetParamsMaterialsPart(IPartPtr()).empty());
     EXPECT_TRUE(GetParamsMaterialsPart(top->part()).empty());
 }
 
+// A row holds any text, a '$' too (another writer's, or one typed before it was barred): it stays in
+// its field, and the fields after it keep theirs, read and written again.
+TEST_F(MaterialTablesTest, ASeparatorInARowStaysInItsField)
+{
+    harness->rows({{L"mark", L"ПВ$3", L""}, {L"value", L"$", L""}, {L"count", L"2", L""}, {L"unit", L"м", L""}}, 1);
+
+    const std::vector<MaterialRecord> read = GetParamsMaterialsPart(harness->part());
+    EXPECT_EQ(read, (std::vector<MaterialRecord>{{.mark = "ПВ$3", .value = "$", .count = "2", .unit = "м"}}));
+    PartBuilder other = top->harnessPart(L"Жгут 2", L"W2");
+    EXPECT_TRUE(SaveParamsMaterialsPart(other.part(), read));
+    EXPECT_EQ(GetParamsMaterialsPart(other.part()), read);
+    EXPECT_EQ(rows(other, 1)[3], (std::vector<std::wstring>{L"value", L"$", L"value"}));
+}
+
 TEST_F(MaterialTablesTest, AShortRecordIsPaddedAndExtraFieldsAreDropped)
 {
-    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {"M1$$doc", cable + "$extra$more"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(harness->part(), {{.mark = "M1", .document = "doc", .fieldCount = 3},
+                                                          withBeyond(cableMaterial, {"extra", "more"})}));
 
-    EXPECT_EQ(GetParamsMaterialsPart(harness->part()), (std::vector<QString>{"M1$$doc" + QString(13, u'$'), cable + "$"}));
+    EXPECT_EQ(GetParamsMaterialsPart(harness->part()),
+              (std::vector<MaterialRecord>{{.mark = "M1", .document = "doc"}, cableMaterial}));
     EXPECT_EQ(rows(*harness, 1).size(), 15u);
 }
 
@@ -97,7 +134,7 @@ TEST_F(MaterialTablesTest, ARefusedTableSkipsItsRecordAndNothingLandsInAnotherTa
 {
     const Rows own = rows(*harness, 0);
     world().writes().refuseEvery(qxhost::Write::CreateAttribute);
-    EXPECT_FALSE(SaveParamsMaterialsPart(harness->part(), {cable}));
+    EXPECT_FALSE(SaveParamsMaterialsPart(harness->part(), {cableMaterial}));
     EXPECT_EQ(tables(*harness).size(), 1u);
     EXPECT_EQ(rows(*harness, 0), own);
 
@@ -106,11 +143,8 @@ TEST_F(MaterialTablesTest, ARefusedTableSkipsItsRecordAndNothingLandsInAnotherTa
     world().writes().refuseNth(2, qxhost::Write::CreateAttribute);
     PartBuilder other = top->harnessPart(L"Жгут 2", L"W2");
     const Rows otherOwn = rows(other, 0);
-    EXPECT_FALSE(SaveParamsMaterialsPart(other.part(), {"A", "B", "C"}));
-    const std::vector<QString> read = GetParamsMaterialsPart(other.part());
-    ASSERT_EQ(read.size(), 2u);
-    EXPECT_TRUE(read[0].startsWith("A$"));
-    EXPECT_TRUE(read[1].startsWith("C$"));
+    EXPECT_FALSE(SaveParamsMaterialsPart(other.part(), {{.mark = "A"}, {.mark = "B"}, {.mark = "C"}}));
+    EXPECT_EQ(marks(GetParamsMaterialsPart(other.part())), (QStringList{"A", "C"}));
     EXPECT_EQ(rows(other, 0), otherOwn);
 }
 
@@ -118,21 +152,19 @@ TEST_F(MaterialTablesTest, ARefusedRowEndsTheWriteAndItsTableGoes)
 {
     const Rows own = rows(*harness, 0);
     world().writes().refuseNth(7, qxhost::Write::AddRow);
-    EXPECT_FALSE(SaveParamsMaterialsPart(harness->part(), {cable}));
+    EXPECT_FALSE(SaveParamsMaterialsPart(harness->part(), {cableMaterial}));
     EXPECT_EQ(tables(*harness).size(), 1u);
     EXPECT_EQ(rows(*harness, 0), own);
 
     // Row 7 of the second record: the first stands whole, the third is not written.
     PartBuilder other = top->harnessPart(L"Жгут 2", L"W2");
     world().writes().refuseNth(15 + 7, qxhost::Write::AddRow);
-    EXPECT_FALSE(SaveParamsMaterialsPart(other.part(), {"A", "B", "C"}));
-    const std::vector<QString> read = GetParamsMaterialsPart(other.part());
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_TRUE(read[0].startsWith("A$"));
+    EXPECT_FALSE(SaveParamsMaterialsPart(other.part(), {{.mark = "A"}, {.mark = "B"}, {.mark = "C"}}));
+    EXPECT_EQ(marks(GetParamsMaterialsPart(other.part())), QStringList{"A"});
     EXPECT_EQ(rows(other, 1).size(), 15u);
 
     world().writes().disarm();
-    EXPECT_TRUE(SaveParamsMaterialsPart(other.part(), {"D"}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(other.part(), {{.mark = "D"}}));
     EXPECT_EQ(GetParamsMaterialsPart(other.part()).size(), 2u);
 }
 
@@ -142,10 +174,10 @@ TEST_F(MaterialTablesTest, NoRecordsAddNoTableAndAPartWithoutTablesGetsItsOwnFir
     EXPECT_EQ(tables(*harness).size(), 1u);
 
     PartBuilder bare = top->child(L"Разъём");
-    EXPECT_TRUE(SaveParamsMaterialsPart(bare.part(), {cable}));
+    EXPECT_TRUE(SaveParamsMaterialsPart(bare.part(), {cableMaterial}));
     ASSERT_EQ(tables(bare).size(), 2u);
     EXPECT_TRUE(rows(bare, 0).empty());
-    EXPECT_EQ(GetParamsMaterialsPart(bare.part()), std::vector<QString>{cable + "$"});
+    EXPECT_EQ(GetParamsMaterialsPart(bare.part()), std::vector<MaterialRecord>{cableMaterial});
 }
 
 TEST(MaterialTablesRecord, SplitsIntoExactlyFifteenFields)
@@ -168,7 +200,7 @@ TEST(StoredFormats, MaterialRecordsWriteBackAsStored)
 {
     ExpectWrittenBackAsStored(
         {
-            {"as the tables are read, each field followed by '$'", cable + "$", 16},
+            {"each field followed by '$'", cable + "$", 16},
             {"as the composition writes it", cable, 15},
             {"empty", "", 1},
             {"a mark alone", "ПВ", 1},

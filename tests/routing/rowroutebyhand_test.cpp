@@ -60,7 +60,7 @@ TEST_F(RowRouteByHand, ACancelledDrawingLeavesTheRowWithoutItsRoute)
     drawRow(false);
     EXPECT_EQ(runs(), 1);
     EXPECT_TRUE(panelOffWhileDrawing);
-    // Both contours of the connection went before the drawing; the others stay, hidden.
+    // Both contours of the connection went with the cancelled drawing; the others stay, hidden.
     EXPECT_FALSE(inPart(*harness, mo(first)));
     EXPECT_FALSE(inPart(*harness, mo(second)));
     EXPECT_TRUE(inPart(*harness, mo(other)));
@@ -150,9 +150,9 @@ TEST_F(RowRouteByHand, WhatIsNotDrawn)
 }
 
 // "Построить трассу" with the host refusing one write, each of every kind in turn: the connection
-// ends with one whole route (its rows and its tube) or none, its row then marked and named once;
-// never two routes of one connection. A harness the host does not open keeps its route and nothing
-// is drawn; a route the host never builds is named as forming names it.
+// ends with one whole route (its rows and its tube), the drawn one or the one it had, and a refusal
+// is named once; never two routes of one connection. A harness the host does not open keeps its
+// route and nothing is drawn; a route the host never builds is named as forming names it.
 TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce)
 {
     openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2.5"))});
@@ -180,11 +180,14 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
     ASSERT_EQ(messageCount(), before + 1);
     EXPECT_EQ(world().messages.back().text, notWritten);
 
+    // The route the connection has before each drawing.
+    qxapi::IModelObjectPtr earlierRoute = kept.front();
+
     // A refused edit is begun in the host's log and has no end.
     std::size_t refusedEdits = 1;
     for (const Write kind : {Write::AddRow, Write::CreateAttribute, Write::CreateObject, Write::UpdateObject, Write::UpdateContour,
                              Write::BeginEdit}) {
-        int none = 0;
+        int keptEarlier = 0;
         for (int n = kind == Write::BeginEdit ? 2 : 1;; ++n) {
             SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
             before = messageCount();
@@ -195,6 +198,11 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
             if (kind == Write::BeginEdit)
                 refusedEdits += world().writes().refused() - refused;
             const auto laid = laidWhole();
+            // The drawn route is laid before the earlier one goes: a refusal leaves the one it had.
+            EXPECT_EQ(laid.size(), 1u);
+            if (laid.size() == 1 && qxapi::SameObject(laid.front(), earlierRoute))
+                ++keptEarlier;
+            earlierRoute = laid.empty() ? qxapi::IModelObjectPtr() : laid.front();
             if (world().writes().refused() == refused) {
                 EXPECT_EQ(laid.size(), 1u);
                 EXPECT_EQ(messageCount(), before);
@@ -206,16 +214,14 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
                 if (const std::wstring& text = world().messages[std::size_t(m)].text; text != L"Трасса не доходит до конечного контакта")
                     told.push_back(text);
             EXPECT_LE(told.size(), 1u);
-            if (laid.empty())
-                ++none;
             // A write refused, or a contour that does not build, named as forming names it.
-            if (laid.empty() || !told.empty()) {
+            if (!told.empty()) {
                 ASSERT_EQ(told.size(), 1u);
-                EXPECT_TRUE(told.front() == notWritten || (laid.empty() && told.front() == unrouted));
+                EXPECT_TRUE(told.front() == notWritten || told.front() == unrouted);
             }
         }
         if (kind == Write::AddRow || kind == Write::CreateObject || kind == Write::UpdateObject) {
-            EXPECT_GT(none, 0) << writeName(kind);
+            EXPECT_GT(keptEarlier, 0) << writeName(kind);
         }
     }
 
@@ -223,14 +229,17 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
     world().writes().refuseEvery(Write::UpdateContour);
     drawRow(true);
     world().writes().disarm();
-    EXPECT_TRUE(laidWhole().empty());
+    const auto stays = laidWhole();
+    ASSERT_EQ(stays.size(), 1u);
+    EXPECT_TRUE(qxapi::SameObject(stays.front(), earlierRoute));
     ASSERT_EQ(messageCount(), before + 1);
     EXPECT_EQ(world().messages.back().text, unrouted);
     EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size() + refusedEdits);
 }
 
-// The row's earlier route that the host does not let go is not drawn over: the connection would
-// have two. Nothing is drawn, the route stays whole with its mark, and it is named once.
+// The row's earlier route that the host does not let go stays the connection's only route: the
+// drawn one, which the host keeps too, loses its rows rather than make a second; the route stays
+// whole with its mark, and what the host kept is named once.
 TEST_F(RowRouteByHand, AnEarlierRouteTheHostKeepsIsNotDrawnOverAndIsNamed)
 {
     openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2.5"))});
@@ -240,13 +249,15 @@ TEST_F(RowRouteByHand, AnEarlierRouteTheHostKeepsIsNotDrawnOverAndIsNamed)
     const int drawings = runs();
     const int before = messageCount();
     world().writes().refuseEvery(Write::DeleteObjects);
-    ASSERT_TRUE(play(Step::pressControl(idBuildRoute)));
+    drawRow(true);
     world().writes().disarm();
-    EXPECT_EQ(runs(), drawings);
-    const auto kept = wholeRoutes(*harness, "1");
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(qxapi::SameObject(kept.front(), earlier.front()));
-    EXPECT_EQ(contours(*harness).size(), 1u);
+    EXPECT_EQ(runs(), drawings + 1);
+    const auto laid = contours(*harness);
+    ASSERT_EQ(laid.size(), 2u);
+    EXPECT_TRUE(qxapi::SameObject(laid.front(), earlier.front()));
+    EXPECT_EQ(row(laid.front(), "trassa_id"), "1");
+    EXPECT_TRUE(tubeOf(laid.front(), *harness));
+    EXPECT_EQ(row(laid.back(), "trassa_id"), "");
     EXPECT_EQ(mark(1), L"");
     ASSERT_EQ(messageCount(), before + 1);
     const QString told = QString::fromStdWString(world().messages.back().text);
