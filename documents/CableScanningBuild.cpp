@@ -320,12 +320,13 @@ bool CCableScanning::PrepareHarnessForScan(const QString& harnessFile, std::vect
     const RouteAnswers answers =
         AskEveryRoute(partCord, ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage())),
                       container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>());
-    // The unfolding is copied with the harness's bill of materials as it now stands.
-    // A bill of materials the host refused is not copied into an unfolding (told); one whose part
-    // files could not be written leaves the harness's earlier one, which is.
+    // The unfolding is copied with the harness's bill of materials as it now stands: one the host
+    // refused, or whose part files could not be written, is not copied into an unfolding (told), as
+    // the harness keeps its earlier one.
     bool refused = false;
-    *left = CreateLocalDetailsForMaterials(partCord, &answers, &refused);
-    if (refused)
+    QString unwritten;
+    *left = CreateLocalDetailsForMaterials(partCord, &answers, &refused, &unwritten);
+    if (refused || !unwritten.isEmpty())
         return false;
     // The snapshot names the segments of the material tubes as the renaming left them.
     ReadParamsCord(partCord);

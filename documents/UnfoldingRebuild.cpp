@@ -927,9 +927,11 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         return result;
     }
     // A bill of materials the host refused is not carried into the unfolding (told); one whose part
-    // files could not be written leaves the harness's earlier one, which the unfolding keeps.
+    // files could not be written leaves the harness's earlier one, and the unfolding keeps its own,
+    // told by the unfolding's name.
     bool refused = false;
-    const LeftOutRows left = CreateLocalDetailsForMaterials(partCord, &answers, &refused);
+    QString harnessUnwritten;
+    const LeftOutRows left = CreateLocalDetailsForMaterials(partCord, &answers, &refused, &harnessUnwritten);
     if (refused)
         return result;
     // Every reader of the answers has asked: the table and the verdicts go before the unfolding is
@@ -944,8 +946,11 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
 
     // The copies live in a folder of their own that goes with this call, whatever the path out.
     QTemporaryDir copiesDir;
-    const SpecificationCopies copies =
-        SaveSpecificationCopies(partCord, copiesDir.isValid() ? copiesDir.path() : QString(), namePropertyes, propertyes);
+    SpecificationCopies copies;
+    if (harnessUnwritten.isEmpty())
+        copies = SaveSpecificationCopies(partCord, copiesDir.isValid() ? copiesDir.path() : QString(), namePropertyes, propertyes);
+    else
+        copies.unwritten = harnessUnwritten;
 
     const QString nameScanCord = QFileDialog::getOpenFileName(nullptr, translateTextToQString(L"Выбрать файл жгута"),
                                                               UnfoldingDefaultPath(harnessFile), QStringLiteral("(*.qxa)"));

@@ -7,6 +7,7 @@
 #include "frame/partsearch.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 using namespace qxapi;
@@ -248,7 +249,7 @@ bool CAdviseDocEvents::BeginDocumentClose(const IQuorixDocument3DPtr& document)
     ReadRowAttributeForDocument(document, IQuorixAPIObjectPtr(document->GetTopPart()), 0, QStringLiteral("cord_name"),
                                 &RefDesCord);
     if (!RefDesCord.isEmpty())
-        FindAssemblyOfHarness();
+        FindAssemblyOfHarness(QFileInfo(QString::fromStdWString(IQuorixDocumentPtr(document)->GetFilePath())).canonicalFilePath());
     // Only the document the user is in: a document the library closes behind another one, or one
     // closing from the background, gets no panel about the active assembly.
     else if (SameObject(ActiveDocument3D(), document) && libraryHooks().documentClosing)
@@ -257,18 +258,21 @@ bool CAdviseDocEvents::BeginDocumentClose(const IQuorixDocument3DPtr& document)
 }
 
 // The closing document is the harness named RefDesCord: the open assembly that holds it is found
-// by making each open document active in turn; it stays active and becomes docAssembly.
-void CAdviseDocEvents::FindAssemblyOfHarness()
+// by making each open document active in turn; it stays active and becomes docAssembly. Only an
+// assembly whose harness shows that very file: a copy of the harness's file (an unfolding being
+// built from it) is no harness of the assembly, and its rows would overwrite the assembly's.
+void CAdviseDocEvents::FindAssemblyOfHarness(const QString& harnessFile)
 {
     IDocumentsPtr documents = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
-    for (int i = 0; documents && i < documents->GetCount(); ++i) {
+    for (int i = 0; documents && i < documents->GetCount() && !harnessFile.isEmpty(); ++i) {
         IQuorixDocumentPtr doc = documents->GetItem(i);
         if (!doc)
             continue;
         doc->Activate();
         int index = -1;
-        GetCords(RefDesCord, &index);
-        if (index >= 0) {
+        const PartList cords = GetCords(RefDesCord, &index);
+        const QString shown = index >= 0 ? QString::fromStdWString(cords.front().first->GetSourceFileName()) : QString();
+        if (!shown.isEmpty() && QFileInfo(shown).canonicalFilePath() == harnessFile) {
             doc->Activate();
             docAssembly = IQuorixDocument3DPtr(doc);
             return;

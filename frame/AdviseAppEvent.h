@@ -64,7 +64,7 @@ public:
     void LetGoSelection() { select = nullptr; }
 
 private:
-    void FindAssemblyOfHarness();
+    void FindAssemblyOfHarness(const QString& harnessFile);
 
     std::wstring handlerOwner;
     qxapi::ISelectionManagerPtr select;

@@ -391,10 +391,12 @@ void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harne
     ReportUnroutedConnections(unrouted);
 }
 
-LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers* answers, bool* refused)
+LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers* answers, bool* refused, QString* unwrittenFile)
 {
     if (refused)
         *refused = false;
+    if (unwrittenFile)
+        unwrittenFile->clear();
     if (!partCord || !quorixApp)
         return {};
     LocalPartsRun run;
@@ -508,6 +510,8 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
     if (refused)
         *refused = unwritten.isEmpty() && (run.refused || !designated || !removed);
+    if (unwrittenFile)
+        *unwrittenFile = unwritten;
     ReportMaterialFaults(run.cord, run.badMaterials);
     return left;
 }

@@ -104,9 +104,10 @@ void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harne
 // caller to name. The wires are those of the routes usable by answers (the harness's route contours
 // with the command's one answer for each, and the table of connections); without them the question
 // is asked here, once per route. refused, when given, tells whether the host refused a write of the
-// run (told already): a caller that goes on to copy the harness stops there.
+// run (told already): a caller that goes on to copy the harness stops there. unwritten, when given,
+// gets the part file that could not be written (told already), empty when every one was.
 LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord, const RouteAnswers* answers = nullptr,
-                                           bool* refused = nullptr);
+                                           bool* refused = nullptr, QString* unwritten = nullptr);
 
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
 // collected, the macro object last. A member carrying tables of its own is a designed part (a

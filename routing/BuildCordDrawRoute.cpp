@@ -106,6 +106,9 @@ void CBuildCord::CreateSelectRout()
             }
             if (gridCord)
                 gridCord->Refresh();
+            // A refused write is why Enter built nothing: told once, as the refusal.
+            if (journal.refused())
+                unbuilt = false;
             journal.tell();
         }
         // A route Enter could not build is named as forming names it, also while the earlier one stays.

@@ -630,7 +630,9 @@ TEST_F(UnfoldingRebuild, AListThatCannotBeCopiedIsKeptAndTheFileNamed)
         EXPECT_EQ(result.specificationParts, 0);
         const std::vector<QString> texts = toldUnfolding();
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_TRUE(texts[0].endsWith("0.qxp».")) << texts[0].toStdString();
+        // The harness's own new part is the first file not written: no copy of a list it does not
+        // hold is tried.
+        EXPECT_TRUE(texts[0].endsWith("/material.qxp».")) << texts[0].toStdString();
         EXPECT_EQ(group(), before);
         EXPECT_EQ(u->GetTopPart()->GetParts()->GetCount(), children);
         // The branch still follows the harness.
@@ -784,6 +786,10 @@ TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHo
     // put-back the host refused too is left otherwise, named in the one message as not undone or
     // not deleted.
     int named = 0;
+    const auto harnessTold = [this] {
+        const std::vector<std::wstring> shown = messages();
+        return std::any_of(shown.begin(), shown.end(), [](const std::wstring& m) { return m.starts_with(L"Объекты спецификации жгута"); });
+    };
     for (const bool persistent : {false, true})
     for (int k = 0; k < qxhost::writeKinds; ++k) {
         const auto kind = static_cast<qxhost::Write>(k);
@@ -825,12 +831,18 @@ TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHo
                     EXPECT_GE(messages().size(), 1u);
                     EXPECT_LE(messages().size(), persistent ? 3u : 1u);
                 }
+                // A part file of the harness's bill not written: the harness and the unfolding that
+                // keeps its list each tell theirs.
+                if (harnessTold()) {
+                    EXPECT_TRUE(told.contains("Объекты спецификации развертки Развертка_W9.qxa не обновлены: не удалось записать файл"))
+                        << told.toStdString();
+                }
                 closeUpdated();
             } else {
                 EXPECT_GE(messages().size(), 1u);
                 EXPECT_TRUE(assemblyActive());
             }
-            EXPECT_LE(messages().size(), persistent ? 3u : 1u);
+            EXPECT_LE(messages().size(), persistent ? 3u : result.updated && harnessTold() ? 2u : 1u);
             // Every connector still stands in the harness: a refusal is never told as one lost.
             for (const std::wstring& message : messages())
                 EXPECT_EQ(message.find(L"не найден в жгуте"), std::wstring::npos) << QString::fromStdWString(message).toStdString();

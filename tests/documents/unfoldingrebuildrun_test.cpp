@@ -82,7 +82,7 @@ TEST_F(UnfoldingRebuildRun, OnAFullDiskTheUpdateKeepsTheUnfoldingsListAndSaysSo)
     EXPECT_EQ(r.status, qxhost::ExitHostFailures) << r.err.toStdString() << r.out.toStdString();
     const QString update = reportOfStep(r.out, 6);
     EXPECT_TRUE(update.contains(QRegularExpression("message [^\\n]*Объекты спецификации развертки Развертка_W9.qxa не "
-                                                   "обновлены: не удалось записать файл «[^\\n]*0.qxp».")))
+                                                   "обновлены: не удалось записать файл «[^\\n]*/material.qxp».")))
         << update.toStdString();
     EXPECT_EQ(update.count("Объекты спецификации развертки"), 1) << update.toStdString();
     EXPECT_TRUE(update.contains("unfolding Развертка_W9.qxa updated: Отвод 1 150 → 180 mm; SpcObjects kept: 2 parts; "

@@ -16,11 +16,12 @@ namespace {
 
 QString unfoldingPanel() { return QStringLiteral("Создать/обновить развертку жгута/кабеля"); }
 
-QString createUnfolding()
+// asked: whether the build gets as far as asking for the unfolding's file.
+QString createUnfolding(bool asked = true)
 {
     return QStringLiteral(R"({"command": 500, "user": [{"chooseItem": 1, "text": "W9", "on": "%1"},
-        {"pressControl": 2, "on": "%1"}, {"openFile": "Развертка_W9.qxa"}]})")
-        .arg(unfoldingPanel());
+        {"pressControl": 2, "on": "%1"}%2]})")
+        .arg(unfoldingPanel(), asked ? QStringLiteral(R"(, {"openFile": "Развертка_W9.qxa"})") : QString());
 }
 
 QString createWireTable() { return QStringLiteral(R"({"command": 591, "user": [{"pressControl": 2, "on": "Создать таблицу проводов"}]})"); }
@@ -61,17 +62,18 @@ protected:
 
 TEST_F(FullDisk, NothingWrittenWholeLeavesTheEarlierUnfoldingWireTableAndHarness)
 {
-    // No room at all: the harness cannot take its new names, no copy of it can be made, no table.
-    const SessionRun r = inProject({limit(0), createUnfolding(), R"({"activate": "loom.qxa"})", createWireTable()});
+    // No room at all: the harness's local parts cannot be made, so no unfolding is built from it; no
+    // table.
+    const SessionRun r = inProject({limit(0), createUnfolding(false), R"({"activate": "loom.qxa"})", createWireTable()});
     EXPECT_EQ(r.status, qxhost::ExitHostFailures) << r.err.toStdString() << r.out.toStdString();
     EXPECT_TRUE(r.err.contains("cannot write")) << r.err.toStdString();
     const QString unfolding = reportOfStep(r.out, 3);
-    EXPECT_TRUE(unfolding.contains(QRegularExpression("message [^\\n]*Не удалось скопировать файл жгута в [^\\n]*Развертка_W9.qxa")))
-        << unfolding.toStdString();
-    // The harness's local parts could not be made: it keeps the bill of materials it had.
+    // The harness keeps the bill of materials it had, and the build stops there, before the file is
+    // asked for: no copy is made.
     EXPECT_TRUE(unfolding.contains(QRegularExpression("message [^\\n]*Объекты спецификации жгута W9 не обновлены: не удалось "
                                                       "записать файл [^\\n]*material.qxp")))
         << unfolding.toStdString();
+    EXPECT_FALSE(unfolding.contains("Не удалось скопировать файл жгута")) << unfolding.toStdString();
     const QString table = reportOfStep(r.out, 5);
     EXPECT_TRUE(table.contains(QRegularExpression("message [^\\n]*Таблица проводов не создана: нельзя записать файл [^\\n]*loom_TC.qxs")))
         << table.toStdString();

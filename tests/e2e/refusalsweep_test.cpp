@@ -805,6 +805,13 @@ const std::vector<SamplePoint> loomRoad = {
     // back and W9 is named with loom.qxa.
     {12, "action_ImportFromQuorixElectric", Write::AddStorage, 3},
     {14, "command 500", Write::BeginEdit, 1, Persist::All},
+    // A part file of the harness's bill of materials not saved: the build stops there, and the
+    // update keeps the unfolding's list, told by the unfolding's file.
+    {9, "command 500", Write::SaveAs, 1},
+    {14, "command 500", Write::SaveAs, 1},
+    // The copy keeps the harness's tables: closing it must not pass for closing the harness, whose
+    // assembly would take the copy's rows.
+    {9, "command 500", Write::DeleteTable, 1},
     {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
     // The sleeve's length measured again and refused: the stored material keeps the old length, W9.qxa
     // its bill of materials, and loom.qxa is named.

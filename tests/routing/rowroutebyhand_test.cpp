@@ -232,8 +232,9 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
     const auto stays = laidWhole();
     ASSERT_EQ(stays.size(), 1u);
     EXPECT_TRUE(qxapi::SameObject(stays.front(), earlierRoute));
+    // A contour whose curves join and that the host does not build is a refusal, not a gap.
     ASSERT_EQ(messageCount(), before + 1);
-    EXPECT_EQ(world().messages.back().text, unrouted);
+    EXPECT_EQ(world().messages.back().text, notWritten);
     EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size() + refusedEdits);
 }
 
