@@ -304,7 +304,7 @@ struct PointStates {
     std::vector<Claims> claims;
     // Whether the run went on past the step (inside a dialog or a panel).
     bool inside = false;
-    // Whether the host refused to the end, not in the step alone.
+    // Whether the host, refusing to the end, refused in a later step too.
     bool lasting = false;
 };
 
@@ -479,8 +479,10 @@ public:
         for (int s = p.step + 1; s <= stoppedAt; ++s)
             if (refusedBy[s] > refusedBy[s - 1])
                 claims.push_back({successReports(after(s - 1), after(s)), messagesBeyond(told[s], told[s - 1])});
+        // A refusal that lasts answers for what the later steps changed once it reached one of them:
+        // a later step it never reached did its own work on the state it was told of.
         Outcome o = judgePoint({after(p.step - 1), after(p.step), *atStep, after(stoppedAt), *state, claims, stoppedAt > p.step,
-                                persist != Persist::Single});
+                                persist != Persist::Single && claims.size() > 1});
         o.judgedAt = stoppedAt;
         o.site = site;
         if (stoppedAt < last)
