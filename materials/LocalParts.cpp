@@ -409,13 +409,12 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         if (quorixApp)
             quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
     };
-    const auto notUpdated = NotUpdatedText;
     const IQuorixDocument3DPtr docPartCord = partCord->BeginEdit(docParam);
     // A harness the host does not open keeps the bill of materials it had; the harness is edited in
     // place, in the active document.
     if (!docPartCord) {
         ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
-        showError(notUpdated(run.cord, ModelDocumentName(run.docMain, partCord)));
+        showError(NotUpdatedText(run.cord, ModelDocumentName(run.docMain, partCord)));
         if (refused)
             *refused = true;
         return {};
@@ -505,7 +504,7 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         showError(withKept(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
                                .arg(run.cord, QDir::toNativeSeparators(unwritten))));
     else if (run.refused)
-        showError(withKept(run.refusal.isEmpty() ? notUpdated(run.cord, harnessDocument) : run.refusal));
+        showError(withKept(run.refusal.isEmpty() ? NotUpdatedText(run.cord, harnessDocument) : run.refusal));
     else if (!designated || !removed)
         ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
     if (refused)
