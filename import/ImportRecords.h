@@ -30,7 +30,8 @@ bool ImportedDesignationAllowed(const QString& designation);
 // ("DiameterWireExt", > 0) in single precision, the mass ("Massa", >= 0), the number of cores
 // ("NumberWireMax", >= 1) and the core's number ("NumberWire", >= 1) as whole numbers.
 QStringList ConnectionNumberFaults(const ImportRecord& connection);
-// A material: the quantity ("Quantity", >= 0), the count ("Count", >= 1) and the mass ("Massa", >= 0).
+// A material: the quantity ("Quantity", given, >= 0), the count ("Count", given, >= 1) and the mass
+// ("Massa", >= 0).
 QStringList MaterialNumberFaults(const ImportRecord& material);
 
 // Indexes of a counterpart list.

@@ -33,7 +33,7 @@ void selectOne(const ISelectionManagerPtr& select, const IQuorixAPIObjectPtr& ob
 
 CProcessGetRoute::CProcessGetRoute(const RoutePickInput& input)
     : CProcessPanel(L"CProcessGetRoute"), partCord(input.harness), mapIdCable(input.cableIds), tableConnections(input.records),
-      idFaults(RecordIdFaults(tableConnections))
+      tableFaults(RecordTableFaults(tableConnections))
 {
 }
 
