@@ -133,14 +133,14 @@ bool ImportedDesignationAllowed(const QString& designation)
     return CheckDesignation(SanitizeImportValue(designation, ImportValueFormat::Designation, false));
 }
 
-bool CounterPartDesignationsAllowed(const QStringList& adress)
+QString RefusedCounterPartDesignation(const QStringList& adress)
 {
     for (int i = 0; i < counterPartCount; ++i) {
-        const QString value = adress.value(i);
-        if (!CheckDesignation(i == cpFrom || i == cpTo ? endReference(value) : value))
-            return false;
+        const QString value = i == cpFrom || i == cpTo ? endReference(adress.value(i)) : adress.value(i);
+        if (!CheckDesignation(value))
+            return value;
     }
-    return true;
+    return {};
 }
 
 ApparatusIndex::ApparatusIndex(const QList<ImportRecord>& listApparatus)

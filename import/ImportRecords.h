@@ -63,9 +63,9 @@ private:
     QHash<QString, const ImportRecord*> rows;
 };
 QStringList GetCordCounterPart(const ImportRecord& connection, const ApparatusIndex& apparatus);
-// True when every designation of a counterpart list passes ImportedDesignationAllowed: the harness,
-// the connector of each end (before its ':') and each end's block and counterpart.
-bool CounterPartDesignationsAllowed(const QStringList& adress);
+// The first designation of a counterpart list that ImportedDesignationAllowed refuses, of the harness,
+// the connector of each end (before its ':') and each end's block and counterpart; empty when all pass.
+QString RefusedCounterPartDesignation(const QStringList& adress);
 
 // The stored records of a table of connections by the harness-side ends the lookup compares, built
 // once for all the connections of an import. Each record is found at most once: rows of one file

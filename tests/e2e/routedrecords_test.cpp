@@ -999,6 +999,11 @@ TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeaves
         const QString out = QStringLiteral("storage%1").arg(n);
         const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refuse);
         EXPECT_TRUE(refused.out.contains("Импорт не завершён")) << refused.out.toStdString();
+        // The last is the table stored again with the file's connections: the routes the rename gave
+        // their new names keep them, with the table the rename stored, and W1 is named.
+        if (n == storages) {
+            EXPECT_TRUE(refused.out.contains("Трассы жгута W1 переименованы.")) << refused.out.toStdString();
+        }
         const QString records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений").join('\n');
         for (const QString& route : routesOf(dir.filePath(out + "/W1.qxa")).filter(QRegularExpression("^Трасса_")))
             for (const char* connector : {"XS2:", "XS9:"})
