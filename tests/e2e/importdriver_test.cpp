@@ -138,6 +138,16 @@ protected:
         own->Close(qxapi::qxCloseDiscard);
         return {list, parts};
     }
+    // The marking the assembly's copy of W7 gives its two connectors, "W7*XS5" and the like.
+    QStringList harnessConnectors() const
+    {
+        QStringList connectors;
+        const auto& tables = top->document().definition()->occurrenceTables;
+        for (int i = 0; i < 2; ++i)
+            if (const auto it = tables.find(qxhost::pathKey({2, i})); it != tables.end() && !it->second.empty())
+                connectors << QString::fromStdWString(value(it->second[0], L"refdes_1") + L"*" + value(it->second[0], L"refdes_2"));
+        return connectors;
+    }
     std::wstring lastMessage() const { return world_->messages.empty() ? std::wstring() : world_->messages.back().text; }
     void withLibrary(ExchangeExport::When when, int delayMs = 0, const QString& source = {})
     {
@@ -461,12 +471,7 @@ TEST_F(ImportDriver, AnImportCompletesTheHarnessAnEarlierRefusedImportLeftShortO
 
     import(0, {Step::openFile(sample.toStdWString())});
     EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS6"}), 2));
-    QStringList connectors;
-    const auto& tables = top->document().definition()->occurrenceTables;
-    for (int i = 0; i < 2; ++i)
-        if (const auto it = tables.find(qxhost::pathKey({2, i})); it != tables.end() && !it->second.empty())
-            connectors << QString::fromStdWString(value(it->second[0], L"refdes_1") + L"*" + value(it->second[0], L"refdes_2"));
-    EXPECT_EQ(connectors, QStringList({"W7*XS5", "W7*XS6"}));
+    EXPECT_EQ(harnessConnectors(), QStringList({"W7*XS5", "W7*XS6"}));
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
 }
 
@@ -565,12 +570,7 @@ TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBe
     // The harness's own file, closed again, and the assembly's copy of it know the connector as XS7 only.
     EXPECT_EQ(world().app().documents().size(), 1u);
     EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS7"}), 2));
-    QStringList connectors;
-    const auto& tables = top->document().definition()->occurrenceTables;
-    for (int i = 0; i < 2; ++i)
-        if (const auto it = tables.find(qxhost::pathKey({2, i})); it != tables.end() && !it->second.empty())
-            connectors << QString::fromStdWString(value(it->second[0], L"refdes_1") + L"*" + value(it->second[0], L"refdes_2"));
-    EXPECT_EQ(connectors, QStringList({"W7*XS5", "W7*XS7"}));
+    EXPECT_EQ(harnessConnectors(), QStringList({"W7*XS5", "W7*XS7"}));
 }
 
 // A connector and a block renamed in the file take their contacts, with their chains, to the new

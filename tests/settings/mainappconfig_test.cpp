@@ -429,23 +429,8 @@ TEST_F(MainAppConfigTest, AllowancesThatAreNoNumberFromZeroOnAreTakenAsTheDefaul
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(readBytes(ini()).contains("dopmData=\"0\""));
 
-    const QByteArray bad =
-        QByteArray(fixtureIni).replace("pData=\"6\"", "pData=\"nan\"").replace("dopmData=\"0.2\"", "dopmData=\"inf\"");
-    writeBytes(ini(), bad);
-    const QStringList config = GetConfigFromFile(ini());
-    EXPECT_EQ(config.value(cfgDopmData), "0.1");
-    EXPECT_EQ(config.value(cfgPData), "5");
-    EXPECT_EQ(config.value(cfgDiamBodyControl), "2.0");
-    {
-        ModalScript script(world());
-        script.answerMessage().answerMessage();
-        openDialog();
-        ASSERT_EQ(script.messages().size(), 2u);
-        EXPECT_EQ(script.messages()[0].text, "В файле настроек недопустимое значение «nan» (Добавить припуск на провисание и "
-                                             "смещение, %): взято значение по умолчанию 5");
-        EXPECT_EQ(script.messages()[1].text, "В файле настроек недопустимое значение «inf» (Добавить припуск на монтаж "
-                                             "провода, м): взято значение по умолчанию 0.1");
-    }
+    ASSERT_NO_FATAL_FAILURE(allowancesTakenAsDefaults("nan", "inf"));
+    EXPECT_EQ(GetConfigFromFile(ini()).value(cfgDiamBodyControl), "2.0");
     EXPECT_EQ(edit("lineEdit_Sagging")->text(), "5");
     EXPECT_EQ(edit("lineEdit_Wire")->text(), "0.1");
     press("pushButton_Accept");
@@ -483,18 +468,7 @@ TEST_F(MainAppConfigTest, AllowancesBeyondTheirMostAreTakenAsTheDefaultsOrRefuse
         EXPECT_EQ(edit(c.edit)->text(), was);
     }
 
-    writeBytes(ini(), QByteArray(fixtureIni).replace("pData=\"6\"", "pData=\"2e9\"").replace("dopmData=\"0.2\"", "dopmData=\"1e38\""));
-    const QStringList config = GetConfigFromFile(ini());
-    EXPECT_EQ(config.value(cfgDopmData), "0.1");
-    EXPECT_EQ(config.value(cfgPData), "5");
-    ModalScript script(world());
-    script.answerMessage().answerMessage();
-    openDialog();
-    ASSERT_EQ(script.messages().size(), 2u);
-    EXPECT_EQ(script.messages()[0].text, "В файле настроек недопустимое значение «2e9» (Добавить припуск на провисание и "
-                                         "смещение, %): взято значение по умолчанию 5");
-    EXPECT_EQ(script.messages()[1].text, "В файле настроек недопустимое значение «1e38» (Добавить припуск на монтаж "
-                                         "провода, м): взято значение по умолчанию 0.1");
+    allowancesTakenAsDefaults("2e9", "1e38");
 }
 
 // A password file that is there but cannot be read (larger than any password, or of bytes that
