@@ -17,6 +17,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstddef>
@@ -88,6 +89,10 @@ struct RouteAnswers {
 // "trassa_id" its caller read with the route's rows), else by the id read from the contour.
 RouteAnswers AskEveryRoute(const qxapi::IPartPtr& part, std::vector<ConnectionRecord> table,
                            std::vector<qxapi::IModelObjectPtr> contours, const std::vector<QString>& ids = {});
+
+// The connection ids that the harness part's routes carry and their records can use, each route
+// asked once: a row whose route is unusable is a row without route.
+QSet<int> UsableRouteIds(const qxapi::IPartPtr& part, const std::vector<ConnectionRecord>& table);
 
 // Per contour of the harness part, by position, whether its record in the table of connections of
 // the active assembly can use it; asked once of each.

@@ -50,9 +50,9 @@ TEST_F(RowRouteByHand, ACancelledDrawingLeavesTheRowWithoutItsRoute)
 {
     const Ref<ModelObj> first = harness->route(L"Трасса_1", {r1, r2, r3}, L"1");
     const Ref<ModelObj> second = harness->route(L"Трасса_1 снова", {r1, r2}, L"1");
-    const Ref<ModelObj> other = harness->route(L"Трасса_2", {r2, r3}, L"2");
+    const Ref<ModelObj> other = harness->route(L"Трасса_2", {r1, r2, r3}, L"2");
     const Ref<ModelObj> users = harness->object(qxapi::qx3d_Contour3D, L"Контур пользователя");
-    openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:2", "A2*X2:2", "2")});
+    openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:1", "A2*X2:1", "2")});
     ASSERT_EQ(mark(1), L"");
     mo(r2)->SetHidden(true);
     const int refreshes = top->document().refreshes;
