@@ -469,7 +469,9 @@ bool CBuildCord::ListCord(const std::vector<ConnectionRecord>& connections)
 
     // The ids of the routes their records can use, each route asked once: a route dragged off its
     // connector or of numbers its readers cannot use leaves its row without route, as the wire
-    // table, the bill of materials and the unfolding count it.
+    // table, the bill of materials and the unfolding count it. Designations are read once for the
+    // routes and the rows' pins below.
+    const PartsPinsSearchScope samePartsForEveryRow;
     const QSet<int> routed = UsableRouteIds(part, connections);
 
     if (gridCord) {
@@ -504,7 +506,6 @@ bool CBuildCord::ListCord(const std::vector<ConnectionRecord>& connections)
     if (listing.rows.empty())
         return false;
     vertexesPin.clear();
-    const PartsPinsSearchScope samePartsForEveryRow;
     for (int record : rows.records) {
         if (record < 0 || record >= int(connections.size()))
             continue;
