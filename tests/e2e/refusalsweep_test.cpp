@@ -751,8 +751,6 @@ void expectAlike(const RecordedRun& first, const RecordedRun& second)
     }
 }
 
-// Plays the sample of a road, each kind of refusal in turn; with twice, the road is first played
-// twice to see that both plays store the same.
 // A disagreement of a road's successful run that another branch's mend takes away: expected there,
 // by its rule, until the mend lands and the mark comes off.
 struct KnownDisagreement {
@@ -783,6 +781,9 @@ void expectReferenceAgrees(const Sweep& road, const std::vector<KnownDisagreemen
     }
 }
 
+// Plays the sample of a road, each kind of refusal in turn, once its successful run's documents agree
+// but where known marks them; with twice, the road is first played twice to see that both plays store
+// the same.
 void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample, bool twice = false,
                  const std::vector<KnownDisagreement>& known = {})
 {

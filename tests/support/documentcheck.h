@@ -108,7 +108,8 @@ struct Assembly {
     QStringList elements;
     std::vector<Harness> harnesses;
     // The connection points of each component in the top part's frame, by its designation ("W1*XS1",
-    // "A1*X1", "A1"); harnesses ("W1") and their connectors carry their marking.
+    // "A1*X1", "A1"), and the harnesses ("W1") and harness connectors ("W1*XS1") the model holds
+    // with their marking.
     QMap<QString, std::vector<Point>> points;
     QSet<QString> marked;
     // The stored lists and the marked components as they stand, to tell a step that wrote them.
@@ -192,6 +193,8 @@ inline std::vector<Record> records(const std::vector<std::wstring>& stored)
     std::vector<Record> out;
     QSet<int> ids;
     for (const std::wstring& value : stored) {
+        if (value.empty())
+            continue;
         const QStringList f = fields(qs(value), u'#', 12);
         Record r;
         r.begin = f[0];
@@ -207,8 +210,6 @@ inline std::vector<Record> records(const std::vector<std::wstring>& stored)
         r.endPart = e.part;
         r.beginField = b.field;
         r.endField = e.field;
-        if (qs(value).isEmpty())
-            continue;
         bool number = false;
         const int id = r.id.toInt(&number);
         if (!number || ids.contains(id))
