@@ -535,9 +535,8 @@ inline const std::vector<Point>* endPoints(const Assembly& a, const Record& r, b
 // fit, the route runs on its harness's curves and ends at the connection points of both ends.
 inline bool usable(const Assembly& a, const Route& route)
 {
-    for (const QString& row : {route.rows.value(QStringLiteral("diam"))})
-        if (!fits(row, 0, false, true))
-            return false;
+    if (!fits(route.rows.value(QStringLiteral("diam")), 0, false, true))
+        return false;
     for (const Cable& c : route.cables)
         if (!fits(c.wires, 1, true, true, true) || !fits(c.mass, 0, true, true))
             return false;
