@@ -77,6 +77,20 @@ TEST_F(RowRouteByHand, ACancelledDrawingLeavesTheRowWithoutItsRoute)
     expectBalancedLog();
 }
 
+// A drawing the host does not build keeps the route the row had, which counts only where its record
+// can use it: a route that reaches neither pin leaves the row without route.
+TEST_F(RowRouteByHand, AnEarlierRouteKeptByAFailedDrawingCountsOnlyWhereItsRecordCanUseIt)
+{
+    const Ref<ModelObj> stretch = harness->route(L"Трасса_1", {r2}, L"1");
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2.5"))});
+    ASSERT_EQ(mark(1), L"#");
+    world().writes().refuseEvery(Write::UpdateContour);
+    drawRow(true);
+    world().writes().disarm();
+    EXPECT_TRUE(inPart(*harness, mo(stretch)));
+    EXPECT_EQ(mark(1), L"#");
+}
+
 // A record whose stored numbers cannot be used gets no route drawn: nothing starts, and it is named.
 TEST_F(RowRouteByHand, ARecordWhoseNumbersCannotBeUsedIsNamedAndNothingIsDrawn)
 {
