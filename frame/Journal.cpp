@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
+#include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
@@ -23,6 +24,9 @@ struct Journal::Entry {
     std::function<Written()> undo;
     // The identity of the object the entry made, when it records a creation.
     const void* made = nullptr;
+    // Where the tables of the object it made were written, when they were: a deletion the host
+    // refuses strips them, so that what stays is no route, tube or marking.
+    qxapi::IQuorixDocument3DPtr tablesIn;
 };
 
 namespace {
@@ -223,7 +227,16 @@ void Journal::undo()
         Entry& entry = entries_[i];
         // Taken out first: the undo may find its own entry again (a deletion of what it made).
         const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
-        if (undo && !undo())
+        if (!undo || undo())
+            continue;
+        // What the command made and the host keeps is an object it refused to delete, stripped of
+        // the tables the command wrote on it.
+        if (entry.made && entry.tablesIn)
+            (void)DeleteAllAttributesForDocument(entry.tablesIn, entry.subject.object); // named as not deleted either way
+        if (entry.made)
+            note(journalNotDeleted, WrittenDocumentName(entry.doc, entry.subject.object),
+                 journalQuoted(JournalObjectTitle(entry.subject.object)));
+        else
             note(journalNotUndone, WrittenDocumentName(entry.doc, entry.subject.object), journalSubjectText(entry.subject));
     }
     --journalUndoing;
@@ -301,21 +314,29 @@ bool Journal::recordingFor(const IQuorixAPIObjectPtr& object)
 
 void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo)
 {
-    if (!recordingFor(subject.object))
+    if (!recording())
         return;
+    if (!openJournal->made_.empty() && subject.object)
+        if (const auto made = openJournal->made_.find(Identity(subject.object).get()); made != openJournal->made_.end()) {
+            // Goes with the object; its tables, should the host keep the object, are stripped.
+            if (Entry& entry = openJournal->entries_[made->second]; subject.kind == JournalSubject::Table && !entry.tablesIn)
+                entry.tablesIn = IQuorixDocument3DPtr(doc || !quorixApp ? doc : quorixApp->GetActiveDocument());
+            return;
+        }
     // The document is named as it stands now: a null one is the document active now.
-    openJournal->entries_.push_back({doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo), nullptr});
+    openJournal->entries_.push_back({doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo), nullptr, {}});
 }
 
-void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, std::function<Written()> deleteIt)
 {
     if (!recording() || !object)
         return;
     const void* identity = Identity(object).get();
     if (!openJournal->made_.try_emplace(identity, openJournal->entries_.size()).second)
         return;
-    openJournal->entries_.push_back({IQuorixDocumentPtr(doc), {JournalSubject::Object, object, {}},
-                                     [doc, object] { return DeleteModelObjects(doc, {object}); }, identity});
+    if (!deleteIt)
+        deleteIt = [doc, object] { return DeleteModelObjects(doc, {object}); };
+    openJournal->entries_.push_back({IQuorixDocumentPtr(doc), {JournalSubject::Object, object, {}}, std::move(deleteIt), identity, {}});
 }
 
 void Journal::deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
@@ -384,6 +405,14 @@ void DropModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorix
     (void)DeleteModelObjects(doc, objects);
     kept.commit();
     kept.tell();
+}
+
+void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    Journal told;
+    Journal::noteRefused(doc, object);
+    told.commit();
+    told.tell();
 }
 
 IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type,

@@ -118,8 +118,10 @@ public:
     // or for the document of the component part whose model holds the subject's object.
     static void record(const qxapi::IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo);
     // Records an object just made in doc (a model object, a part, a mate, a leader): the undo
-    // deletes it.
-    static void recordMade(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& object);
+    // deletes it, through DeleteModelObjects unless delete is given. One the host keeps is named as
+    // an object it refused to delete.
+    static void recordMade(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& object,
+                           std::function<Written()> deleteIt = {});
     // Notes a write the host refused in doc (null: the active document), on object when given: a
     // model object of a component part edited in place is written for that component's document.
     static void noteRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
@@ -173,6 +175,9 @@ Written DeleteModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::ve
 // DeleteModelObjects of what a command clears away or takes back of its own making, where nothing
 // else hangs on the deletion: what the host keeps is named by the open journal, else told at once.
 void DropModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
+// A write the host refused in doc on object (see noteRefused): named by the open journal, else told
+// at once.
+void TellRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
 // A new object of type in container, in doc's model, recorded as made; empty, and noted refused (for
 // the document of inModel, when given), when the host made none.
 qxapi::IModelObjectPtr MakeModelObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IModelContainerPtr& container,

@@ -357,7 +357,9 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
         if (!CreateCable(chain, link))
             return false;
 
-    partCord->Update();
+    // The routes stand; a harness the host did not rebuild is told for its own file.
+    if (!partCord->Update())
+        ShowNotStored(NotWrittenMessage(harnessDocument));
     if (const IQuorixDocument3DPtr active = ActiveDocument3D())
         active->Refresh();
     return true;
