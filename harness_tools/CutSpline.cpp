@@ -426,10 +426,10 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
 
     const IModelObjectPtr new1(splineNew1), new2(splineNew2);
     doc->MoveFeatures({new1->GetFeature(), new2->GetFeature()}, old->GetFeature());
-    InsertAssociatedVertex(splineSelect, splineNew1, splineNew2);
+    const Written bound = InsertAssociatedVertex(splineSelect, splineNew1, splineNew2);
     const ICurveVertexParamPtr joint = splineNew2->GetVertexParam(0);
     const IModelObjectPtr end1 = cutVertexObject(splineNew1, splineNew1->GetVertexCount() - 1);
-    if (!joint || !end1)
+    if (!bound || !joint || !end1)
         return undo(false);
     joint->SetAssociatedObject(end1);
     joint->Commit();

@@ -103,6 +103,9 @@ struct Outcome {
     QStringList site;
 };
 
+// What the stand-in host reports of a journal the library ended otherwise than kept, told or given up.
+const QString journalEndCheck = QStringLiteral("journal end check:");
+
 // Where the library asked for the first write refused: the innermost frames in the module, as
 // offsets into its file (scripts/refusal-sweep names them with addr2line).
 QStringList librarySite()
@@ -530,6 +533,12 @@ public:
         o.judgedAt = stoppedAt;
         o.site = site;
         documents.judge(o);
+        // A journal of the library's writes that ended neither kept, told nor given up fails the
+        // point, whatever the state.
+        if (const qsizetype at = run.err.indexOf(journalEndCheck); at >= 0) {
+            o.verdict = Verdict::Silent;
+            o.why = run.err.mid(at).section("\nhost: ", 0, 0).simplified() + (o.why.isEmpty() ? QString() : "; " + o.why);
+        }
         if (stoppedAt < last)
             o.why = QStringLiteral("the script stopped at step %1: %2").arg(stoppedAt).arg(run.err.trimmed().section('\n', 0, 0)) +
                     (o.why.isEmpty() ? QString() : "; " + o.why);
@@ -919,12 +928,8 @@ const std::vector<SamplePoint> editingRoad = {
     {34, "command 500", Write::SaveAs, 1},
 };
 
-// Until forming again keeps every wire of a material, and the import that finishes a harness a
-// refused one left short, lands.
-const std::vector<KnownDisagreement> editingRoadKnown = {
-    {20, "bill of materials"}, {21, "bill of materials"}, {40, "bill of materials"},
-    {45, "components"},        {46, "components"},        {47, "components"},
-};
+// Until the import that finishes a harness a refused one left short, or names what it lacks, lands.
+const std::vector<KnownDisagreement> editingRoadKnown = {{45, "components"}, {46, "components"}, {47, "components"}};
 
 } // namespace
 

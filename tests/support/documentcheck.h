@@ -13,6 +13,7 @@
 #include "host/document.h"
 #include "host/model.h"
 #include "host/part.h"
+#include "host/runner/components.h"
 #include "host/runner/storedstate.h"
 #include "host/runner/unfolding.h"
 #include "host/runner/windows.h"
@@ -233,12 +234,6 @@ inline std::vector<Record> records(const std::vector<std::wstring>& stored)
     return out;
 }
 
-inline QString rowValue(const qxhost::TablePtr& table, const wchar_t* key)
-{
-    const std::wstring* value = table ? table->keyValue(key) : nullptr;
-    return value ? qs(*value) : QString();
-}
-
 inline QMap<QString, QString> rowsOf(const qxhost::TablePtr& table)
 {
     QMap<QString, QString> rows;
@@ -301,8 +296,8 @@ inline void readRoutes(qxhost::Document& doc, const std::vector<int>& path, qxho
             const qxhost::TablePtr& table = o.tables[t];
             if (!table || table->deleted)
                 continue;
-            route.cables.push_back({rowValue(table, L"cable_name"), rowValue(table, L"doc"), rowValue(table, L"n_cable"),
-                                    rowValue(table, L"Massa"), rowValue(table, L"ID_Cable")});
+            route.cables.push_back({qxhost::rowValue(table, L"cable_name"), qxhost::rowValue(table, L"doc"), qxhost::rowValue(table, L"n_cable"),
+                                    qxhost::rowValue(table, L"Massa"), qxhost::rowValue(table, L"ID_Cable")});
         }
         const qxapi::IModelObjectPtr contour = handle(doc, path, o.id);
         if (const qxapi::IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : qxapi::IMathCurve3DPtr()) {
@@ -371,19 +366,14 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
                 a.stored << qs(storage->name) + u':' + qs(value);
         }
     QMap<int, QString> harnesses;
-    for (const auto& [key, tables] : def->occurrenceTables) {
-        const std::vector<int> path = qxhost::pathFromKey(qs(key));
-        if (path.size() != 1 || tables.empty() || !tables.front() || tables.front()->deleted)
-            continue;
-        if (const QString cord = rowValue(tables.front(), L"cord_name"); !cord.isEmpty())
-            harnesses.insert(path.front(), cord);
-    }
+    qxhost::forEachTopHarness(doc, [&harnesses](const std::wstring&, const std::vector<int>& path, const QString& cord,
+                                                const qxhost::Definition&) { harnesses.insert(path.front(), cord); });
     for (const auto& [key, tables] : def->occurrenceTables) {
         const std::vector<int> path = qxhost::pathFromKey(qs(key));
         if (path.empty() || path.size() > 2 || tables.empty() || !tables.front() || tables.front()->deleted)
             continue;
-        const QString first = rowValue(tables.front(), L"refdes_1");
-        const QString second = rowValue(tables.front(), L"refdes_2");
+        const QString first = qxhost::rowValue(tables.front(), L"refdes_1");
+        const QString second = qxhost::rowValue(tables.front(), L"refdes_2");
         const bool inHarness = path.size() == 2 && harnesses.contains(path.front());
         if (first.isEmpty() || (path.size() == 2 && second.isEmpty()) || (path.size() == 1 && !second.isEmpty()))
             continue;
@@ -439,7 +429,7 @@ inline Unfolding unfoldingOf(qxhost::Document& doc, const QString& file)
     u.bill = billOf(doc, {}, *def);
     for (const qxhost::ObjectData& o : def->objects)
         if (o.kind == qxapi::qx3d_polyline && !o.tables.empty() && o.tables.front() &&
-            !rowValue(o.tables.front(), L"trassa_id").isEmpty())
+            !qxhost::rowValue(o.tables.front(), L"trassa_id").isEmpty())
             u.drawn << qs(o.name);
     u.drawn.sort();
     return u;
