@@ -24,6 +24,8 @@ struct Journal::Entry {
     std::function<Written()> undo;
     // The identity of the object the entry made, when it records a creation.
     const void* made = nullptr;
+    // The document's name, when given with the entry.
+    QString name;
     // Where the tables of the object it made were written, when they were: a deletion the host
     // refuses strips them, so that what stays is no route, tube or marking.
     qxapi::IQuorixDocument3DPtr tablesIn;
@@ -123,6 +125,14 @@ QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
 
 Journal::Journal(std::source_location opened) : outer_(openJournal), opened_(opened) { openJournal = this; }
 
+Journal::Journal(Held, std::source_location opened) : opened_(opened), held_(true) {}
+
+void Journal::add(const QString& document, JournalSubject subject, std::function<Written()> undo)
+{
+    if (state_ == State::open)
+        entries_.push_back({{}, std::move(subject), std::move(undo), nullptr, document, {}});
+}
+
 Journal::~Journal()
 {
     if (state_ != State::open)
@@ -140,6 +150,8 @@ bool Journal::close(State ended)
         return false;
     }
     state_ = ended;
+    if (held_)
+        return true;
     if (openJournal == this) {
         openJournal = outer_;
         return true;
@@ -234,14 +246,18 @@ void Journal::undo()
         if (entry.made && entry.tablesIn)
             (void)DeleteAllAttributesForDocument(entry.tablesIn, entry.subject.object); // named as not deleted either way
         if (entry.made)
-            note(journalNotDeleted, WrittenDocumentName(entry.doc, entry.subject.object),
-                 journalQuoted(JournalObjectTitle(entry.subject.object)));
+            note(journalNotDeleted, entryDocument(entry), journalQuoted(JournalObjectTitle(entry.subject.object)));
         else
-            note(journalNotUndone, WrittenDocumentName(entry.doc, entry.subject.object), journalSubjectText(entry.subject));
+            note(journalNotUndone, entryDocument(entry), journalSubjectText(entry.subject));
     }
     --journalUndoing;
     entries_.clear();
     made_.clear();
+}
+
+QString Journal::entryDocument(const Entry& entry)
+{
+    return entry.name.isEmpty() ? WrittenDocumentName(entry.doc, entry.subject.object) : entry.name;
 }
 
 void Journal::tellLeftovers()
@@ -252,6 +268,8 @@ void Journal::tellLeftovers()
     headline_.clear();
     tell();
 }
+
+void Journal::tellNotUndone() { tellLeftovers(); }
 
 bool Journal::refused() const { return !notes_.empty(); }
 
@@ -324,7 +342,7 @@ void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std:
             return;
         }
     // The document is named as it stands now: a null one is the document active now.
-    openJournal->entries_.push_back({doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo), nullptr, {}});
+    openJournal->entries_.push_back({doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo), nullptr, {}, {}});
 }
 
 void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, std::function<Written()> deleteIt)
@@ -336,7 +354,7 @@ void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObject
         return;
     if (!deleteIt)
         deleteIt = [doc, object] { return DeleteModelObjects(doc, {object}); };
-    openJournal->entries_.push_back({IQuorixDocumentPtr(doc), {JournalSubject::Object, object, {}}, std::move(deleteIt), identity, {}});
+    openJournal->entries_.push_back({IQuorixDocumentPtr(doc), {JournalSubject::Object, object, {}}, std::move(deleteIt), identity, {}, {}});
 }
 
 void Journal::deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
