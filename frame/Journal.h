@@ -71,6 +71,10 @@ struct JournalSubject {
 class Journal {
 public:
     explicit Journal(std::source_location opened = std::source_location::current());
+    // A journal a window holds for its Cancel: never the open journal, so that writes are not
+    // recorded in it on their own; add() puts in what the window takes back. It ends as any other.
+    struct Held {};
+    explicit Journal(Held, std::source_location opened = std::source_location::current());
     // A journal still open here is a fault (reported, see above): its writes are undone, and with no
     // journal around it what could not be undone is told.
     ~Journal();
@@ -105,8 +109,14 @@ public:
     // Shows the message once (ShowNotStored) and forgets the notes; nothing is shown when it is
     // empty. In a journal opened inside another, the outer one tells instead. Open or closed.
     void tell(const QString& own = {});
+    // Shows what the host did not let back or did not delete, and forgets the notes: the refusals
+    // themselves were told where they came. In a journal opened inside another, the outer one tells.
+    void tellNotUndone();
     // Whether the journal has not ended yet.
     bool open() const { return state_ == State::open; }
+    // Adds to this journal how to undo a write just made; one the host does not let back is named
+    // as subject in document.
+    void add(const QString& document, JournalSubject subject, std::function<Written()> undo);
 
     // For writers. Whether a journal is open and records.
     static bool recording();
@@ -142,6 +152,7 @@ private:
     // The notes to the journal around, or what could not be undone told where none is.
     void passNotes();
     void tellLeftovers();
+    static QString entryDocument(const Entry& entry);
 
     Journal* outer_ = nullptr;
     std::vector<Entry> entries_;
@@ -151,6 +162,7 @@ private:
     QString headline_;
     std::source_location opened_;
     State state_ = State::open;
+    bool held_ = false;
 };
 
 // Reports a journal that ended otherwise than kept, told or given up on the "vivev.journal" logging
