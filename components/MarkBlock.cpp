@@ -86,6 +86,8 @@ Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixD
     const auto done = [&journal](Written written) {
         if (written)
             journal.commit();
+        else
+            journal.handBack();
         return written;
     };
     if (!target)
@@ -183,10 +185,11 @@ std::vector<IQuorixAPIObjectPtr> markedObjects(const IPartPtr& part, const QStri
 Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const QString& designation)
 {
     Journal journal;
-    if (!designationOld.isEmpty() && !RemoveBlockAsElectricalComponent(part, designationOld, false))
+    if ((!designationOld.isEmpty() && !RemoveBlockAsElectricalComponent(part, designationOld, false)) ||
+        !DesignBlockAsElectricalComponent(part, designation, {})) {
+        journal.handBack();
         return false;
-    if (!DesignBlockAsElectricalComponent(part, designation, {}))
-        return false;
+    }
     journal.commit();
     // The old designation's leaders go last; ones the host keeps are named by the open journal.
     if (!designationOld.isEmpty())

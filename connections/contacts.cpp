@@ -48,6 +48,9 @@ public:
     bool write(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<std::wstring, std::vector<QString>>>& lists)
     {
         doc->Activate();
+        // A hidden document is saved with its file, or closed with it: no journal can take these
+        // writes back.
+        Journal written;
         Written stored = true;
         for (const auto& [storage, rows] : lists)
             stored &= SaveStoragesData(doc, storage, rows);
@@ -55,6 +58,9 @@ public:
         if (!stored)
             ShowStoragesNotSaved(doc, StoredList::Contacts);
         const QString file = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
+        if (!doc->IsVisible())
+            written.forget();
+        written.commit();
         const bool saved = finish(doc, qxCloseSave);
         if (!saved)
             ShowNotSaved(file);
@@ -147,8 +153,10 @@ Written RenameContactStorages(const IQuorixDocument3DPtr& doc, const std::vector
     // lets; the rest is noted in the open journal), and the refusal is the caller's to tell.
     Journal journal;
     for (const Move& move : moves)
-        if (!SaveStoragesData(doc, ContactStorageName(move.to), move.rows))
+        if (!SaveStoragesData(doc, ContactStorageName(move.to), move.rows)) {
+            journal.handBack();
             return false;
+        }
     for (const Move& move : moves)
         if (std::none_of(moves.begin(), moves.end(), [&](const Move& other) { return other.to == move.from; }))
             RemoveStoragesData(doc, ContactStorageName(move.from));

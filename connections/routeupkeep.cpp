@@ -177,7 +177,7 @@ Written RenameRoutesOf(const IPartPtr& part, const QHash<QString, RecordEdit>& e
     if (whole)
         journal.commit();
     else
-        journal.undo();
+        journal.handBack();
     part->EndEdit(false);
     return whole;
 }
@@ -222,7 +222,11 @@ QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connecti
         const QStringList ids = ConnectionIdsOf(connections, name);
         if (ids.isEmpty())
             continue;
-        part->BeginEdit(param);
+        // A harness the host does not open keeps its routes, and the refusal is noted.
+        if (!part->BeginEdit(param)) {
+            Journal::noteRefused(IQuorixDocumentPtr(doc), ApiObject(part));
+            continue;
+        }
         RouteTraces traces = RouteTracesOf(part, ids, taken == TracesTaken::FirstOfEach);
         for (const QString& id : ids) {
             bool route = DeleteRouteTrace(doc, traces, id);

@@ -1,10 +1,13 @@
 #include "frame/Journal.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/DebugLog.h"
+#include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,9 +17,24 @@
 using namespace qxapi;
 
 struct Journal::Entry {
-    QString document;
+    Entry(qxapi::IQuorixDocumentPtr d, JournalSubject s, std::function<Written()> u, const void* m = nullptr, QString n = {})
+        : doc(std::move(d)), subject(std::move(s)), undo(std::move(u)), made(m), name(std::move(n))
+    {
+    }
+    // The document's name is looked up only when the entry is named: most are undone or kept.
+    qxapi::IQuorixDocumentPtr doc;
     JournalSubject subject;
+    // How to undo the write; for an object made, empty when it goes through DeleteModelObjects.
     std::function<Written()> undo;
+    // The identity of the object the entry made, when it records a creation.
+    const void* made = nullptr;
+    // The document's name, when given with the entry.
+    QString name;
+    // False once there is nothing left to undo (undone, or an object made and deleted again).
+    bool live = true;
+    // Where the tables of the object it made were written, when they were: a deletion the host
+    // refuses strips them, so that what stays is no route, tube or marking.
+    qxapi::IQuorixDocument3DPtr tablesIn;
 };
 
 namespace {
@@ -39,6 +57,16 @@ QString journalPartPath(IPartPtr part)
         names.append(QString::fromStdWString(part->GetName()));
     return names.join(u'/');
 }
+
+// Where a journal was opened, as its folder and file name and line.
+QString journalSite(const std::source_location& at)
+{
+    const QString file = QString::fromUtf8(at.file_name());
+    const qsizetype slash = file.lastIndexOf(u'/', file.lastIndexOf(u'/') - 1);
+    return QStringLiteral("%1:%2").arg(file.mid(slash + 1)).arg(at.line());
+}
+
+Q_LOGGING_CATEGORY(journalLog, "vivev.journal")
 
 QString journalQuoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
 
@@ -101,31 +129,182 @@ QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
     return {};
 }
 
-Journal::Journal() : outer_(openJournal) { openJournal = this; }
+Journal::Journal(std::source_location opened) : outer_(openJournal), opened_(opened) { openJournal = this; }
+
+Journal::Journal(Held, std::source_location opened) : opened_(opened), held_(true) {}
+
+void Journal::add(const QString& document, JournalSubject subject, std::function<Written()> undo)
+{
+    if (state_ == State::open)
+        entries_.emplace_back(IQuorixDocumentPtr(), std::move(subject), std::move(undo), nullptr, document);
+}
 
 Journal::~Journal()
 {
+    if (state_ != State::open)
+        return;
+    ReportJournalFault(QStringLiteral("a journal opened at %1 ended neither kept, told nor given up").arg(journalSite(opened_)));
+    close(State::givenUp);
     undo();
-    foldNotes();
-    openJournal = outer_;
+    passNotes();
+}
+
+bool Journal::close(State ended)
+{
+    if (state_ != State::open) {
+        ReportJournalFault(QStringLiteral("a journal opened at %1 ended twice").arg(journalSite(opened_)));
+        return false;
+    }
+    state_ = ended;
+    if (held_)
+        return true;
+    if (openJournal == this) {
+        openJournal = outer_;
+        return true;
+    }
+    // Closed under a journal opened inside it and still open: that one folds into the outer one.
+    ReportJournalFault(QStringLiteral("a journal opened at %1 ended while one opened inside it was open").arg(journalSite(opened_)));
+    for (Journal* inner = openJournal; inner; inner = inner->outer_)
+        if (inner->outer_ == this) {
+            inner->outer_ = outer_;
+            break;
+        }
+    return true;
 }
 
 void Journal::commit()
 {
-    if (outer_)
-        std::move(entries_.begin(), entries_.end(), std::back_inserter(outer_->entries_));
+    if (!close(State::kept))
+        return;
+    if (!outer_) {
+        entries_.clear();
+        made_.clear();
+        return;
+    }
+    const std::size_t base = outer_->entries_.size();
+    if (outer_->entries_.empty())
+        outer_->entries_ = std::move(entries_);
+    else
+        outer_->entries_.insert(outer_->entries_.end(), std::make_move_iterator(entries_.begin()),
+                                std::make_move_iterator(entries_.end()));
+    for (const auto& [identity, at] : made_)
+        outer_->made_[identity] = base + at;
     entries_.clear();
+    made_.clear();
+    foldNotes();
+}
+
+void Journal::fail(const QString& own)
+{
+    if (!close(State::failed))
+        return;
+    undo();
+    tell(own);
+}
+
+void Journal::giveUp(const char* why)
+{
+    if (!close(State::givenUp))
+        return;
+    qCDebug(vivevLog).noquote() << "journal given up:" << why;
+    undo();
+    passNotes();
+}
+
+void Journal::handBack()
+{
+    if (!close(State::failed))
+        return;
+    undo();
+    passNotes();
+}
+
+void Journal::passNotes()
+{
+    if (outer_)
+        foldNotes();
+    else
+        tellLeftovers();
+}
+
+QString Journal::takeBack(const QString& own)
+{
+    if (!close(State::failed))
+        return {};
+    undo();
+    const QString text = message(own);
+    notes_.clear();
+    headline_.clear();
+    return text;
 }
 
 void Journal::undo()
 {
     ++journalUndoing;
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-        if (!it->undo())
-            note(journalNotUndone, it->document, journalSubjectText(it->subject));
+    // What the command made and the host keeps is an object it refused to delete, stripped of the
+    // tables the command wrote on it.
+    const auto kept = [this](const Entry& entry) {
+        if (entry.tablesIn)
+            (void)DeleteAllAttributesForDocument(entry.tablesIn, entry.subject.object); // named as not deleted either way
+        note(journalNotDeleted, entryDocument(entry), journalQuoted(JournalObjectTitle(entry.subject.object)));
+    };
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        Entry& entry = entries_[i];
+        if (!entry.live)
+            continue;
+        entry.live = false;
+        if (entry.made && !entry.undo) {
+            // The objects made one after another in one document go in one call: each deletion call
+            // may walk the whole document.
+            std::vector<std::size_t> run{i};
+            std::vector<IQuorixAPIObjectPtr> objects{entry.subject.object};
+            for (std::size_t k = i; k-- > 0;) {
+                Entry& earlier = entries_[k];
+                if (earlier.live && (!earlier.made || earlier.undo || !SameObject(earlier.doc, entry.doc)))
+                    break;
+                if (!earlier.live)
+                    continue;
+                earlier.live = false;
+                run.push_back(k);
+                objects.push_back(earlier.subject.object);
+            }
+            i = run.back();
+            // Named in the order they were made.
+            std::reverse(objects.begin(), objects.end());
+            if (!DeleteModelObjects(IQuorixDocument3DPtr(entry.doc), objects))
+                for (auto k = run.rbegin(); k != run.rend(); ++k)
+                    kept(entries_[*k]);
+            continue;
+        }
+        // Taken out first: the undo may find its own entry again (a deletion of what it made).
+        const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
+        if (undo())
+            continue;
+        if (entry.made)
+            kept(entry);
+        else
+            note(journalNotUndone, entryDocument(entry), journalSubjectText(entry.subject));
+    }
     --journalUndoing;
     entries_.clear();
+    made_.clear();
 }
+
+QString Journal::entryDocument(const Entry& entry)
+{
+    return entry.name.isEmpty() ? WrittenDocumentName(entry.doc, entry.subject.object) : entry.name;
+}
+
+void Journal::tellLeftovers()
+{
+    if (notes_.empty())
+        return;
+    std::erase_if(notes_, [](const Note& n) { return n.kind == journalRefused; });
+    headline_.clear();
+    tell();
+}
+
+void Journal::tellNotUndone() { tellLeftovers(); }
 
 bool Journal::refused() const { return !notes_.empty(); }
 
@@ -173,22 +352,55 @@ void Journal::tell(const QString& own)
     headline_.clear();
 }
 
-void Journal::fail(const QString& own)
+void Journal::forget()
 {
-    undo();
-    tell(own);
+    entries_.clear();
+    made_.clear();
 }
 
-void Journal::forget() { entries_.clear(); }
-
 bool Journal::recording() { return openJournal && !journalUndoing; }
+
+bool Journal::recordingFor(const IQuorixAPIObjectPtr& object)
+{
+    return recording() && (openJournal->made_.empty() || !object || !openJournal->made_.contains(Identity(object).get()));
+}
 
 void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo)
 {
     if (!recording())
         return;
-    QString document = WrittenDocumentName(doc, subject.object);
-    openJournal->entries_.push_back({std::move(document), std::move(subject), std::move(undo)});
+    if (!openJournal->made_.empty() && subject.object)
+        if (const auto made = openJournal->made_.find(Identity(subject.object).get()); made != openJournal->made_.end()) {
+            // Goes with the object; its tables, should the host keep the object, are stripped.
+            if (Entry& entry = openJournal->entries_[made->second]; subject.kind == JournalSubject::Table && !entry.tablesIn)
+                entry.tablesIn = IQuorixDocument3DPtr(doc || !quorixApp ? doc : quorixApp->GetActiveDocument());
+            return;
+        }
+    // The document is named as it stands now: a null one is the document active now.
+    openJournal->entries_.emplace_back(doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo));
+}
+
+void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, std::function<Written()> deleteIt)
+{
+    if (!recording() || !object)
+        return;
+    const void* identity = Identity(object).get();
+    if (!openJournal->made_.try_emplace(identity, openJournal->entries_.size()).second)
+        return;
+    openJournal->entries_.emplace_back(IQuorixDocumentPtr(doc), JournalSubject{JournalSubject::Object, object, {}}, std::move(deleteIt), identity);
+}
+
+void Journal::deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
+{
+    for (Journal* journal = openJournal; journal; journal = journal->outer_) {
+        if (journal->made_.empty())
+            continue;
+        for (const IQuorixAPIObjectPtr& object : objects)
+            if (const auto found = journal->made_.find(Identity(object).get()); found != journal->made_.end()) {
+                journal->entries_[found->second].live = false;
+                journal->made_.erase(found);
+            }
+    }
 }
 
 void Journal::noteRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -227,15 +439,42 @@ Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQ
 {
     if (!doc)
         return objects.empty();
-    if (doc->DeleteObjects(objects))
+    if (doc->DeleteObjects(objects)) {
+        Journal::deleted(objects);
         return true;
+    }
     Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
     return false;
 }
 
 void DropModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
 {
+    if (!doc)
+        return;
+    // Named by the journal around, or told at once.
     Journal kept;
-    if (doc && !DeleteModelObjects(doc, objects))
-        kept.tell();
+    (void)DeleteModelObjects(doc, objects);
+    kept.commit();
+    kept.tell();
 }
+
+void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    Journal told;
+    Journal::noteRefused(doc, object);
+    told.commit();
+    told.tell();
+}
+
+IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type,
+                                const IQuorixAPIObjectPtr& inModel)
+{
+    const IModelObjectPtr made = container ? container->CreateObject(type) : IModelObjectPtr();
+    if (!made)
+        Journal::noteRefused(IQuorixDocumentPtr(doc), inModel);
+    else
+        Journal::recordMade(doc, IQuorixAPIObjectPtr(made));
+    return made;
+}
+
+void ReportJournalFault(const QString& what) { qCCritical(journalLog).noquote() << what; }

@@ -11,6 +11,7 @@
 #include "routing/cordlisting.h"
 #include "routing/formingrules.h"
 #include "routing/unroutedconnections.h"
+#include "routing/usableroutes.h"
 
 #include <algorithm>
 
@@ -71,10 +72,12 @@ void CBuildCord::CreateSelectRout()
             buildRoute.CreatePanel();
             unbuilt = buildRoute.RouteUnbuilt();
 
-            bool routed = !earlier.empty();
+            // A row that keeps its earlier route has one only where its record can use it.
+            bool routed = false;
+            for (const bool usable : UsableInActiveAssembly(part, std::vector<IModelObjectPtr>(earlier.begin(), earlier.end())))
+                routed = routed || usable;
             if (buildRoute.RouteBuilt()) {
                 if (DeleteModelObjects(docCord, earlier)) {
-                    journal.commit();
                     routed = true;
                     changed = true;
                 } else if (DeleteModelObjects(docCord, {IQuorixAPIObjectPtr(buildRoute.Route())})) {
@@ -109,7 +112,14 @@ void CBuildCord::CreateSelectRout()
             // A refused write is why Enter built nothing: told once, as the refusal.
             if (journal.refused())
                 unbuilt = false;
-            journal.tell();
+            if (buildRoute.RouteBuilt() && changed) {
+                journal.commit();
+                journal.tell();
+            } else if (journal.refused()) {
+                journal.fail();
+            } else {
+                journal.giveUp("no route drawn, or the drawing cancelled");
+            }
         }
         // A route Enter could not build is named as forming names it, also while the earlier one stays.
         if (unbuilt)

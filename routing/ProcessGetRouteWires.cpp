@@ -357,7 +357,9 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
         if (!CreateCable(chain, link))
             return false;
 
-    partCord->Update();
+    // The routes stand; a harness the host did not rebuild is told for its own file.
+    if (!partCord->Update())
+        ShowNotStored(NotWrittenMessage(harnessDocument));
     if (const IQuorixDocument3DPtr active = ActiveDocument3D())
         active->Refresh();
     return true;
@@ -477,8 +479,12 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     }
     // Without a route the connecting splines stay: they reach their pins for the next try. The
     // earlier route stays too, and the user learns that the host built neither contour.
-    if (!path)
-        return first && last ? refused(first) : true;
+    if (!path && first && last)
+        return refused(first);
+    if (!path) {
+        journal.giveUp("no curve reaches a pin at one end: no route to lay");
+        return true;
+    }
     const IModelObjectPtr contour{path};
     if (!DressRoute(path, diametr) || !ReplaceEarlierRoutes(chain.routes, path))
         return refused(first);

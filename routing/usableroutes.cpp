@@ -6,6 +6,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
+#include "routing/cordlisting.h"
 #include "routing/routeends.h"
 
 #include <QStringList>
@@ -194,6 +195,19 @@ RouteAnswers AskEveryRoute(const IPartPtr& part, std::vector<ConnectionRecord> t
     for (std::size_t k = 0; k < answers.contours.size(); ++k)
         answers.verdicts.push_back(k < ids.size() ? usable.ask(answers.contours[k], ids[k]) : usable.ask(answers.contours[k]));
     return answers;
+}
+
+QSet<int> UsableRouteIds(const IPartPtr& part, const std::vector<ConnectionRecord>& table)
+{
+    QSet<int> ids;
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    if (!container)
+        return ids;
+    UsableRoutes usable(part, table);
+    for (const IModelObjectPtr& contour : container->GetObjects(qx3d_Contour3D))
+        if (const UsableRoutes::Verdict verdict = usable.ask(contour); verdict.fault == UsableRoutes::Fault::none && !verdict.id.isEmpty())
+            ids.insert(ConnectionIdValue(verdict.id));
+    return ids;
 }
 
 std::vector<bool> UsableInActiveAssembly(const IPartPtr& part, const std::vector<IModelObjectPtr>& contours)

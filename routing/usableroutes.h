@@ -106,6 +106,10 @@ struct RouteAnswers {
 RouteAnswers AskEveryRoute(const qxapi::IPartPtr& part, std::vector<ConnectionRecord> table,
                            std::vector<qxapi::IModelObjectPtr> contours, const std::vector<QString>& ids = {});
 
+// The connection ids that the harness part's routes carry and their records can use, each route
+// asked once: a row whose route is unusable is a row without route.
+QSet<int> UsableRouteIds(const qxapi::IPartPtr& part, const std::vector<ConnectionRecord>& table);
+
 // Per contour of the harness part, by position, whether its record in the table of connections of
 // the active assembly can use it; asked once of each.
 std::vector<bool> UsableInActiveAssembly(const qxapi::IPartPtr& part, const std::vector<qxapi::IModelObjectPtr>& contours);

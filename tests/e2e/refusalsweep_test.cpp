@@ -61,7 +61,7 @@ struct Point {
     QString id() const { return QStringLiteral("%1:%2:%3").arg(step).arg(QString::fromUtf8(qxhost::writeName(kind).data())).arg(n); }
 };
 
-enum class Verdict { Done, PutBack, Partial, Silent, NotReached };
+enum class Verdict { Done, PutBack, Partial, Silent, NotReached, ReferenceDisagrees };
 
 const char* verdictName(Verdict v)
 {
@@ -76,6 +76,8 @@ const char* verdictName(Verdict v)
         return "SILENT";
     case Verdict::NotReached:
         return "not reached";
+    case Verdict::ReferenceDisagrees:
+        return "reference disagrees";
     }
     return "";
 }
@@ -100,6 +102,9 @@ struct Outcome {
     QStringList afterStep;
     QStringList site;
 };
+
+// What the stand-in host reports of a journal the library ended otherwise than kept, told or given up.
+const QString journalEndCheck = QStringLiteral("journal end check:");
 
 // Where the library asked for the first write refused: the innermost frames in the module, as
 // offsets into its file (scripts/refusal-sweep names them with addr2line).
@@ -347,6 +352,29 @@ Outcome judgePoint(const PointStates& s)
     return o;
 }
 
+// The document check over a point's own run, from its step on: each step's documents against the
+// step's before. A point whose documents are done or put back yet disagree is silent all the same.
+struct DocumentsFollowed {
+    documentcheck::Read last;
+    QStringList disagreements;
+
+    void after(int step, qxhost::World& world)
+    {
+        documentcheck::Read now = documentcheck::readDocuments(world);
+        for (const QString& d : documentcheck::checkDocuments(last, now))
+            disagreements << QStringLiteral("after step %1: %2").arg(step).arg(d);
+        last = std::move(now);
+    }
+
+    void judge(Outcome& o) const
+    {
+        if ((o.verdict != Verdict::Done && o.verdict != Verdict::PutBack) || disagreements.isEmpty())
+            return;
+        o.verdict = Verdict::Silent;
+        o.why = "the documents disagree " + disagreements.join("; ") + (o.why.isEmpty() ? QString() : "; " + o.why);
+    }
+};
+
 class Sweep {
 public:
     // The scenario of the samples named (relative to the samples folder), its output in outDir.
@@ -411,9 +439,27 @@ public:
         return m;
     }
 
+    // The successful run's documents that disagree after the steps from first to last, one line each.
+    QStringList referenceDisagreements(int first = 1, int last = -1) const
+    {
+        QStringList out;
+        for (int s = first; s <= (last < 0 ? int(baseline_.steps.size()) : last); ++s)
+            for (const QString& d : baseline_.steps[static_cast<std::size_t>(s - 1)].disagreements)
+                out << QStringLiteral("after step %1: %2").arg(s).arg(d);
+        return out;
+    }
+
     Outcome play(const Point& p, Persist persist) const
     {
         const int last = closingStep(p.step);
+        // A successful run whose documents disagree is no state to judge a refusal by.
+        if (const QStringList faulty = referenceDisagreements(p.step, last); !faulty.isEmpty()) {
+            Outcome o;
+            o.verdict = Verdict::ReferenceDisagrees;
+            o.why = "the successful run's documents disagree " + faulty.join("; ");
+            return o;
+        }
+        DocumentsFollowed documents{baseline_.documentsBefore(p.step), {}};
         QStringList site;
         std::uint64_t refusedBefore = 0;
         bool reached = false;
@@ -456,6 +502,7 @@ public:
             // The state is judged right after the step and where the run ends: the dialog's OK, or
             // a step where the script stopped.
             if (step >= p.step) {
+                documents.after(step, world);
                 state = qxhost::storedState(world, outDir_);
                 told[step] = state->messages;
                 refusedBy[step] = world.writes().refused();
@@ -485,6 +532,13 @@ public:
                                 persist != Persist::Single && claims.size() > 1});
         o.judgedAt = stoppedAt;
         o.site = site;
+        documents.judge(o);
+        // A journal of the library's writes that ended neither kept, told nor given up fails the
+        // point, whatever the state.
+        if (const qsizetype at = run.err.indexOf(journalEndCheck); at >= 0) {
+            o.verdict = Verdict::Silent;
+            o.why = run.err.mid(at).section("\nhost: ", 0, 0).simplified() + (o.why.isEmpty() ? QString() : "; " + o.why);
+        }
         if (stoppedAt < last)
             o.why = QStringLiteral("the script stopped at step %1: %2").arg(stoppedAt).arg(run.err.trimmed().section('\n', 0, 0)) +
                     (o.why.isEmpty() ? QString() : "; " + o.why);
@@ -627,7 +681,10 @@ void sweepRoad(const Sweep& road, Persist persist, std::vector<Point> points, bo
                         writes.insert(QString::fromUtf8(qxhost::writeName(static_cast<Write>(k)).data()), static_cast<double>(n));
                 steps.append(QJsonObject{{"action", step.action}, {"windowOpen", step.windowOpen}, {"writes", writes}});
             }
-            out.write(QJsonDocument(QJsonObject{{"road", road.scenario()}, {"persist", persistName(persist)}, {"steps", steps}})
+            out.write(QJsonDocument(QJsonObject{{"road", road.scenario()},
+                                                {"persist", persistName(persist)},
+                                                {"steps", steps},
+                                                {"disagreements", QJsonArray::fromStringList(road.referenceDisagreements())}})
                           .toJson(QJsonDocument::Compact) +
                       "\n");
         }
@@ -703,13 +760,46 @@ void expectAlike(const RecordedRun& first, const RecordedRun& second)
     }
 }
 
-// Plays the sample of a road, each kind of refusal in turn; with twice, the road is first played
-// twice to see that both plays store the same.
-void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample, bool twice = false)
+// A disagreement of a road's successful run that another branch's mend takes away: expected there,
+// by its rule, until the mend lands and the mark comes off.
+struct KnownDisagreement {
+    int step;
+    const char* rule;
+};
+
+// The successful run's documents agree after every step but those marked, which still disagree by
+// the rule marked.
+void expectReferenceAgrees(const Sweep& road, const std::vector<KnownDisagreement>& known)
+{
+    const auto marked = [&known](int step, const QString& d) {
+        return std::any_of(known.begin(), known.end(), [&](const KnownDisagreement& k) {
+            return k.step == step && d.startsWith(QString::fromUtf8(k.rule) + QStringLiteral(": "));
+        });
+    };
+    for (std::size_t i = 0; i < road.baseline().steps.size(); ++i)
+        for (const QString& d : road.baseline().steps[i].disagreements)
+            if (!marked(int(i) + 1, d))
+                ADD_FAILURE() << "the successful run of " << road.scenario().toStdString() << " disagrees after "
+                              << road.describe(int(i) + 1).toStdString() << ": " << d.toStdString();
+    for (const KnownDisagreement& k : known) {
+        const QStringList at = k.step <= int(road.baseline().steps.size())
+                                   ? road.baseline().steps[std::size_t(k.step - 1)].disagreements
+                                   : QStringList();
+        EXPECT_TRUE(std::any_of(at.begin(), at.end(), [&](const QString& d) { return marked(k.step, d); }))
+            << "no longer disagrees, take its mark off: step " << k.step << ", " << k.rule;
+    }
+}
+
+// Plays the sample of a road, each kind of refusal in turn, once its successful run's documents agree
+// but where known marks them; with twice, the road is first played twice to see that both plays store
+// the same.
+void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample, bool twice = false,
+                 const std::vector<KnownDisagreement>& known = {})
 {
     QTemporaryDir dir;
     const Sweep road(dir.filePath("out"), scenario);
     ASSERT_TRUE(road.ok());
+    expectReferenceAgrees(road, known);
     if (twice) {
         const Sweep again(dir.filePath("elsewhere"), scenario);
         ASSERT_TRUE(again.ok());
@@ -825,6 +915,21 @@ const std::vector<SamplePoint> loomRoad = {
     // writes the composition without it, so loom.qxa is named with W9.qxa.
     {7, "pushButton_Add", Write::BeginEdit, 1, Persist::Kind},
 };
+
+// The road that edits after forming: Change of a formed connection, the harness formed again, a
+// branch end dragged off its connector before 540, 591 and the unfolding's update, a record's mass
+// stored as "nan", the stand's import refused part-way and made again.
+const std::vector<SamplePoint> editingRoad = {
+    // The bill of materials of the first forming refused a part's file.
+    {8, "pressControl", Write::CreateDocument, 1},
+    // The route of the changed wire, deleted by the Change, refused its deletion.
+    {14, "pushButton_Connect_Change", Write::DeleteObjects, 1},
+    {31, "command 540", Write::CreateDocument, 1},
+    {34, "command 500", Write::SaveAs, 1},
+};
+
+// Until the import that finishes a harness a refused one left short, or names what it lacks, lands.
+const std::vector<KnownDisagreement> editingRoadKnown = {{45, "components"}, {46, "components"}, {47, "components"}};
 
 } // namespace
 
@@ -984,4 +1089,9 @@ TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
 TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheLoomRoad)
 {
     sweepSample(QStringLiteral("loom-scenario.json"), loomRoad, true);
+}
+
+TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheEditingRoad)
+{
+    sweepSample(QStringLiteral("editing-scenario.json"), editingRoad, false, editingRoadKnown);
 }
