@@ -760,46 +760,24 @@ void expectAlike(const RecordedRun& first, const RecordedRun& second)
     }
 }
 
-// A disagreement of a road's successful run that another branch's mend takes away: expected there,
-// by its rule, until the mend lands and the mark comes off.
-struct KnownDisagreement {
-    int step;
-    const char* rule;
-};
-
-// The successful run's documents agree after every step but those marked, which still disagree by
-// the rule marked.
-void expectReferenceAgrees(const Sweep& road, const std::vector<KnownDisagreement>& known)
+// The successful run's documents agree after every step.
+void expectReferenceAgrees(const Sweep& road)
 {
-    const auto marked = [&known](int step, const QString& d) {
-        return std::any_of(known.begin(), known.end(), [&](const KnownDisagreement& k) {
-            return k.step == step && d.startsWith(QString::fromUtf8(k.rule) + QStringLiteral(": "));
-        });
-    };
     for (std::size_t i = 0; i < road.baseline().steps.size(); ++i)
         for (const QString& d : road.baseline().steps[i].disagreements)
-            if (!marked(int(i) + 1, d))
-                ADD_FAILURE() << "the successful run of " << road.scenario().toStdString() << " disagrees after "
-                              << road.describe(int(i) + 1).toStdString() << ": " << d.toStdString();
-    for (const KnownDisagreement& k : known) {
-        const QStringList at = k.step <= int(road.baseline().steps.size())
-                                   ? road.baseline().steps[std::size_t(k.step - 1)].disagreements
-                                   : QStringList();
-        EXPECT_TRUE(std::any_of(at.begin(), at.end(), [&](const QString& d) { return marked(k.step, d); }))
-            << "no longer disagrees, take its mark off: step " << k.step << ", " << k.rule;
-    }
+            ADD_FAILURE() << "the successful run of " << road.scenario().toStdString() << " disagrees after "
+                          << road.describe(int(i) + 1).toStdString() << ": " << d.toStdString();
 }
 
-// Plays the sample of a road, each kind of refusal in turn, once its successful run's documents agree
-// but where known marks them; with twice, the road is first played twice to see that both plays store
+// Plays the sample of a road, each kind of refusal in turn, once its successful run's documents agree;
+// with twice, the road is first played twice to see that both plays store
 // the same.
-void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample, bool twice = false,
-                 const std::vector<KnownDisagreement>& known = {})
+void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample, bool twice = false)
 {
     QTemporaryDir dir;
     const Sweep road(dir.filePath("out"), scenario);
     ASSERT_TRUE(road.ok());
-    expectReferenceAgrees(road, known);
+    expectReferenceAgrees(road);
     if (twice) {
         const Sweep again(dir.filePath("elsewhere"), scenario);
         ASSERT_TRUE(again.ok());
@@ -927,9 +905,6 @@ const std::vector<SamplePoint> editingRoad = {
     {31, "command 540", Write::CreateDocument, 1},
     {34, "command 500", Write::SaveAs, 1},
 };
-
-// Until the import that finishes a harness a refused one left short, or names what it lacks, lands.
-const std::vector<KnownDisagreement> editingRoadKnown = {{45, "components"}, {46, "components"}, {47, "components"}};
 
 } // namespace
 
@@ -1093,5 +1068,5 @@ TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheLoomRoad)
 
 TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheEditingRoad)
 {
-    sweepSample(QStringLiteral("editing-scenario.json"), editingRoad, false, editingRoadKnown);
+    sweepSample(QStringLiteral("editing-scenario.json"), editingRoad);
 }
