@@ -160,8 +160,9 @@ TEST_F(HarnessPanelGrid, OnlyAnExistingTrassaIdEqualToANonEmptyIdClearsAMark)
     // cannot use it, and its row is without route.
     harness->object(qxapi::qx3d_Contour3D, L"Контур");
     harness->route(L"Трасса пустая", {r1}, L"");
-    harness->route(L"Трасса 2", {r1, r2, r3}, L"2");
-    harness->route(L"Трасса 2 again", {r1, r2, r3}, L"2");
+    // The routes of connection 2 carry a bundle diameter, as formed routes do: one without is no route.
+    for (const wchar_t* name : {L"Трасса 2", L"Трасса 2 again"})
+        qxhost::PartBuilder::rows(*harness->route(name, {r1, r2, r3}, L"2"), {{L"diam", L"2.5", {}}});
     harness->route(L"Трасса 5", {r2}, L"5");
     storeRecords({record("A1*X1:1", "A2*X2:1", "").toStdWString(), record("A1*X1:1", "A2*X2:1", "2").toStdWString(),
                   record("A1*X1:1", "A2*X2:2", "0").toStdWString(), record("A1*X1:2", "A2*X2:1", "zz").toStdWString(),

@@ -52,6 +52,9 @@ TEST_F(RowRouteByHand, ACancelledDrawingLeavesTheRowWithoutItsRoute)
     const Ref<ModelObj> second = harness->route(L"Трасса_1 снова", {r1, r2}, L"1");
     const Ref<ModelObj> other = harness->route(L"Трасса_2", {r1, r2, r3}, L"2");
     const Ref<ModelObj> users = harness->object(qxapi::qx3d_Contour3D, L"Контур пользователя");
+    // Routes from pin to pin carry a bundle diameter, as formed routes do: one without is no route.
+    for (const Ref<ModelObj>& route : {first, other})
+        PartBuilder::rows(*route, {{L"diam", L"2.5", {}}});
     openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:1", "A2*X2:1", "2")});
     ASSERT_EQ(mark(1), L"");
     mo(r2)->SetHidden(true);
