@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 using namespace qxapi;
@@ -174,6 +175,8 @@ bool Journal::close(State ended)
 
 void Journal::commit()
 {
+    // Entries are moved, never copied, as the vector grows and into the journal around.
+    static_assert(std::is_nothrow_move_constructible_v<Entry>);
     if (!close(State::kept))
         return;
     if (!outer_) {
