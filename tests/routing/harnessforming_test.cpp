@@ -8,6 +8,7 @@
 #include "frame/Vivev.h"
 #include "materials/LocalParts.h"
 #include "routing/routecontour.h"
+#include "support/refusals.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -222,24 +223,23 @@ TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndTheEarlierStay
         if (kind == Write::BeginEdit && refusedEdits == 0)
             expectBalancedLog();
         int reported = 0, kept = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << button << ", " << writeName(kind) << " " << n);
+        SCOPED_TRACE(button);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             const int before = messageCount();
             const auto earlier = contours(*harness);
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
+            point.arm(world());
             ASSERT_TRUE(play(Step::pressControl(button)));
-            world().writes().disarm();
+            const bool refused = point.disarm(world());
             if (kind == Write::BeginEdit)
-                refusedEdits += world().writes().refused() - refused;
+                refusedEdits += point.refusedWrites();
             const auto laid = wholeRoutes(*harness, "1");
             ASSERT_LE(laid.size(), 1u);
-            if (world().writes().refused() == refused) {
-                ASSERT_GT(n, 1);
+            if (!refused) {
+                ASSERT_GT(point.n, 1);
                 EXPECT_EQ(laid.size(), 1u);
                 EXPECT_EQ(mark(1), L"");
                 EXPECT_EQ(messageCount(), before);
-                break;
+                return;
             }
             if (laid.empty()) {
                 ++reported;
@@ -248,7 +248,7 @@ TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndTheEarlierStay
                 EXPECT_EQ(world().messages.back().text, unrouted);
                 // The next forming lays it again.
                 ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
-                continue;
+                return;
             }
             EXPECT_EQ(mark(1), L"");
             // Taken whole after all, quietly; or the earlier route kept, told.
@@ -259,7 +259,7 @@ TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndTheEarlierStay
                 ASSERT_EQ(earlier.size(), 1u);
                 EXPECT_TRUE(qxapi::SameObject(laid.front(), earlier.front()));
             }
-        }
+        });
         // A contour's rebuild is asked again; any other refusal keeps the earlier route.
         if (kind != Write::UpdateContour) {
             EXPECT_GT(kept, 0) << writeName(kind);
