@@ -105,7 +105,7 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
     }
     docCord->Activate();
 
-    if (!rowsCord.isEmpty() && !SaveStoragesData(docCord, translateTextToWString(L"Перечень_элементов"), rowsCord))
+    if (!rowsCord.isEmpty() && !SaveStoragesData(docCord, ElementListStorage(), rowsCord))
         ShowStoragesNotSaved(docCord, StoredList::ElementList);
     // A harness whose file cannot take its list gets none of its components either.
     if (!IQuorixDocumentPtr(docCord)->Save()) {
@@ -210,7 +210,7 @@ Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pa
         return true;
     }
     docCord->Activate();
-    const std::wstring listName = translateTextToWString(L"Перечень_элементов");
+    const std::wstring listName = ElementListStorage();
     std::vector<QString> list = GetStoragesData(docCord, listName);
     Written whole = true;
     for (const auto& [from, to] : renames) {

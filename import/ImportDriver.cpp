@@ -6,7 +6,6 @@
 #include "connections/contacts.h"
 #include "connections/records.h"
 #include "connections/routeupkeep.h"
-#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
 #include "frame/MaterialTables.h"
@@ -66,8 +65,6 @@ void Message(const QString& text, int type = qxMessageInformation)
     if (quorixApp)
         quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), type, qxButtonSetOk, 1);
 }
-
-std::wstring elementListName() { return translateTextToWString(L"Перечень_элементов"); }
 
 // A file of a folder as last seen: when it was written and how long it was.
 struct FileState {
@@ -391,7 +388,7 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         return;
     // The list as stored: what the open dialog deleted, added or linked is its own to apply at OK or
     // take back at Cancel.
-    std::vector<QString> stored = GetStoragesData(doc, elementListName());
+    std::vector<QString> stored = GetStoragesData(doc, ElementListStorage());
     // The first row of each designation and of each "MaksId", kept as rows are appended: one lookup
     // per record.
     QHash<QString, int> firstRows;
@@ -456,7 +453,7 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
     RenameImportedElements(renames, rowsOf, counts.rerouted);
 
     CreateImportedHarnesses(dialog, tables, firstRows, stored, counts);
-    if (!SaveStoragesData(ActiveDocument3D(), elementListName(), stored))
+    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
         ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
 }
 

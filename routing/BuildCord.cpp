@@ -3,7 +3,6 @@
 
 #include "connections/pinsearch.h"
 #include "connections/records.h"
-#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"

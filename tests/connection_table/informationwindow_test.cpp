@@ -236,7 +236,9 @@ TEST_F(InformationWindowReport, BlocksAndHarnessesGetTheBlockVariant)
                                                  "A1*X1:1_A2*X2:1 (XS1:1_XS2:1)\r\n"
                                                  "A9*X1:1_A1*X4:1 (_)\r\n" +
                                                      sep);
-    // A route contour: the harness's block variant, the route and its length, no wires line.
+    // A route contour: the harness's block variant, the route, no wires line. Its record's end at
+    // XS2 lies on no connector of the harness, so it is no route its record can use: not built, and
+    // without a length.
     EXPECT_EQ(report(api(route1)), "БЦО: W1\r\n"
                                    "Обозначение: ЖГ.001\r\n"
                                    "Наименование: Жгут питания\r\n"
@@ -245,8 +247,8 @@ TEST_F(InformationWindowReport, BlocksAndHarnessesGetTheBlockVariant)
                                    "A1*X1:1_A2*X2:1 (XS1:1_XS2:1)\r\n"
                                    "A7*X1:1_A8*X2:1 (XS3:1_XS4:1)\r\n" +
                                        sep +
-                                       "Трасса A1*X1:1_A2*X2:1 (XS1:1_XS2:1)\r\n"
-                                       "Длина, мм 30.000\r\n" +
+                                       "Трасса A1*X1:1_A2*X2:1 (XS1:1_XS2:1): трасса не построена\r\n"
+                                       "Длина, мм —\r\n" +
                                        sep);
 }
 

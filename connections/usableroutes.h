@@ -9,10 +9,10 @@
 // a route without a record, which are all its readers have of it.
 #pragma once
 
+#include "connections/curveends.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "connections/splineends.h"
-#include "routing/formingrules.h"
 
 #include <qxapi/qxapi.h>
 
