@@ -6,6 +6,7 @@
 // state with such messages naming every document left changed; never with the step's own report of
 // success.
 #include "qxapi/enums.h"
+#include "support/refusals.h"
 #include "support/samplerun.h"
 
 #include <QFile>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -428,17 +430,9 @@ public:
             if (step != p.step)
                 return;
             refusedBefore = world.writes().refused();
-            switch (persist) {
-            case Persist::Single:
-                world.writes().refuseNth(p.n, p.kind);
-                break;
-            case Persist::Kind:
-                world.writes().refuseFrom(p.n, p.kind);
-                break;
-            case Persist::All:
-                world.writes().refuseEverythingFrom(p.n, p.kind);
-                break;
-            }
+            RefusalPoint(p.n, persist == Persist::Single ? Refusing::One : persist == Persist::Kind ? Refusing::KindFrom : Refusing::EverythingFrom,
+                         p.kind)
+                .arm(world);
             world.writes().onRefusal = [&site](Write) {
                 if (site.isEmpty())
                     site = librarySite();
@@ -703,23 +697,38 @@ void expectAlike(const RecordedRun& first, const RecordedRun& second)
     }
 }
 
-// Plays the sample of a road, each kind of refusal in turn; with twice, the road is first played
-// twice to see that both plays store the same.
-void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample, bool twice = false)
+// The successful run of a road (a scenario of the samples), played once in a test program for all
+// the points of its sample that the program plays.
+const Sweep& playedRoad(const QString& scenario)
 {
-    QTemporaryDir dir;
-    const Sweep road(dir.filePath("out"), scenario);
-    ASSERT_TRUE(road.ok());
-    if (twice) {
-        const Sweep again(dir.filePath("elsewhere"), scenario);
-        ASSERT_TRUE(again.ok());
-        ASSERT_NO_FATAL_FAILURE(expectAlike(road.baseline(), again.baseline()));
-    }
-    for (const Persist persist : {Persist::Single, Persist::Kind, Persist::All}) {
-        QSet<QString> silentNow;
-        if (const std::vector<Point> points = sampled(road, sample, persist, silentNow); !points.empty())
-            sweepRoad(road, persist, points, false, silentNow);
-    }
+    static QTemporaryDir dir;
+    static std::map<QString, std::unique_ptr<Sweep>> roads;
+    std::unique_ptr<Sweep>& road = roads[scenario];
+    if (!road)
+        road = std::make_unique<Sweep>(dir.filePath(QFileInfo(scenario).completeBaseName()), scenario);
+    return *road;
+}
+
+// A point of a road's sample, a test of its own: ctest's shards share a sample by its points.
+struct SampleCase {
+    const char* road;
+    SamplePoint point;
+};
+
+std::vector<SampleCase> sampleCases(const char* road, const std::vector<SamplePoint>& sample)
+{
+    std::vector<SampleCase> cases;
+    for (const SamplePoint& point : sample)
+        cases.push_back({road, point});
+    return cases;
+}
+
+// "step27_AddStorage_1_kind"; n 0 is the step's last write of the kind.
+std::string sampleCaseName(const testing::TestParamInfo<SampleCase>& info)
+{
+    const SamplePoint& p = info.param.point;
+    return "step" + std::to_string(p.step) + "_" + std::string(qxhost::writeName(p.kind)) + "_" +
+           (p.n == 0 ? std::string("last") : std::to_string(p.n)) + "_" + persistName(p.persist);
 }
 
 const std::vector<SamplePoint> sampleRoad = {
@@ -963,16 +972,43 @@ TEST(SampleRunStoredState, TwoPlaysStoreTheSameAfterEveryStep)
     expectAlike(sampleScenario().recorded, again.baseline());
 }
 
-// VIVEV_SWEEP=full plays every point of the road VIVEV_SWEEP_SCENARIO names (a scenario of the
-// samples folder, "scenario.json" by default), refusing as VIVEV_SWEEP_PERSIST says: "kind" every
-// write of the point's kind from it on, "all" every write of any kind from it on; one write alone
-// otherwise.
+// Two plays of the loom's road store the same after every step and make the same writes: what the
+// sweep compares differs by the refusal alone.
+TEST(RefusalSweep, TwoPlaysOfTheLoomRoadStoreTheSameAfterEveryStep)
+{
+    const Sweep& road = playedRoad(QStringLiteral("loom-scenario.json"));
+    ASSERT_TRUE(road.ok());
+    QTemporaryDir dir;
+    const Sweep again(dir.filePath("elsewhere"), QStringLiteral("loom-scenario.json"));
+    ASSERT_TRUE(again.ok());
+    expectAlike(road.baseline(), again.baseline());
+}
+
+// Each point of a road's sample, in its own way of refusing, is done or told.
+class RefusalSweepSample : public testing::TestWithParam<SampleCase> {};
+
+TEST_P(RefusalSweepSample, IsDoneOrTold)
+{
+    const Sweep& road = playedRoad(QString::fromUtf8(GetParam().road));
+    ASSERT_TRUE(road.ok());
+    const SamplePoint& point = GetParam().point;
+    QSet<QString> silentNow;
+    const std::vector<Point> points = sampled(road, {point}, point.persist, silentNow);
+    ASSERT_EQ(points.size(), 1u);
+    sweepRoad(road, point.persist, points, false, silentNow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, RefusalSweepSample, testing::ValuesIn(sampleCases("scenario.json", sampleRoad)), sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(Loom, RefusalSweepSample, testing::ValuesIn(sampleCases("loom-scenario.json", loomRoad)), sampleCaseName);
+
+// VIVEV_SWEEP=full (scripts/refusal-sweep) plays every point of the road VIVEV_SWEEP_SCENARIO names
+// (a scenario of the samples folder, "scenario.json" by default), refusing as VIVEV_SWEEP_PERSIST
+// says: "kind" every write of the point's kind from it on, "all" every write of any kind from it on;
+// one write alone otherwise. Without it, the sample (RefusalSweepSample) stands for the sweep.
 TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
 {
-    if (qEnvironmentVariable("VIVEV_SWEEP") != "full") {
-        sweepSample(QStringLiteral("scenario.json"), sampleRoad);
-        return;
-    }
+    if (qEnvironmentVariable("VIVEV_SWEEP") != "full")
+        GTEST_SKIP() << "the whole sweep runs with VIVEV_SWEEP=full (scripts/refusal-sweep)";
     const QString persist = qEnvironmentVariable("VIVEV_SWEEP_PERSIST");
     ASSERT_TRUE(persist.isEmpty() || persist == "kind" || persist == "all") << persist.toStdString();
     QTemporaryDir dir;
@@ -981,7 +1017,3 @@ TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
     sweepRoad(road, persist == "kind" ? Persist::Kind : persist == "all" ? Persist::All : Persist::Single, {}, true);
 }
 
-TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheLoomRoad)
-{
-    sweepSample(QStringLiteral("loom-scenario.json"), loomRoad, true);
-}
