@@ -715,20 +715,56 @@ struct SampleCase {
     SamplePoint point;
 };
 
-std::vector<SampleCase> sampleCases(const char* road, const std::vector<SamplePoint>& sample)
+// "step27_AddStorage_1_kind"; n 0 is the step's last write of the kind.
+std::string samplePointName(const SamplePoint& p)
+{
+    return "step" + std::to_string(p.step) + "_" + std::string(qxhost::writeName(p.kind)) + "_" +
+           (p.n == 0 ? std::string("last") : std::to_string(p.n)) + "_" + persistName(p.persist);
+}
+
+std::string sampleCaseName(const testing::TestParamInfo<SampleCase>& info) { return samplePointName(info.param.point); }
+
+// The points of each road whose every line and branch of the library other tests and points run
+// too, as a coverage build measured them: they only run those paths again. The sanitizer stage
+// leaves them to the Release stage, which plays every point (tests/CMakeLists.txt); a point not
+// named here is played in both.
+const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
+    {"scenario.json", "step7_DeleteRow_1_single"},      {"scenario.json", "step9_AddRow_1_single"},
+    {"scenario.json", "step9_SetCell_last_single"},     {"scenario.json", "step11_CreateAttribute_1_single"},
+    {"scenario.json", "step12_AddStorage_1_single"},    {"scenario.json", "step21_UpdatePart_1_single"},
+    {"scenario.json", "step23_AddComponent_1_single"},  {"scenario.json", "step23_AddMate_1_kind"},
+    {"scenario.json", "step27_AddStorage_1_kind"},      {"scenario.json", "step49_BeginEdit_1_single"},
+    {"scenario.json", "step54_AddRow_1_all"},           {"scenario.json", "step54_AddRow_last_single"},
+    {"scenario.json", "step54_CreateObject_1_single"},  {"scenario.json", "step69_CreateObject_3_kind"},
+    {"scenario.json", "step69_UpdateObject_5_single"},  {"scenario.json", "step72_AddRow_1_single"},
+    {"scenario.json", "step72_UpdateContour_1_kind"},   {"scenario.json", "step72_UpdateContour_1_single"},
+    {"scenario.json", "step72_UpdateContour_3_kind"},   {"scenario.json", "step74_AddMate_1_single"},
+    {"scenario.json", "step77_AddMate_3_single"},       {"scenario.json", "step85_AddRow_last_single"},
+    {"scenario.json", "step86_AddRow_1_kind"},          {"scenario.json", "step86_DeleteTable_1_single"},
+    {"scenario.json", "step92_AddComponent_3_single"},  {"scenario.json", "step92_CreateAttribute_4_kind"},
+    {"scenario.json", "step97_BeginEdit_1_single"},     {"scenario.json", "step98_BeginEdit_1_single"},
+    {"scenario.json", "step102_UpdateContour_2_single"}, {"scenario.json", "step105_UpdateObject_4_kind"},
+    {"scenario.json", "step107_AddComponent_1_single"}, {"scenario.json", "step107_AddRow_last_single"},
+    {"scenario.json", "step107_CreateDocument_1_all"},  {"scenario.json", "step107_UpdateMate_1_single"},
+    {"scenario.json", "step108_UpdateObject_1_single"}, {"scenario.json", "step112_CreateDocument_1_single"},
+    {"scenario.json", "step112_SaveAs_1_single"},       {"scenario.json", "step112_SetProperty_1_single"},
+    {"loom-scenario.json", "step3_SetCell_1_single"},   {"loom-scenario.json", "step7_BeginEdit_1_kind"},
+    {"loom-scenario.json", "step7_CreateObject_1_all"}, {"loom-scenario.json", "step9_SaveAs_1_single"},
+    {"loom-scenario.json", "step12_AddRow_1_single"},   {"loom-scenario.json", "step12_AddStorage_1_kind"},
+    {"loom-scenario.json", "step12_AddStorage_3_single"}, {"loom-scenario.json", "step14_BeginEdit_1_all"},
+    {"loom-scenario.json", "step14_SaveAs_1_single"},   {"loom-scenario.json", "step17_SetCell_1_single"},
+    {"loom-scenario.json", "step17_SetCell_2_kind"},    {"loom-scenario.json", "step20_Save_1_all"},
+};
+
+// The points of a road's sample whose paths no other test runs, or (again) those that only run
+// paths the others run.
+std::vector<SampleCase> sampleCases(const char* road, const std::vector<SamplePoint>& sample, bool again)
 {
     std::vector<SampleCase> cases;
     for (const SamplePoint& point : sample)
-        cases.push_back({road, point});
+        if (pathsRunElsewhere.contains({road, samplePointName(point)}) == again)
+            cases.push_back({road, point});
     return cases;
-}
-
-// "step27_AddStorage_1_kind"; n 0 is the step's last write of the kind.
-std::string sampleCaseName(const testing::TestParamInfo<SampleCase>& info)
-{
-    const SamplePoint& p = info.param.point;
-    return "step" + std::to_string(p.step) + "_" + std::string(qxhost::writeName(p.kind)) + "_" +
-           (p.n == 0 ? std::string("last") : std::to_string(p.n)) + "_" + persistName(p.persist);
 }
 
 const std::vector<SamplePoint> sampleRoad = {
@@ -984,6 +1020,17 @@ TEST(RefusalSweep, TwoPlaysOfTheLoomRoadStoreTheSameAfterEveryStep)
     expectAlike(road.baseline(), again.baseline());
 }
 
+// Every point left to the Release stage is a point of its road's sample: one renamed or taken out
+// goes from the list too.
+TEST(RefusalSweep, ThePointsLeftToTheReleaseStageAreOfTheSample)
+{
+    for (const auto& entry : pathsRunElsewhere) {
+        const std::vector<SamplePoint>& sample = entry.first == "scenario.json" ? sampleRoad : loomRoad;
+        EXPECT_TRUE(std::any_of(sample.begin(), sample.end(), [&entry](const SamplePoint& p) { return samplePointName(p) == entry.second; }))
+            << entry.first << " " << entry.second;
+    }
+}
+
 // Each point of a road's sample, in its own way of refusing, is done or told.
 class RefusalSweepSample : public testing::TestWithParam<SampleCase> {};
 
@@ -998,8 +1045,13 @@ TEST_P(RefusalSweepSample, IsDoneOrTold)
     sweepRoad(road, point.persist, points, false, silentNow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, RefusalSweepSample, testing::ValuesIn(sampleCases("scenario.json", sampleRoad)), sampleCaseName);
-INSTANTIATE_TEST_SUITE_P(Loom, RefusalSweepSample, testing::ValuesIn(sampleCases("loom-scenario.json", loomRoad)), sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(Demo, RefusalSweepSample, testing::ValuesIn(sampleCases("scenario.json", sampleRoad, false)), sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(DemoAgain, RefusalSweepSample, testing::ValuesIn(sampleCases("scenario.json", sampleRoad, true)),
+                         sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(Loom, RefusalSweepSample, testing::ValuesIn(sampleCases("loom-scenario.json", loomRoad, false)),
+                         sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(LoomAgain, RefusalSweepSample, testing::ValuesIn(sampleCases("loom-scenario.json", loomRoad, true)),
+                         sampleCaseName);
 
 // VIVEV_SWEEP=full (scripts/refusal-sweep) plays every point of the road VIVEV_SWEEP_SCENARIO names
 // (a scenario of the samples folder, "scenario.json" by default), refusing as VIVEV_SWEEP_PERSIST

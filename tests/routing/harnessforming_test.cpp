@@ -215,11 +215,13 @@ TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndTheEarlierStay
     grid()->SetCurrentRow(1);
     // A refused edit is begun in the host's log and has no end: the log is checked before those.
     std::size_t refusedEdits = 0;
-    for (const auto& [button, kind] : std::vector<std::pair<int, Write>>{
+    for (const auto& press : std::vector<std::pair<int, Write>>{
              {idCreateAllPath, Write::AddRow}, {idCreateAllPath, Write::SetCell}, {idCreateAllPath, Write::CreateAttribute},
              {idCreateAllPath, Write::CreateObject}, {idCreateAllPath, Write::UpdateObject}, {idCreateAllPath, Write::UpdateContour},
              {idCreateSelectPath, Write::AddRow}, {idCreateSelectPath, Write::CreateObject}, {idCreateSelectPath, Write::UpdateObject},
              {idCreateAllPath, Write::BeginEdit}, {idCreateSelectPath, Write::BeginEdit}}) {
+        const int button = press.first;
+        const Write kind = press.second;
         if (kind == Write::BeginEdit && refusedEdits == 0)
             expectBalancedLog();
         int reported = 0, kept = 0;
