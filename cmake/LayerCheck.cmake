@@ -15,9 +15,10 @@
 #   the floor of the lowest folder that includes the form's ui_*.h;
 # - functions and extern variables declared by hand, with C linkage or not, attributes before them
 #   or not, their type on a line of its own or not, which a higher folder defines and no folder at
-#   the declarer's floor or below does: at any depth in a source, at namespace scope in a header (in
-#   any namespace or linkage block, indented or not). A definition is a function at namespace scope
-#   of any file, or a variable at namespace scope of a source;
+#   the declarer's floor or below does: at any depth in a source; in a header at namespace scope (in
+#   any namespace or linkage block, indented or not) and inside the bodies of its inline functions,
+#   members and lambdas, which compile into whatever floor calls them. A definition is a function at
+#   namespace scope of any file, or a variable at namespace scope of a source;
 # - classes declared by hand that a higher folder defines: given a body again at namespace scope, or
 #   declared ahead where no folder at the declarer's floor or below defines them. Classes of an
 #   anonymous namespace are the file's own and count for neither;
@@ -164,6 +165,25 @@ function(namespace_scope text scopeBlock out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The bodies of the functions a header defines, and of the blocks in them, each from its brace: an
+# inline function is compiled into whoever calls it, at any floor, and what it declares there by
+# hand reaches up as a source's declaration does. A block whose brace follows a closing
+# parenthesis (a function's, a lambda's, a statement's) or a lambda's captures (read as <>) is a
+# body.
+function(function_bodies text out)
+  set(bodies "")
+  while(text MATCHES "{")
+    string(REGEX MATCHALL "(\\)[^${semi}{}()]*|>[ \t\n]*(mutable[ \t\n]*)?){[^{}]*}" inner "${text}")
+    foreach(body IN LISTS inner)
+      string(FIND "${body}" "{" at)
+      string(SUBSTRING "${body}" ${at} -1 body)
+      string(APPEND bodies "${body}")
+    endforeach()
+    string(REGEX REPLACE "{[^{}]*}" "${block}" text "${text}")
+  endwhile()
+  set(${out} "${bodies}" PARENT_SCOPE)
+endfunction()
+
 # The text of a file as the compiler reads it, from a line break: lines joined where a backslash
 # ends them, and each comment a blank. Comments go in one pass, unless a character or a string holds
 # what starts one: then the text is read from the left, a literal or a comment at a time, so that
@@ -270,19 +290,23 @@ foreach(file IN LISTS files)
   if(file MATCHES "${source}")
     string(REGEX MATCHALL "${any}${name}${parameters}${semi}" found "${text}")
     string(REGEX MATCHALL "[\n${semi}{}][ \t]*${external}" variables "${text}")
+    set(inBodies "")
   else()
     string(REGEX MATCHALL "${top}${name}${parameters}${semi}" found "${scope}")
     string(REGEX MATCHALL "\n[ \t]*${external}" variables "${scope}")
+    function_bodies("${text}" bodies)
+    string(REGEX MATCHALL "${any}${name}${parameters}${semi}" inBodies "${bodies}")
   endif()
-  foreach(match IN LISTS found variables)
+  foreach(match IN LISTS found variables inBodies)
     if(match MATCHES "^[\n${semi}{}][ \t]*(return|else|case|default|new|delete|throw|goto|emit|Q_EMIT|co_return|co_yield|public|protected|private)[^A-Za-z0-9_]"
        OR match MATCHES "[^A-Za-z0-9_]operator[ \t]+${name}[ \t]*\\(")
       continue()
     endif()
     # Inside a function a variable made with arguments reads like a declaration: a declaration's
     # parameters are none, or name a type and its parameter, or end in a pointer or reference, or
-    # are a type of the language alone. A header is read at namespace scope only.
-    if(file MATCHES "${source}" AND match MATCHES "^[${semi}{}]|^\n[ \t]" AND match MATCHES "\\((.*)\\)")
+    # are a type of the language alone. A header is read at namespace scope and in its functions.
+    if((file MATCHES "${source}" OR match IN_LIST inBodies) AND match MATCHES "^[${semi}{}]|^\n[ \t]"
+       AND match MATCHES "\\((.*)\\)")
       set(arguments "${CMAKE_MATCH_1}")
       if(arguments MATCHES "[()]|^[ \t\n]*new[ \t\n]" OR NOT arguments MATCHES "${parameterLike}")
         continue()

@@ -25,8 +25,6 @@
 
 using namespace qxapi;
 
-std::wstring ElementListStorage() { return translateTextToWString(L"Перечень_элементов"); }
-
 DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
     : QDialog(parent), ui(new Ui::DlgPosDesignationsAndContacts)
 {

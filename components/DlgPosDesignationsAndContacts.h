@@ -202,9 +202,6 @@ private:
     bool openingTaken = false;
 };
 
-// The storage of the assembly's element list, by its name in the user's language.
-std::wstring ElementListStorage();
-
 // Command 300: opens the designations dialog by the protocol of modeless windows.
 void funcDlgPosDesignationsAndContacts();
 

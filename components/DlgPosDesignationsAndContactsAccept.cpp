@@ -6,7 +6,6 @@
 #include "components/ElementRows.h"
 #include "connections/contacts.h"
 #include "connections/records.h"
-#include "connections/tablestorage.h"
 #include "components/UpdateContentBlock.h"
 #include "components/PosLeaders.h"
 #include "components/MarkBlock.h"

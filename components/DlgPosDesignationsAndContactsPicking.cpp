@@ -50,7 +50,7 @@ QSet<QString> DlgPosDesignationsAndContacts::designationsInUse() const
         taken.insert(tree->topLevelItem(r)->text(2));
     for (const QString& row : std::as_const(tableElements))
         taken.insert(ElementRowDesignation(row));
-    for (const QString& row : GetStoragesData(ActiveDocument3D(), translateTextToWString(L"Перечень_элементов")))
+    for (const QString& row : GetStoragesData(ActiveDocument3D(), ElementListStorage()))
         taken.insert(ElementRowDesignation(row));
     const IQuorixDocument3DPtr active = ActiveDocument3D();
     if (const IPartPtr top = active ? active->GetTopPart() : IPartPtr()) {

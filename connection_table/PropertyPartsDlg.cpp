@@ -3,6 +3,7 @@
 #include "ui_propertypartsdlg.h"
 
 #include "connections/pathparams.h"
+#include "connections/usableroutes.h"
 #include "frame/AdviseAppEvent.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
@@ -22,11 +23,7 @@ namespace {
 
 QString asText(const std::wstring& text) { return QString::fromStdWString(text); }
 
-PropertyPartsDlg::RouteCheck routeCheck;
-
 } // namespace
-
-void PropertyPartsDlg::SetRouteCheck(RouteCheck check) { routeCheck = std::move(check); }
 
 PropertyPartsDlg::PropertyPartsDlg(QWidget* parent) : QDialog(parent), ui(new Ui::PropertyPartsDlg)
 {
@@ -97,11 +94,10 @@ QString PropertyPartsDlg::Report(const IQuorixAPIObjectPtr& object)
         selectObject(tubeObject);
     }
     // A route its record cannot use is no route: the connection is shown without one, and without
-    // a length.
+    // a length. The routes shown are asked once.
     const std::vector<bool> usable =
-        routeCheck && contours.size() > 1
-            ? routeCheck(cord.first, std::vector<IModelObjectPtr>(contours.begin(), contours.end() - 1))
-            : std::vector<bool>();
+        contours.size() > 1 ? UsableInActiveAssembly(cord.first, std::vector<IModelObjectPtr>(contours.begin(), contours.end() - 1))
+                            : std::vector<bool>();
     for (int i = 0; i + 1 < contours.size(); ++i) {
         const IContour3DPtr contour(contours[i]);
         const std::vector<QString> params = GetConnectionPathParams(contour);
@@ -109,7 +105,7 @@ QString PropertyPartsDlg::Report(const IQuorixAPIObjectPtr& object)
             continue;
         const IQuorixAPIObjectPtr contourObject(contour);
         selectObject(contourObject);
-        const bool built = !routeCheck || (std::size_t(i) < usable.size() && usable[std::size_t(i)]);
+        const bool built = std::size_t(i) < usable.size() && usable[std::size_t(i)];
         report += QStringLiteral("Трасса ") + params[pathBeginField] + u'_' + params[pathEndField] + QStringLiteral(" (") +
                   params[pathCordBeginField] + u'_' + params[pathCordEndField] + u')' +
                   (built ? QString() : QStringLiteral(": трасса не построена")) + reportLineEnd;

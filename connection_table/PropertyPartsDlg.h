@@ -11,7 +11,6 @@
 #include <QString>
 #include <QVector>
 
-#include <functional>
 #include <vector>
 
 // Lines of the properties report end as the host's text windows expect.
@@ -43,13 +42,6 @@ public:
     // The route contours of the harness part that run through the object, followed by the tube it
     // was reached through (or an empty handle); empty when nothing was found.
     static QVector<qxapi::IModelObjectPtr> GetContours(qxapi::IPartPtr part, qxapi::IModelObjectPtr object);
-
-    // Per route contour of a harness part, by position, whether its record can use it; a report
-    // asks once for the routes it shows. Set by the library's top layer at load; without it every
-    // route is shown as built.
-    using RouteCheck =
-        std::function<std::vector<bool>(const qxapi::IPartPtr& harness, const std::vector<qxapi::IModelObjectPtr>& contours)>;
-    static void SetRouteCheck(RouteCheck check);
 
     // The selection the window selects what it reports in: the active 3D document's when the text
     // was last set or a report made.

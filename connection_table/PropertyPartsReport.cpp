@@ -7,7 +7,6 @@
 #include "connections/contacts.h"
 #include "connections/curvetests.h"
 #include "connections/records.h"
-#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/storages.h"

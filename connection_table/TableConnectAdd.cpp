@@ -7,7 +7,6 @@
 #include "connection_table/TableConnectRules.h"
 #include "connections/contacts.h"
 #include "connections/records.h"
-#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"

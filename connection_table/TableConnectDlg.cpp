@@ -8,7 +8,6 @@
 #include "connection_table/ShownConnection.h"
 #include "connection_table/TableConnectRules.h"
 #include "connections/routeupkeep.h"
-#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
 #include "frame/funcReadColoursFile.h"

@@ -14,7 +14,6 @@
 #include "connections/records.h"
 #include "connections/routeupkeep.h"
 #include "connections/splineends.h"
-#include "connections/tablestorage.h"
 #include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"

@@ -334,6 +334,13 @@ ExchangeIds GetExchangeIds(QStringView field)
     return {field.left(separator).toString(), field.sliced(separator + 1).toString(), true};
 }
 
+int ConnectionIdValue(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
 QList<CableEntry> CableEntriesOf(QStringView cables)
 {
     QList<CableEntry> entries;

@@ -251,6 +251,10 @@ ExchangeIds GetExchangeIds(QStringView field);
 QStringList GetCablesList(std::vector<QString> params);
 // The non-empty cable entries of a cable list, each as named fields.
 QList<CableEntry> CableEntriesOf(QStringView cables);
+
+// A stored id as a base-10 32-bit integer; empty text, text that is no number and values out of
+// range read as 0.
+int ConnectionIdValue(const QString& text);
 // The record with each entry of its cable list (split at '&', empty entries too) passed to edit; a
 // record that does not reach its cable list is returned as it is. An entry edit leaves alone keeps
 // its text.

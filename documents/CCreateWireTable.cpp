@@ -2,7 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
-#include "connections/tablestorage.h"
+#include "connections/usableroutes.h"
 #include "documents/WireRows.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
@@ -12,7 +12,6 @@
 #include "frame/storages.h"
 #include "routing/cordlisting.h"
 #include "routing/unroutedconnections.h"
-#include "routing/usableroutes.h"
 
 #include <qxapi/specification.h>
 

@@ -11,7 +11,7 @@
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "connections/splineends.h"
-#include "connections/tablestorage.h"
+#include "connections/usableroutes.h"
 #include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
@@ -23,7 +23,6 @@
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
 #include "routing/routesearch.h"
-#include "routing/usableroutes.h"
 
 #include <QDebug>
 #include <QFile>

@@ -11,8 +11,8 @@
 #include "connections/contacts.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
-#include "connections/tablestorage.h"
 #include "connections/splineends.h"
+#include "connections/usableroutes.h"
 #include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/LocalPartTexts.h"
@@ -24,7 +24,6 @@
 #include "frame/storages.h"
 #include "frame/tolerances.h"
 #include "materials/LocalParts.h"
-#include "routing/usableroutes.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
+#include "frame/storages.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -77,9 +78,9 @@ QString journalSubjectText(const JournalSubject& subject)
     case JournalSubject::Table:
         return translateTextToQString(L"атрибуты %1").arg(journalQuoted(JournalObjectTitle(subject.object)));
     case JournalSubject::Storage:
-        if (subject.name == translateTextToQString(L"Перечень_элементов"))
+        if (subject.name == QString::fromStdWString(ElementListStorage()))
             return translateTextToQString(L"перечень элементов");
-        if (subject.name == translateTextToQString(L"Таблица соединений"))
+        if (subject.name == QString::fromStdWString(ConnectionTableStorage()))
             return translateTextToQString(L"таблица соединений");
         if (subject.name.startsWith(QLatin1String("Contact")) && subject.name.size() > 7)
             return translateTextToQString(L"контакты %1").arg(subject.name.mid(7));

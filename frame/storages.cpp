@@ -7,6 +7,10 @@
 
 using namespace qxapi;
 
+std::wstring ConnectionTableStorage() { return translateTextToWString(L"Таблица соединений"); }
+
+std::wstring ElementListStorage() { return translateTextToWString(L"Перечень_элементов"); }
+
 namespace {
 
 // Calls visit(storage, name) for every storage of the document, collection by collection.

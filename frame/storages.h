@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+// The storages of an assembly that hold the library's lists, by their names in the words of the
+// host's language: the one spelling every reader and writer uses. The table of connections holds one
+// record a connection, the element list one row an element.
+std::wstring ConnectionTableStorage();
+std::wstring ElementListStorage();
+
 std::vector<QString> GetStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage);
 QVector<QString> GetStoragesData(qxapi::IQuorixDocumentPtr doc, std::wstring nameStorage);
 

@@ -34,10 +34,11 @@ void build(const QList<ImportTable>& tables)
     int connectionId = 0;
     int cableId = 0;
     QMap<QString, QString> numbers;
+    const QStringList colours = ImportColours();
     for (const ImportRecord& connection : tables[3]) {
         const QStringList adress = GetCordCounterPart(connection, apparatus);
         require(adress.size() == counterPartCount);
-        const QStringList wire = GetParamsConnection(connection, adress, &connectionId);
+        const QStringList wire = GetParamsConnection(connection, adress, &connectionId, colours);
         const QString lug = GetParamsLugs(connection, lugs);
         const QString cable = GetParamsCable(connection, &cableId, numbers);
         require(wire.size() == 6 && lug.count(u'&') == 1 && cable.count(u'$') == cableFieldCount - 1);

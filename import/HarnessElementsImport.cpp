@@ -123,7 +123,7 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
     docCord->Activate();
 
     // A harness completed keeps the rows its list has, the user's own too.
-    const std::wstring listName = translateTextToWString(L"Перечень_элементов");
+    const std::wstring listName = ElementListStorage();
     std::vector<QString> list(rowsCord.begin(), rowsCord.end());
     bool listed = true;
     if (only) {
@@ -246,7 +246,7 @@ Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pa
         return true;
     }
     docCord->Activate();
-    const std::wstring listName = translateTextToWString(L"Перечень_элементов");
+    const std::wstring listName = ElementListStorage();
     std::vector<QString> list = GetStoragesData(docCord, listName);
     Written whole = true;
     for (const auto& [from, to] : renames) {

@@ -6,7 +6,6 @@
 #include "connections/contacts.h"
 #include "connections/records.h"
 #include "connections/routeupkeep.h"
-#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
 #include "frame/MaterialTables.h"
@@ -67,8 +66,6 @@ void Message(const QString& text, int type = qxMessageInformation)
     if (quorixApp)
         quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), type, qxButtonSetOk, 1);
 }
-
-std::wstring elementListName() { return translateTextToWString(L"Перечень_элементов"); }
 
 // A file of a folder as last seen: when it was written and how long it was.
 struct FileState {
@@ -601,7 +598,7 @@ QString RenameOntoTakenDesignation(const ExchangeTables& tables)
     if (!doc)
         return {};
     ImportCounts scratch;
-    for (const ElementRename& rename : PlanElementList(GetStoragesData(doc, elementListName()), tables, scratch).renames)
+    for (const ElementRename& rename : PlanElementList(GetStoragesData(doc, ElementListStorage()), tables, scratch).renames)
         if (DesignationTaken(rename))
             return rename.harness.isEmpty()
                        ? translateTextToQString(L"%1 нельзя переименовать в %2: в сборке уже есть %2").arg(rename.from, rename.to)
@@ -619,12 +616,12 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         return;
     // The list as stored: what the open dialog deleted, added or linked is its own to apply at OK or
     // take back at Cancel.
-    ElementListPlan plan = PlanElementList(GetStoragesData(doc, elementListName()), tables, counts);
+    ElementListPlan plan = PlanElementList(GetStoragesData(doc, ElementListStorage()), tables, counts);
     RenameImportedElements(plan.renames, plan.rowsOf, counts);
 
     CreateImportedHarnesses(dialog, tables, plan.firstRows, plan.stored, counts);
     CompleteImportedHarnesses(tables, counts.harnessesCreated);
-    if (!SaveStoragesData(ActiveDocument3D(), elementListName(), plan.stored))
+    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), plan.stored))
         ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
 }
 

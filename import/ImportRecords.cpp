@@ -262,11 +262,6 @@ QString ConnectionEndIndex::id(int index) const
 
 QStringList ImportColours() { return readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa")); }
 
-QStringList GetParamsConnection(ImportRecord connection, QStringList adress, int* maxIDConnection)
-{
-    return GetParamsConnection(connection, adress, maxIDConnection, ImportColours());
-}
-
 QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
                                 const QStringList& colours)
 {

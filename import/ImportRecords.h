@@ -107,10 +107,9 @@ private:
 // Indexes of the wire parameters.
 enum WireParamIndex : int { wpChain = 0, wpColor = 1, wpType = 2, wpMaksId = 3, wpParentId = 4, wpId = 5 };
 
-// Chain, colour code (from the colours file of settingsDir), type ("1" when an end, block or
-// counterpart holds ':'), exchange ids and the next connection id (the counter advances).
-QStringList GetParamsConnection(ImportRecord connection, QStringList adress, int* maxIDConnection);
-// The same with the lines of the colours file as the caller read them, once for all its rows.
+// Chain, colour code (from the lines of the colours file, ImportColours, read once for all the rows
+// of an import), type ("1" when an end, block or counterpart holds ':'), exchange ids and the next
+// connection id (the counter advances).
 QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
                                 const QStringList& colours);
 // The lines of the colours file of settingsDir.

@@ -21,7 +21,6 @@
 #include "routing/BuildCord.h"
 #include "routing/ProcessBuildRoute.h"
 #include "routing/WireBrush.h"
-#include "routing/usableroutes.h"
 #include "settings/MainAppConfig.h"
 #include "settings/ReferencePicks.h"
 
@@ -144,7 +143,6 @@ LibraryHooks LibraryCommandHooks()
     hooks.pickReference = &RunReferencePick;
     hooks.pickColour = &RunColourPick;
     DlgPosDesignationsAndContacts::SetImport(&ImportDatasFromXML);
-    PropertyPartsDlg::SetRouteCheck(&UsableInActiveAssembly);
     return hooks;
 }
 

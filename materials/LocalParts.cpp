@@ -2,7 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
-#include "connections/tablestorage.h"
+#include "connections/usableroutes.h"
 #include "frame/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/LocalPartTexts.h"
@@ -19,7 +19,6 @@
 #include "materials/MaterialMeasure.h"
 #include "routing/cordlisting.h"
 #include "routing/unroutedconnections.h"
-#include "routing/usableroutes.h"
 
 #include <QDir>
 #include <QHash>

@@ -3,7 +3,7 @@
 // "SpcObjects", which every run replaces.
 #pragma once
 
-#include "routing/usableroutes.h"
+#include "connections/usableroutes.h"
 #include "frame/Written.h"
 
 #include <qxapi/qxapi.h>

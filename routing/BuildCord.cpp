@@ -3,7 +3,6 @@
 
 #include "connections/pinsearch.h"
 #include "connections/records.h"
-#include "connections/tablestorage.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -12,7 +11,7 @@
 #include "frame/storages.h"
 #include "routing/cordlisting.h"
 #include "routing/unroutedconnections.h"
-#include "routing/usableroutes.h"
+#include "connections/usableroutes.h"
 
 #include <QSet>
 

@@ -11,7 +11,7 @@
 #include "routing/cordlisting.h"
 #include "routing/formingrules.h"
 #include "routing/unroutedconnections.h"
-#include "routing/usableroutes.h"
+#include "connections/usableroutes.h"
 
 #include <algorithm>
 

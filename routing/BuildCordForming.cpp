@@ -8,8 +8,10 @@
 #include "connections/pathparams.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/routeends.h"
 #include "connections/routename.h"
 #include "connections/splineends.h"
+#include "connections/usableroutes.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
 #include "frame/Vivev.h"
@@ -23,10 +25,8 @@
 #include "routing/connectionroute.h"
 #include "routing/cordlisting.h"
 #include "routing/routecontour.h"
-#include "routing/routeends.h"
 #include "routing/routesearch.h"
 #include "routing/unroutedconnections.h"
-#include "routing/usableroutes.h"
 #include "routing/WireBrush.h"
 
 #include <QSet>

@@ -6,6 +6,7 @@
 #include "connections/pathparams.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
+#include "connections/routeends.h"
 #include "connections/routename.h"
 #include "connections/splineends.h"
 #include "frame/ChangeWidgetTextsUI.h"
@@ -17,7 +18,6 @@
 #include "routing/connectionroute.h"
 #include "routing/formingrules.h"
 #include "routing/routecontour.h"
-#include "routing/routeends.h"
 #include "routing/routesearch.h"
 #include "routing/tangentdirection.h"
 

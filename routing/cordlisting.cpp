@@ -5,13 +5,6 @@
 
 #include <QStringView>
 
-int ConnectionIdValue(const QString& text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
 {
     for (QStringView cable : QStringView(cableList).split(u'&', Qt::SkipEmptyParts))

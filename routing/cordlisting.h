@@ -45,10 +45,6 @@ struct CordListing {
     QMap<int, int> mapIdCable;
 };
 
-// A stored id as a base-10 32-bit integer; empty text, text that is no number and values out of
-// range read as 0.
-int ConnectionIdValue(const QString& text);
-
 // Counts the cable entries of a cable list by their id into mapIdCable; empty entries are
 // skipped, entries without a readable id count under 0.
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable);

@@ -106,13 +106,6 @@ std::optional<int> KeptChainId(const CordGridRows& rows, const std::vector<bool>
     return rows.ids[std::size_t(row - 1)];
 }
 
-bool ChainReaches(const std::vector<CurveEnds>& chain, const FormingPoint& point)
-{
-    return std::any_of(chain.begin(), chain.end(), [&point](const CurveEnds& ends) {
-        return PointsMeet(ends[0], point, pointsCoincideTolerance) || PointsMeet(ends[1], point, pointsCoincideTolerance);
-    });
-}
-
 bool ChainReachesEnds(const std::vector<CurveEnds>& chain, const FormingPoint& from, const FormingPoint& to)
 {
     return ChainReaches(chain, from) && ChainReaches(chain, to);

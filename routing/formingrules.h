@@ -4,6 +4,7 @@
 // the route curves. The panel keeps the host calls and the widgets.
 #pragma once
 
+#include "connections/curveends.h"
 #include "connections/records.h"
 
 #include <QString>
@@ -63,12 +64,6 @@ std::vector<bool> RowsRoutedBefore(const CordGridRows& rows, const std::vector<C
 // The connection id whose chain row r keeps when built again: only a row that had a route.
 std::optional<int> KeptChainId(const CordGridRows& rows, const std::vector<bool>& routedBefore, int row);
 
-using FormingPoint = std::array<double, 3>;
-// The two end points of a curve.
-using CurveEnds = std::array<FormingPoint, 2>;
-
-// True when some curve of the chain has an end at the point.
-bool ChainReaches(const std::vector<CurveEnds>& chain, const FormingPoint& point);
 // True when a kept chain still reaches both ends of its row: some curve of it has an end at each.
 bool ChainReachesEnds(const std::vector<CurveEnds>& chain, const FormingPoint& from, const FormingPoint& to);
 

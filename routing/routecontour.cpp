@@ -1,12 +1,12 @@
 #include "routing/routecontour.h"
 
+#include "connections/routeends.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/tolerances.h"
 #include "routing/formingrules.h"
-#include "routing/routeends.h"
 
 #include <cmath>
 

@@ -9,6 +9,7 @@
 #include "frame/partsearch.h"
 
 #include "host/agent.h"
+#include "support/refusals.h"
 #include "support/tablerows.h"
 
 #include <QAction>
@@ -365,19 +366,15 @@ TEST_F(ComponentPickingTest, AnAddOrALinkWhoseMarkingTheHostRefusesChangesNothin
         const std::vector<QString> listed = stored();
         const QStringList marks = tables();
         const QStringList rows = column(2);
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << road.road << ", row " << n << " refused");
-            world().messages.clear();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, qxhost::Write::AddRow);
-            road.act();
-            world().writes().disarm();
+        SCOPED_TRACE(road.road);
+        EveryRefusal(Refusing::One, qxhost::Write::AddRow, [&](RefusalPoint& point) {
+            const bool refused = point.refusing(world(), road.act);
             EXPECT_FALSE(agent().failed());
-            if (world().writes().refused() == refused) {
+            if (!refused) {
                 EXPECT_TRUE(road.done());
                 EXPECT_TRUE(world().messages.empty());
-                ASSERT_GT(n, 1);
-                break;
+                ASSERT_GT(point.n, 1);
+                return;
             }
             EXPECT_FALSE(road.done());
             ASSERT_EQ(world().messages.size(), 1u);
@@ -385,7 +382,7 @@ TEST_F(ComponentPickingTest, AnAddOrALinkWhoseMarkingTheHostRefusesChangesNothin
             EXPECT_EQ(stored(), listed);
             EXPECT_EQ(tables(), marks);
             EXPECT_EQ(column(2), rows);
-        }
+        });
     }
     EXPECT_EQ(ReadPartMark(unit, "refdes_1"), QString("A2"));
     EXPECT_EQ(ReadPartMark(fan, "refdes_1"), QString("M1"));

@@ -7,6 +7,7 @@
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
 #include "support/qtprinters.h"
+#include "support/refusals.h"
 #include "support/tablerows.h"
 
 #include <QAction>
@@ -133,9 +134,8 @@ TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIs
     });
     const QString told = "Не удалось сохранить материалы жгута W1.";
     int refused = 0;
-    for (int n = 1; n <= 40; ++n) {
-        SCOPED_TRACE(n);
-        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
+    EveryRefusal(Refusing::One, qxhost::Write::AddRow, [&](RefusalPoint& point) {
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(point.n)));
         qxhost::PartBuilder harness = top->insert(file);
         harness.rows({{L"cord_name", L"W1", L"БЦО Жгута"}, {L"refdes", L"W1", L"БЦО Жгута"}, {L"refdes_1", L"W1", L"БЦО Жгута"},
                       {L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
@@ -154,10 +154,7 @@ TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIs
         open();
         edit(rowOf("W1"), "W2");
 
-        world().messages.clear();
-        world().writes().refuseNth(n, qxhost::Write::AddRow);
-        click("pushButton_Ok");
-        world().writes().disarm();
+        point.refusing(world(), [this] { click("pushButton_Ok"); });
 
         EXPECT_EQ(TableRowsOf(harness.part(), 1), materials);
         EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
@@ -180,7 +177,7 @@ TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIs
             EXPECT_EQ(column(2), QStringList({"W2"}));
         }
         dialog.reset();
-    }
+    });
     // Every row of the re-marking was a refusal point, and the last points lay beyond it.
     EXPECT_GT(refused, 5);
     EXPECT_LT(refused, 40);
@@ -223,16 +220,10 @@ TEST_F(DesignationsAcceptTest, AnOkWhoseUnmarkingTheHostRefusesKeepsEveryBlockAn
     const QStringList before = tables();
     open();
     delete rowOf("A2");
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        world().messages.clear();
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(n, qxhost::Write::DeleteTable);
-        click("pushButton_Ok");
-        world().writes().disarm();
-        if (world().writes().refused() == refused) {
-            ASSERT_GT(n, 1);
-            break;
+    EveryRefusal(Refusing::One, qxhost::Write::DeleteTable, [&](RefusalPoint& point) {
+        if (!point.refusing(world(), [this] { click("pushButton_Ok"); })) {
+            ASSERT_GT(point.n, 1);
+            return;
         }
         ASSERT_EQ(world().messages.size(), 1u);
         EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa.");
@@ -240,7 +231,7 @@ TEST_F(DesignationsAcceptTest, AnOkWhoseUnmarkingTheHostRefusesKeepsEveryBlockAn
         EXPECT_EQ(stored(), listed);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(column(2), QStringList({"A1"}));
-    }
+    });
     EXPECT_TRUE(world().messages.empty());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
@@ -280,29 +271,29 @@ TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
 // refused leader is told once, and the dialog closes; the leader taken whole is placed.
 TEST_F(DesignationsAcceptTest, ALeaderTheHostRefusesAtOkIsToldOnce)
 {
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(testing::Message() << "leader " << n << " refused");
-        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
+    EveryRefusal(Refusing::One, qxhost::Write::CreateObject, [&](RefusalPoint& point) {
+        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(point.n)));
         auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
         list({L"Блок 1#M.1#A1##"});
         open();
         dialog->findChild<QCheckBox*>("checkBox_isCreateFootnotesBCO")->setChecked(true);
         edit(rowOf("A1"), "A5");
-        const bool refused = refusing(n, qxhost::Write::CreateObject, [this] { click("pushButton_Ok"); });
+        const bool refused = point.refusing(world(), [this] { click("pushButton_Ok"); });
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
         EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
         dialog.reset();
         if (!refused) {
-            ASSERT_GT(n, 2);
+            ASSERT_GT(point.n, 2);
             EXPECT_TRUE(world().messages.empty());
             EXPECT_EQ(leaderCount(), 2);
-            break;
+            return;
         }
         ASSERT_EQ(world().messages.size(), 1u);
-        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), QString("Не удалось записать изменения в документ cabinet%1.qxa.").arg(n));
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
+                  QString("Не удалось записать изменения в документ cabinet%1.qxa.").arg(point.n));
         EXPECT_EQ(leaderCount(), 1);
-    }
+    });
 }
 
 TEST_F(DesignationsAcceptTest, CancelUnmarksOnlyWhatWasAddedSinceOpening)
@@ -415,9 +406,9 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
         return std::vector<QString>{designation + "#1#1#+24В##", designation + "#2#2#Корпус##", designation + "#3#3###"};
     };
     for (const auto& road : roads) {
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << road.road << ", storage " << n << " refused");
-            const QString file = QString("cabinet_%1_%2.qxa").arg(road.road).arg(n);
+        SCOPED_TRACE(road.road);
+        EveryRefusal(Refusing::One, qxhost::Write::AddStorage, [&](RefusalPoint& point) {
+            const QString file = QString("cabinet_%1_%2.qxa").arg(road.road).arg(point.n);
             top = std::make_unique<qxhost::PartBuilder>(scene().assembly(file));
             auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
             list({L"Блок 1#M.1#A1##"});
@@ -428,15 +419,15 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
             open();
             edit(rowOf("A1"), "A5");
 
-            if (!refusing(n, qxhost::Write::AddStorage, road.act)) {
-                ASSERT_GT(n, 1);
+            if (!point.refusing(world(), road.act)) {
+                ASSERT_GT(point.n, 1);
                 EXPECT_TRUE(world().messages.empty());
                 EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
                 EXPECT_EQ(storedContacts("A5"), contacts("A5"));
                 EXPECT_TRUE(storedContacts("A1").empty());
                 EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
                 dialog.reset();
-                break;
+                return;
             }
             ASSERT_EQ(world().messages.size(), 1u);
             const QString told = QString::fromStdWString(world().messages[0].text);
@@ -456,7 +447,7 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
                 EXPECT_TRUE(dialog->isVisible());
             }
             dialog.reset();
-        }
+        });
     }
 }
 
@@ -466,17 +457,16 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
 TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
 {
     const auto contacts = blockContacts;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(testing::Message() << "storage " << n << " refused");
-        const auto [a1, a2] = swappedBlocks(QString("cabinet%1.qxa").arg(n));
+    EveryRefusal(Refusing::One, qxhost::Write::AddStorage, [&](RefusalPoint& point) {
+        const auto [a1, a2] = swappedBlocks(QString("cabinet%1.qxa").arg(point.n));
 
-        if (!refusing(n, qxhost::Write::AddStorage, [this] { click("pushButton_Ok"); })) {
-            ASSERT_GT(n, 2);
+        if (!point.refusing(world(), [this] { click("pushButton_Ok"); })) {
+            ASSERT_GT(point.n, 2);
             EXPECT_EQ(mark(a1.part(), "refdes_1"), "A2");
             EXPECT_EQ(storedContacts("A2"), contacts("A2", "+24В"));
             EXPECT_EQ(storedContacts("A1"), contacts("A1", "Корпус"));
             dialog.reset();
-            break;
+            return;
         }
         EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
         EXPECT_EQ(mark(a2.part(), "refdes_1"), "A2");
@@ -484,7 +474,7 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
         EXPECT_EQ(storedContacts("A2"), contacts("A2", "Корпус"));
         EXPECT_EQ(world().messages.size(), 1u);
         dialog.reset();
-    }
+    });
 }
 
 // Two blocks swap designations at OK, each with contacts and chains of its own, with the host refusing
@@ -500,24 +490,19 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirO
         std::optional<qxhost::Write> kind;
     } roads[] = {{"storages", qxhost::Write::AddStorage}, {"every", std::nullopt}};
     for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
         int told = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << road.road << " refused from the " << n << "th on");
-            const QString file = QString("cabinet_%1_%2.qxa").arg(road.road).arg(n);
+        EveryRefusal(Refusing::KindFrom, road.kind, [&](RefusalPoint& point) {
+            const QString file = QString("cabinet_%1_%2.qxa").arg(road.road).arg(point.n);
             const auto [a1, a2] = swappedBlocks(file);
             const std::vector<QString> listed = stored();
             const auto connector = [](const qxhost::PartBuilder& b) { return b.part()->GetParts()->GetItem(0); };
             const QStringList tables[] = {TableRowsOf(a1.part(), 0), TableRowsOf(connector(a1), 0), TableRowsOf(a2.part(), 0),
                                           TableRowsOf(connector(a2), 0)};
 
-            world().messages.clear();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseFrom(n, road.kind);
-            click("pushButton_Ok");
-            world().writes().disarm();
-            if (world().writes().refused() == refused) {
+            if (!point.refusing(world(), [this] { click("pushButton_Ok"); })) {
                 // Past the OK's last write: swapped whole, each with its own contacts.
-                ASSERT_GT(n, 3);
+                ASSERT_GT(point.n, 3);
                 EXPECT_TRUE(world().messages.empty());
                 EXPECT_EQ(mark(a1.part(), "refdes_1"), "A2");
                 EXPECT_EQ(mark(connector(a1), "refdes_1"), "A2");
@@ -526,7 +511,7 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirO
                 EXPECT_EQ(storedContacts("A1"), contacts("A1", "Корпус"));
                 EXPECT_FALSE(dialog->isVisible());
                 dialog.reset();
-                break;
+                return;
             }
             ASSERT_EQ(world().messages.size(), 1u);
             const QString message = QString::fromStdWString(world().messages[0].text);
@@ -555,7 +540,7 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirO
             told += line.isEmpty() ? 0 : 1;
             EXPECT_TRUE(dialog->isVisible());
             dialog.reset();
-        }
+        });
         // The host that keeps refusing did leave something changed at some points.
         EXPECT_GT(told, 0) << road.road;
     }

@@ -7,6 +7,7 @@
 #include "frame/attributes.h"
 #include "host/files.h"
 #include "support/filebytes.h"
+#include "support/refusals.h"
 
 using namespace qxapi;
 
@@ -161,28 +162,29 @@ TEST_F(HarnessSubassemblyTest, ARowTheHostRefusesLeavesNoHarness)
     const int children = parts->GetCount();
     const QByteArray sourceBefore = bytes(harnessFile);
     int refused[2] = {0, 0};
-    for (const bool copy : {false, true})
-        for (int n = 1; n <= 10; ++n) {
-            SCOPED_TRACE(std::to_string(copy) + " " + std::to_string(n));
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "a copy" : "a new harness");
+        EveryRefusal(Refusing::One, qxhost::Write::AddRow, [&](RefusalPoint& point) {
             const QString target = file(copy ? "W4.qxa" : "W3.qxa");
-            world().messages.clear();
-            world().writes().refuseNth(n, qxhost::Write::AddRow);
-            const IPartPtr made = copy ? MakeHarnessSubassembly(doc(), target, "W4", "Жгут 4", "ИЗД.04", w1())
-                                       : MakeHarnessSubassembly(doc(), target, "W3", "Кабель", "ИЗД.03", IPartPtr());
-            world().writes().disarm();
+            IPartPtr made;
+            point.refusing(world(), [&] {
+                made = copy ? MakeHarnessSubassembly(doc(), target, "W4", "Жгут 4", "ИЗД.04", w1())
+                            : MakeHarnessSubassembly(doc(), target, "W3", "Кабель", "ИЗД.03", IPartPtr());
+            });
             if (made) {
                 // The refusal point lay beyond this marking: it is whole.
                 EXPECT_TRUE(world().messages.empty());
                 doc()->DeleteObjects({IQuorixAPIObjectPtr(made)});
                 ASSERT_TRUE(QFile::remove(target));
-                continue;
+                return;
             }
             ++refused[copy];
             EXPECT_EQ(world().messages.size(), 1u);
             EXPECT_EQ(parts->GetCount(), children);
             EXPECT_FALSE(QFileInfo::exists(target));
             EXPECT_TRUE(assemblyActive());
-        }
+        });
+    }
     EXPECT_EQ(bytes(harnessFile), sourceBefore);
     EXPECT_EQ(refused[0], 10);
     EXPECT_GT(refused[1], 2);

@@ -7,6 +7,7 @@
 #include "frame/partsearch.h"
 
 #include "host/world.h"
+#include "support/refusals.h"
 
 #include <map>
 
@@ -208,22 +209,19 @@ TEST_F(MarkingTest, ARemarkingTheHostRefusesAnywhereLeavesEveryTableAsItWas)
         markA1();
         const auto before = tables();
         ASSERT_EQ(leaders(), 1u);
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
+            point.arm(world());
             const bool moved = static_cast<bool>(RemarkBlock(a1(), "A1", "A5"));
-            world().writes().disarm();
-            if (world().writes().refused() == refused) {
+            if (!point.disarm(world())) {
                 // Past the last write of the kind: the move went through.
                 ASSERT_TRUE(moved);
-                ASSERT_GT(n, 1);
-                break;
+                ASSERT_GT(point.n, 1);
+                return;
             }
             EXPECT_FALSE(moved);
             EXPECT_EQ(tables(), before);
             EXPECT_EQ(leaders(), 1u);
-        }
+        });
         EXPECT_EQ(rows(L"0#"), (Rows{{L"refdes_1", L"A5", blockDesc}, {L"name", L"Блок питания", nameDesc}}));
         EXPECT_EQ(tableCount(L"0#"), 1);
         EXPECT_EQ(rows(L"0#0#"), connectorRows(L"A5", L"X1", L"Розетка X1", L"B7", L"S1"));

@@ -9,6 +9,7 @@
 
 #include "host/agent.h"
 #include "host/writegate.h"
+#include "support/refusals.h"
 
 #include <qxequip/standin.h>
 
@@ -103,8 +104,7 @@ TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
 {
     list({L"Реле#РЭС-9#K1#relay.qxa#MaksId=1", L"Реле#РЭС-10#K2#relay.qxa#MaksId=2"});
     const qxapi::IQuorixDocument3DPtr assembly = ActiveDocument3D();
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(testing::Message() << qxhost::writeName(GetParam()) << " " << n);
+    EveryRefusal(Refusing::One, GetParam(), [&](RefusalPoint& point) {
         // Each try from the same start: K1's block alone in the assembly.
         dialog.reset();
         std::vector<qxapi::IQuorixAPIObjectPtr> placed;
@@ -119,7 +119,7 @@ TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
         tree()->clearSelection();
         rowOf("K1")->setSelected(true);
         rowOf("K2")->setSelected(true);
-        const bool refused = refusing(n, GetParam(), [this] { place(); });
+        const bool refused = point.refusing(world(), [this] { place(); });
         EXPECT_TRUE(dialog->isEnabled());
         // Each designation on one part at most, and a row says "Да" when a part carries it.
         std::map<QString, std::vector<qxapi::IPartPtr>> carriers;
@@ -135,16 +135,16 @@ TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
         // No part of this try stands without its designation; K1's old block does once replaced.
         EXPECT_EQ(carriers[""].size(), newK1 ? 1u : 0u);
         if (!refused) {
-            ASSERT_GT(n, 1);
+            ASSERT_GT(point.n, 1);
             EXPECT_TRUE(world().messages.empty());
             EXPECT_TRUE(newK1);
             EXPECT_EQ(MaksId(carriers["K2"].front()), "2");
-            break;
+            return;
         }
         EXPECT_EQ(children(), 2);
         ASSERT_EQ(world().messages.size(), 1u);
         EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa.");
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, ModelInsertionRefused,

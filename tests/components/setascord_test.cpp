@@ -5,6 +5,7 @@
 #include "components/SetAsCord.h"
 #include "frame/partsearch.h"
 #include "host/files.h"
+#include "support/refusals.h"
 
 using namespace qxapi;
 
@@ -128,16 +129,17 @@ TEST_F(SetAsCordTest, AMarkingRowTheHostRefusesLeavesBothPlacesAsTheyWere)
 {
     const QByteArray fileBefore = bytes(cableFile);
     const std::wstring nameBefore = cable()->GetName();
-    for (int n = 1; n <= 10; ++n) {
-        SCOPED_TRACE(n);
-        world().messages.clear();
-        world().writes().refuseNth(n, qxhost::Write::AddRow);
-        EXPECT_FALSE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
-        world().writes().disarm();
+    const int refused = EveryRefusal(Refusing::One, qxhost::Write::AddRow, [&](RefusalPoint& point) {
+        bool marked = false;
+        point.refusing(world(), [&] { marked = static_cast<bool>(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02")); });
+        if (!point.refused()) {
+            EXPECT_TRUE(marked);
+            EXPECT_TRUE(world().messages.empty());
+            EXPECT_EQ(ClassifyPart(cable()), PartKind::Harness);
+            return;
+        }
+        EXPECT_FALSE(marked);
         expectToldAndLeftAsItWas(fileBefore, nameBefore);
-    }
-    world().messages.clear();
-    EXPECT_TRUE(SetAsCord(cable(), "W2", "Кабель питания", "ИЗД.02"));
-    EXPECT_TRUE(world().messages.empty());
-    EXPECT_EQ(ClassifyPart(cable()), PartKind::Harness);
+    });
+    EXPECT_EQ(refused, 10);
 }

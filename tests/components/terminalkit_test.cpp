@@ -10,6 +10,7 @@
 #include "host/agent.h"
 #include "host/files.h"
 #include "host/writegate.h"
+#include "support/refusals.h"
 
 #include <QAction>
 #include <QDir>
@@ -317,13 +318,12 @@ TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
     open();
     const std::vector<QString> storedBefore = stored();
     const QString kitFile = folder + "/Terminal_XT1.qxa";
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(testing::Message() << qxhost::writeName(GetParam()) << " " << n);
+    EveryRefusal(Refusing::One, GetParam(), [&](RefusalPoint& point) {
         select({"XT1_1", "XT1_2"});
-        const bool refused = refusing(n, GetParam(), [this] { makeKit(); });
+        const bool refused = point.refusing(world(), [this] { makeKit(); });
         EXPECT_TRUE(dialog->isEnabled());
         if (!refused) {
-            ASSERT_GT(n, 1);
+            ASSERT_GT(point.n, 1);
             EXPECT_TRUE(world().messages.empty());
             ASSERT_EQ(children()->GetCount(), 1);
             const qxapi::IPartPtr kit = children()->GetItem(0);
@@ -332,7 +332,7 @@ TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
             EXPECT_EQ(points(kit, qxapi::qx3d_conjunctivePoint).size(), 2u);
             EXPECT_EQ(column(2), (QStringList{"XT1"}));
             EXPECT_EQ(stored(), (std::vector<QString>{"Клеммник наборный XT1##XT1####"}));
-            break;
+            return;
         }
         // What was refused, then the assembly, which the kit taken out leaves without it.
         ASSERT_EQ(world().messages.size(), 1u);
@@ -349,7 +349,7 @@ TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
         EXPECT_EQ(stored(), storedBefore);
         EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
         EXPECT_EQ(column(3), (QStringList{"", ""}));
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, TerminalKitRefused,

@@ -11,6 +11,7 @@
 #include "support/catalogue.h"
 #include "support/modalscript.h"
 #include "support/qtprinters.h"
+#include "support/refusals.h"
 #include "support/tableview.h"
 #include "support/typedrecord.h"
 #include "twoharnessfixture.h"
@@ -169,8 +170,7 @@ TEST_F(ConnectionColour, ATubeNeverShowsAColourItsRouteDoesNotHoldAndARefusalIsT
     open({record("W1", 1, "1"), record("W1", 2, "2"), record("W2", 1, "3")});
     const std::pair<Ref<ModelObj>, Ref<ModelObj>> routed[] = {{route1, tube1}, {route1b, tube1b}, {route3, tube3}};
     for (const qxhost::Write kind : {qxhost::Write::BeginEdit, qxhost::Write::SetCell, qxhost::Write::UpdateObject})
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             for (const auto& [route, tube] : routed) {
                 tube->GetColorParam()->SetColor(111);
                 ASSERT_TRUE(AddRowAttribute(qxapi::IQuorixAPIObjectPtr(route.get()), 0, "color", "111", "color"));
@@ -179,22 +179,21 @@ TEST_F(ConnectionColour, ATubeNeverShowsAColourItsRouteDoesNotHoldAndARefusalIsT
             ModalScript script(world());
             chooseColour(script, "Красный");
             select({row("W1", 0), row("W1", 1), row("W2", 0)});
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
+            point.arm(world());
             click("pushButton_Connect_Color");
-            world().writes().disarm();
+            const bool refused = point.disarm(world());
             for (const auto& [route, tube] : routed)
                 if (colourOf(tube) == 255u) {
                     EXPECT_EQ(rowValue(qxapi::IModelObjectPtr(route.get()), "color"), "255");
                 }
-            if (world().writes().refused() == refused) {
-                ASSERT_GT(n, 1);
+            if (!refused) {
+                ASSERT_GT(point.n, 1);
                 EXPECT_TRUE(world().messages.empty());
-                break;
+                return;
             }
             ASSERT_EQ(world().messages.size(), 1u);
             EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
-        }
+        });
 }
 
 TEST_F(ConnectionColour, RowsOfEqualTextsEachColourTheirOwnRecord)
@@ -495,17 +494,14 @@ TEST_F(LinkLines, APressTheHostRefusesAWriteOfIsPutBackWholeAndTold)
     QStringList before = lines();
     for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject, Write::CreateAttribute,
                              Write::AddRow, Write::SetCell})
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
-            world().messages.clear();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
-            select({row("W1", 0), row("W1", 1)});
-            click("pushButton_Connect_CreateLines");
-            world().writes().disarm();
-            if (world().writes().refused() == refused) {
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
+            const bool refused = point.refusing(world(), [this] {
+                select({row("W1", 0), row("W1", 1)});
+                click("pushButton_Connect_CreateLines");
+            });
+            if (!refused) {
                 // Drawn whole: one new line for each connection, in place of its earlier one.
-                ASSERT_GT(n, 1);
+                ASSERT_GT(point.n, 1);
                 EXPECT_TRUE(world().messages.empty());
                 const QStringList drawn = lines();
                 for (const QString& line : before)
@@ -514,12 +510,12 @@ TEST_F(LinkLines, APressTheHostRefusesAWriteOfIsPutBackWholeAndTold)
                     EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [&](const QString& l) { return l.endsWith(line); }), 1)
                         << drawn.join(", ").toStdString();
                 before = drawn;
-                break;
+                return;
             }
             EXPECT_EQ(lines(), before);
             ASSERT_EQ(world().messages.size(), 1u);
             EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
-        }
+        });
 }
 
 TEST_F(LinkLines, DrawingAgainDeletesTheReplacedLinesInOneCallBeforeTheEditEnds)

@@ -50,15 +50,18 @@ protected:
         s2 = w1->spline(L"s2", {{10, 0, 0}, {10, 20, 0}});
         s3 = w1->spline(L"s3", {{0, 50, 0}, {20, 50, 0}});
         s4 = w1->spline(L"s4", {{20, 50, 0}, {20, 70, 0}});
+        // Routes carry their bundle diameter, as formed routes do: one without is no route.
         route1 = w1->route(L"Трасса_1", {s1, s2}, L"1");
         PartBuilder::rows(*route1, {{L"refBeginBlock", L"A1*X1:1", {}},
                                     {L"refEndBlock", L"A2*X2:1", {}},
                                     {L"refBegin", L"XS1:1", {}},
-                                    {L"refEnd", L"XS2:1", {}}});
+                                    {L"refEnd", L"XS2:1", {}},
+                                    {L"diam", L"2.5", {}}});
         PartBuilder::rows(*route1, {{L"cable_name", L"A", {}}, {L"n_cable", L"2", {}}}, 1);
         PartBuilder::rows(*route1, {{L"cable_name", L"B", {}}, {L"n_cable", L"1", {}}}, 2);
         tube1 = w1->tube(L"Трубка ПВХ 4", route1, 4.0);
         route2 = w1->route(L"Трасса_2", {s1}, L"2");
+        PartBuilder::rows(*route2, {{L"diam", L"2.5", {}}});
         route3 = w1->route(L"Трасса_3", {s3, s4}, L"3", 2.0);
     }
     void TearDown() override
@@ -236,7 +239,9 @@ TEST_F(InformationWindowReport, BlocksAndHarnessesGetTheBlockVariant)
                                                  "A1*X1:1_A2*X2:1 (XS1:1_XS2:1)\r\n"
                                                  "A9*X1:1_A1*X4:1 (_)\r\n" +
                                                      sep);
-    // A route contour: the harness's block variant, the route and its length, no wires line.
+    // A route contour: the harness's block variant, the route, no wires line. Its record's end at
+    // XS2 lies on no connector of the harness, so it is no route its record can use: not built, and
+    // without a length.
     EXPECT_EQ(report(api(route1)), "БЦО: W1\r\n"
                                    "Обозначение: ЖГ.001\r\n"
                                    "Наименование: Жгут питания\r\n"
@@ -245,8 +250,8 @@ TEST_F(InformationWindowReport, BlocksAndHarnessesGetTheBlockVariant)
                                    "A1*X1:1_A2*X2:1 (XS1:1_XS2:1)\r\n"
                                    "A7*X1:1_A8*X2:1 (XS3:1_XS4:1)\r\n" +
                                        sep +
-                                       "Трасса A1*X1:1_A2*X2:1 (XS1:1_XS2:1)\r\n"
-                                       "Длина, мм 30.000\r\n" +
+                                       "Трасса A1*X1:1_A2*X2:1 (XS1:1_XS2:1): трасса не построена\r\n"
+                                       "Длина, мм —\r\n" +
                                        sep);
 }
 

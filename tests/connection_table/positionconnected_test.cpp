@@ -8,6 +8,7 @@
 #include "host/mates.h"
 #include "host/references.h"
 #include "host/writegate.h"
+#include "support/refusals.h"
 
 #include <algorithm>
 #include <map>
@@ -138,14 +139,10 @@ TEST_F(PositionConnected, APairTheHostRefusesAWriteOfKeepsItsEarlierMatesAndTheR
         return ids;
     };
     for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject, Write::AddMate, Write::UpdateMate})
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
+            const int n = point.n;
             const auto before = matesById();
-            const std::uint64_t refused = world().writes().refused();
-            world().messages.clear();
-            world().writes().refuseNth(n, kind);
-            click("pushButton_Connect_Position");
-            world().writes().disarm();
+            const bool refused = point.refusing(world(), [this] { click("pushButton_Connect_Position"); });
             EXPECT_EQ(sorted(model()), mated);
             const auto after = matesById();
             ASSERT_EQ(after.size(), 4u);
@@ -157,11 +154,11 @@ TEST_F(PositionConnected, APairTheHostRefusesAWriteOfKeepsItsEarlierMatesAndTheR
                 else
                     EXPECT_TRUE(std::none_of(ids.begin(), ids.end(), [&](int id) { return earlier.count(id) > 0; }));
             }
-            if (world().writes().refused() == refused) {
+            if (!refused) {
                 ASSERT_GT(n, 1);
                 EXPECT_EQ(kept, 0);
                 EXPECT_TRUE(world().messages.empty());
-                break;
+                return;
             }
             const bool hostOwn = kind == Write::UpdateObject && n > 8;
             EXPECT_EQ(kept, hostOwn || (kind == Write::BeginEdit && n > 2) ? 0 : 1);
@@ -169,7 +166,7 @@ TEST_F(PositionConnected, APairTheHostRefusesAWriteOfKeepsItsEarlierMatesAndTheR
             if (!hostOwn) {
                 EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
             }
-        }
+        });
 }
 
 TEST_F(PositionConnected, ABlockWithoutTheNamedConnectorIsMatedItselfAndAnUnknownHarnessNotAtAll)

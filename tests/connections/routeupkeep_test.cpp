@@ -12,6 +12,7 @@
 #include "support/casename.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
+#include "support/refusals.h"
 
 #include <QHash>
 #include <QStringList>
@@ -170,22 +171,18 @@ TEST_F(RouteUpkeep, ARenameTheHostRefusesAnywhereLeavesEveryRouteAsItWas)
         recoloured["W1"].insert(GetConnectionParams(edit.before)[prmId], edit);
     }
     const std::map<std::wstring, std::wstring> before = routes();
-    int n = 1;
-    for (;; ++n) {
-        SCOPED_TRACE(n);
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(n);
+    const int refused = EveryRefusal(Refusing::One, std::nullopt, [&](RefusalPoint& point) {
+        point.arm(world());
         const QStringList notRenamed = RenameRoutes(recoloured);
-        world().writes().disarm();
-        if (world().writes().refused() == refused) {
+        if (!point.disarm(world())) {
             EXPECT_TRUE(notRenamed.isEmpty());
-            break;
+            return;
         }
         EXPECT_EQ(notRenamed, QStringList({"W1"}));
         EXPECT_EQ(routes(), before);
-    }
+    });
     // The edit of the part, the two rows of each route, its name and its tube, at least.
-    EXPECT_GT(n, 1 + 3 * (2 * 3 + 1 + 1));
+    EXPECT_GT(refused, 3 * (2 * 3 + 1 + 1));
     EXPECT_EQ(routes().count(L"Трасса_XS1:3_XS9:8"), 1u);
     EXPECT_EQ(routes().count(L"tube 255"), 1u);
 }

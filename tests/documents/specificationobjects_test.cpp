@@ -10,6 +10,7 @@
 #include "host/writegate.h"
 #include "support/modulefixture.h"
 #include "support/probestep.h"
+#include "support/refusals.h"
 #include "support/samplerun.h"
 
 #include <QCoreApplication>
@@ -311,17 +312,11 @@ TEST_F(SpecificationObjectsModule, AHarnessWhoseEditOrGroupTheHostRefusesKeepsIt
     };
     form();
     for (const qxhost::Write kind : {qxhost::Write::BeginEdit, qxhost::Write::CreateObject}) {
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             std::map<std::wstring, qxapi::IModelObjectPtr> before;
             for (const auto& [name, path] : harnesses)
                 before[name] = group(path);
-            world().messages.clear();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
-            form();
-            world().writes().disarm();
-            const bool none = world().writes().refused() == refused;
+            const bool none = !point.refusing(world(), form);
             ASSERT_EQ(world().messages.size(), none ? 0u : 1u);
             const std::wstring told = none ? std::wstring() : world().messages[0].text;
             int named = 0;
@@ -337,9 +332,8 @@ TEST_F(SpecificationObjectsModule, AHarnessWhoseEditOrGroupTheHostRefusesKeepsIt
             }
             EXPECT_EQ(named, none ? 0 : 1) << QString::fromStdWString(told).toStdString();
             if (none) {
-                ASSERT_GT(n, 2);
-                break;
+                ASSERT_GT(point.n, 2);
             }
-        }
+        });
     }
 }

@@ -10,6 +10,7 @@
 #include "host/mates.h"
 #include "host/runner/unfolding.h"
 #include "host/world.h"
+#include "support/refusals.h"
 
 #include <QDirIterator>
 
@@ -576,17 +577,12 @@ TEST_F(BranchParts, AnUnfoldingIsSavedWholeOrNotAtAllWhateverWriteTheHostRefuses
     int refusedInCopy = 0;
     for (int k = 0; k < qxhost::writeKinds; ++k) {
         const auto kind = static_cast<qxhost::Write>(k);
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
-            ASSERT_LT(n, 400);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
+            ASSERT_LT(point.n, 400);
             QFile::remove(target);
-            world().messages.clear();
             inCopy = false;
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
-            const IQuorixDocument3DPtr unfolded = build(at({0}), target);
-            const bool reached = world().writes().refused() > refused;
-            world().writes().disarm();
+            IQuorixDocument3DPtr unfolded;
+            point.refusing(world(), [&] { unfolded = build(at({0}), target); });
             // A build stopped before the file was asked for leaves the answer unasked.
             agent().clear();
             refusedInCopy += inCopy ? 1 : 0;
@@ -603,9 +599,7 @@ TEST_F(BranchParts, AnUnfoldingIsSavedWholeOrNotAtAllWhateverWriteTheHostRefuses
                 EXPECT_TRUE(assemblyActive());
             }
             EXPECT_EQ(openDocuments(), open);
-            if (!reached)
-                break;
-        }
+        });
     }
     world().writes().onRefusal = nullptr;
     EXPECT_GT(refusedInCopy, 40);

@@ -14,6 +14,7 @@
 #include "host/curves.h"
 #include "host/files.h"
 #include "host/world.h"
+#include "support/refusals.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -793,21 +794,15 @@ TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHo
     for (const bool persistent : {false, true})
     for (int k = 0; k < qxhost::writeKinds; ++k) {
         const auto kind = static_cast<qxhost::Write>(k);
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << (persistent ? " from " : " ") << n);
-            ASSERT_LT(n, 400);
-            world_->messages.clear();
+        EveryRefusal(persistent ? Refusing::KindFrom : Refusing::One, kind, [&](RefusalPoint& point) {
+            ASSERT_LT(point.n, 400);
             inUnfolding = false;
-            const std::uint64_t refused = world().writes().refused();
-            if (persistent)
-                world().writes().refuseFrom(n, kind);
-            else
-                world().writes().refuseNth(n, kind);
-            const UnfoldingRebuildResult result = rebuild(target);
-            // An update stopped before it asks for the file leaves the answer unplayed.
-            agent().clear();
-            const bool reached = world().writes().refused() > refused;
-            world().writes().disarm();
+            UnfoldingRebuildResult result;
+            point.refusing(world(), [&] {
+                result = rebuild(target);
+                // An update stopped before it asks for the file leaves the answer unplayed.
+                agent().clear();
+            });
             EXPECT_EQ(bytes(target), saved);
             if (result.updated) {
                 const auto now = unfoldingPieces(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
@@ -846,9 +841,7 @@ TEST_F(UnfoldingRebuild, EachPartOfTheUnfoldingIsUpdatedOrKeptWhateverWriteTheHo
             // Every connector still stands in the harness: a refusal is never told as one lost.
             for (const std::wstring& message : messages())
                 EXPECT_EQ(message.find(L"не найден в жгуте"), std::wstring::npos) << QString::fromStdWString(message).toStdString();
-            if (!reached)
-                break;
-        }
+        });
     }
     world().writes().onRefusal = nullptr;
     EXPECT_GT(kept, 10);
@@ -958,16 +951,11 @@ TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGo
     ASSERT_FALSE(before.isEmpty());
     inHarness([](qxhost::Document& own) { PartBuilder(own, {0}).rows({{L"note", L"экран", {}}}); });
     int refusals = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        ASSERT_LT(n, 400);
+    EveryRefusal(Refusing::One, qxhost::Write::AddRow, [&](RefusalPoint& point) {
+        ASSERT_LT(point.n, 400);
         writeBytes(target, start);
-        world_->messages.clear();
-        const std::uint64_t refusedBefore = world().writes().refused();
-        world().writes().refuseNth(n, qxhost::Write::AddRow);
-        const UnfoldingRebuildResult r = update();
-        const bool reached = world().writes().refused() > refusedBefore;
-        world().writes().disarm();
+        UnfoldingRebuildResult r;
+        point.refusing(world(), [&] { r = update(); });
         if (r.updated) {
             const QStringList rows = rowsOfXS1(IQuorixDocument3DPtr(world().application().GetActiveDocument()));
             if (r.connectorsKept.isEmpty()) {
@@ -985,9 +973,7 @@ TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGo
             IQuorixDocumentPtr(world().application().GetActiveDocument())->Close(qxCloseDiscard);
         }
         doc()->Activate();
-        if (!reached)
-            break;
-    }
+    });
     EXPECT_GT(refusals, 0);
     writeBytes(target, start);
     world_->messages.clear();

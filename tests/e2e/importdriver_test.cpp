@@ -6,6 +6,7 @@
 #include "host/runner/mates.h"
 #include "support/filebytes.h"
 #include "support/modulefixture.h"
+#include "support/refusals.h"
 #include "support/storagevalues.h"
 
 #include <QApplication>
@@ -273,8 +274,8 @@ class ImportDriverRefusals : public ImportDriver, public testing::WithParamInter
 TEST_P(ImportDriverRefusals, ATableTheHostRefusesLeavesTheImportIncomplete)
 {
     world().expectDiagnostics();
-    ASSERT_TRUE(refusing(GetParam(), qxhost::Write::CreateAttribute, [&] { importSample(); }))
-        << "the import makes fewer tables than its file asks";
+    RefusalPoint point(GetParam(), Refusing::One, qxhost::Write::CreateAttribute);
+    ASSERT_TRUE(point.refusing(world(), [&] { importSample(); })) << "the import makes fewer tables than its file asks";
     // Without its harness the import asks for no connector model.
     world().agent().clear();
     const QString told = QString::fromStdWString(lastMessage());
@@ -516,32 +517,27 @@ TEST_F(ImportDriver, AMaterialRewrittenWithAHostThatKeepsRefusingIsWholeOrKeptOr
         const auto w7 = tablesOf(2);
         return w7.size() > 1 ? w7[1]->rows() : decltype(w7[1]->rows())();
     };
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(testing::Message() << "cells refused from the " << n << "th on");
+    EveryRefusal(Refusing::KindFrom, qxhost::Write::SetCell, [&](RefusalPoint& point) {
         const auto before = material();
         ASSERT_FALSE(before.empty());
-        world().messages.clear();
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseFrom(n, qxhost::Write::SetCell);
-        import(0, {Step::openFile(file.toStdWString())});
-        world().writes().disarm();
+        const bool refused = point.refusing(world(), [&] { import(0, {Step::openFile(file.toStdWString())}); });
         const auto after = material();
         const auto w7 = tablesOf(2);
         ASSERT_EQ(w7.size(), 2u);
         const bool rewritten = value(w7[1], L"name") == L"Трубка ТУТ 8/4" && value(w7[1], L"value") == L"0.75";
-        if (world().writes().refused() == refused) {
+        if (!refused) {
             EXPECT_TRUE(rewritten);
             EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
-            break;
+            return;
         }
         if (after == before || rewritten)
-            continue;
+            return;
         // Left part-way: the message names W7's tables as changed.
         QStringList told;
         for (const auto& message : world().messages)
             told << QString::fromStdWString(message.text);
         EXPECT_TRUE(told.join('\n').contains("Не удалось отменить изменения в документе")) << told.join('\n').toStdString();
-    }
+    });
 }
 
 TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBesideIt)

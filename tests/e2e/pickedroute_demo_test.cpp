@@ -1,5 +1,6 @@
 // A route the user picked in the sample keeps its curves when the harness is formed again because
 // another connection's wire was changed.
+#include "support/refusals.h"
 #include "support/samplerun.h"
 
 #include <QJsonObject>
@@ -86,47 +87,43 @@ TEST(PickedRouteDemo, RoutePickingWithContourUpdatesRefusedFromEachOnKeepsRouteO
     constexpr int picking = 72;
     struct Played {
         qxhost::StoredState before, after;
-        std::uint64_t refused = 0;
     };
-    // The sample up to the picking, with the contour updates refused from the n-th on (none at 0).
-    const auto play = [](int n) {
+    // The sample up to the picking, with the point's refusal armed in it (none without a point).
+    const auto play = [](RefusalPoint* point) {
         QTemporaryDir dir;
         Played played;
         qxhost::SessionOptions options = sampleOptions(dir.filePath("out"));
         const QString outDir = options.outDir;
-        std::uint64_t refusedBefore = 0;
         options.stepHooks.before = [&](int step, const QString&, qxhost::World& world) {
             if (step != picking)
                 return;
             played.before = qxhost::storedState(world, outDir);
-            refusedBefore = world.writes().refused();
-            if (n > 0)
-                world.writes().refuseFrom(n, qxhost::Write::UpdateContour);
+            if (point)
+                point->arm(world);
         };
         options.stepHooks.after = [&](int step, const QString&, qxhost::World& world) {
             if (step < picking)
                 return true;
-            world.writes().disarm();
+            if (point)
+                point->disarm(world);
             played.after = qxhost::storedState(world, outDir);
-            played.refused = world.writes().refused() - refusedBefore;
             return false;
         };
         (void)runSession(options);
         return played;
     };
-    const Played whole = play(0);
+    const Played whole = play(nullptr);
     ASSERT_FALSE(whole.after.entries.isEmpty());
     ASSERT_FALSE(whole.before.sameData(whole.after));
     const QString routeOne = QStringLiteral("Трасса_XS1:1_XS2:1");
     int short_ = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(testing::Message() << "contour updates refused from the " << n << "th on");
-        const Played refused = play(n);
+    EveryRefusal(Refusing::KindFrom, qxhost::Write::UpdateContour, [&](RefusalPoint& point) {
+        const Played refused = play(&point);
         ASSERT_FALSE(refused.after.entries.isEmpty());
-        if (refused.refused == 0) {
+        if (!point.refused()) {
             EXPECT_TRUE(refused.after.sameData(whole.after)) << storedDifferences(whole.after, refused.after).join("\n").toStdString();
-            ASSERT_GT(n, 3);
-            break;
+            ASSERT_GT(point.n, 3);
+            return;
         }
         const QStringList messages = refused.after.messages.mid(refused.before.messages.size());
         const QString text = messages.join('\n');
@@ -145,7 +142,7 @@ TEST(PickedRouteDemo, RoutePickingWithContourUpdatesRefusedFromEachOnKeepsRouteO
             ++short_;
             EXPECT_FALSE(messages.isEmpty());
         }
-    }
+    });
     EXPECT_GT(short_, 0);
 }
 

@@ -6,6 +6,7 @@
 // state with such messages naming every document left changed; never with the step's own report of
 // success.
 #include "qxapi/enums.h"
+#include "support/refusals.h"
 #include "support/samplerun.h"
 
 #include <QFile>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -474,17 +476,9 @@ public:
             if (step != p.step)
                 return;
             refusedBefore = world.writes().refused();
-            switch (persist) {
-            case Persist::Single:
-                world.writes().refuseNth(p.n, p.kind);
-                break;
-            case Persist::Kind:
-                world.writes().refuseFrom(p.n, p.kind);
-                break;
-            case Persist::All:
-                world.writes().refuseEverythingFrom(p.n, p.kind);
-                break;
-            }
+            RefusalPoint(p.n, persist == Persist::Single ? Refusing::One : persist == Persist::Kind ? Refusing::KindFrom : Refusing::EverythingFrom,
+                         p.kind)
+                .arm(world);
             world.writes().onRefusal = [&site](Write) {
                 if (site.isEmpty())
                     site = librarySite();
@@ -769,25 +763,74 @@ void expectReferenceAgrees(const Sweep& road)
                           << road.describe(int(i) + 1).toStdString() << ": " << d.toStdString();
 }
 
-// Plays the sample of a road, each kind of refusal in turn, once its successful run's documents agree;
-// with twice, the road is first played twice to see that both plays store
-// the same.
-void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample, bool twice = false)
+// The successful run of a road (a scenario of the samples), played once in a test program for all
+// the points of its sample that the program plays.
+const Sweep& playedRoad(const QString& scenario)
 {
-    QTemporaryDir dir;
-    const Sweep road(dir.filePath("out"), scenario);
-    ASSERT_TRUE(road.ok());
-    expectReferenceAgrees(road);
-    if (twice) {
-        const Sweep again(dir.filePath("elsewhere"), scenario);
-        ASSERT_TRUE(again.ok());
-        ASSERT_NO_FATAL_FAILURE(expectAlike(road.baseline(), again.baseline()));
-    }
-    for (const Persist persist : {Persist::Single, Persist::Kind, Persist::All}) {
-        QSet<QString> silentNow;
-        if (const std::vector<Point> points = sampled(road, sample, persist, silentNow); !points.empty())
-            sweepRoad(road, persist, points, false, silentNow);
-    }
+    static QTemporaryDir dir;
+    static std::map<QString, std::unique_ptr<Sweep>> roads;
+    std::unique_ptr<Sweep>& road = roads[scenario];
+    if (!road)
+        road = std::make_unique<Sweep>(dir.filePath(QFileInfo(scenario).completeBaseName()), scenario);
+    return *road;
+}
+
+// A point of a road's sample, a test of its own: ctest's shards share a sample by its points.
+struct SampleCase {
+    const char* road;
+    SamplePoint point;
+};
+
+// "step27_AddStorage_1_kind"; n 0 is the step's last write of the kind.
+std::string samplePointName(const SamplePoint& p)
+{
+    return "step" + std::to_string(p.step) + "_" + std::string(qxhost::writeName(p.kind)) + "_" +
+           (p.n == 0 ? std::string("last") : std::to_string(p.n)) + "_" + persistName(p.persist);
+}
+
+std::string sampleCaseName(const testing::TestParamInfo<SampleCase>& info) { return samplePointName(info.param.point); }
+
+// The points of each road whose every line and branch of the library other tests and points run
+// too, as a coverage build measured them: they only run those paths again. The sanitizer stage
+// leaves them to the Release stage, which plays every point (tests/CMakeLists.txt); a point not
+// named here is played in both.
+const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
+    {"scenario.json", "step7_DeleteRow_1_single"},      {"scenario.json", "step9_AddRow_1_single"},
+    {"scenario.json", "step9_SetCell_last_single"},     {"scenario.json", "step11_CreateAttribute_1_single"},
+    {"scenario.json", "step12_AddStorage_1_single"},    {"scenario.json", "step21_UpdatePart_1_single"},
+    {"scenario.json", "step23_AddComponent_1_single"},  {"scenario.json", "step23_AddMate_1_kind"},
+    {"scenario.json", "step27_AddStorage_1_kind"},      {"scenario.json", "step49_BeginEdit_1_single"},
+    {"scenario.json", "step54_AddRow_1_all"},           {"scenario.json", "step54_AddRow_last_single"},
+    {"scenario.json", "step54_CreateObject_1_single"},  {"scenario.json", "step69_CreateObject_3_kind"},
+    {"scenario.json", "step69_UpdateObject_5_single"},  {"scenario.json", "step72_AddRow_1_single"},
+    {"scenario.json", "step72_UpdateContour_1_kind"},   {"scenario.json", "step72_UpdateContour_1_single"},
+    {"scenario.json", "step72_UpdateContour_3_kind"},   {"scenario.json", "step74_AddMate_1_single"},
+    {"scenario.json", "step77_AddMate_3_single"},       {"scenario.json", "step85_AddRow_last_single"},
+    {"scenario.json", "step86_AddRow_1_kind"},          {"scenario.json", "step86_DeleteTable_1_single"},
+    {"scenario.json", "step92_AddComponent_3_single"},  {"scenario.json", "step92_CreateAttribute_4_kind"},
+    {"scenario.json", "step97_BeginEdit_1_single"},     {"scenario.json", "step98_BeginEdit_1_single"},
+    {"scenario.json", "step102_UpdateContour_2_single"}, {"scenario.json", "step105_UpdateObject_4_kind"},
+    {"scenario.json", "step107_AddComponent_1_single"}, {"scenario.json", "step107_AddRow_last_single"},
+    {"scenario.json", "step107_CreateDocument_1_all"},  {"scenario.json", "step107_UpdateMate_1_single"},
+    {"scenario.json", "step108_UpdateObject_1_single"}, {"scenario.json", "step112_CreateDocument_1_single"},
+    {"scenario.json", "step112_SaveAs_1_single"},       {"scenario.json", "step112_SetProperty_1_single"},
+    {"loom-scenario.json", "step3_SetCell_1_single"},   {"loom-scenario.json", "step7_BeginEdit_1_kind"},
+    {"loom-scenario.json", "step7_CreateObject_1_all"}, {"loom-scenario.json", "step9_SaveAs_1_single"},
+    {"loom-scenario.json", "step12_AddRow_1_single"},   {"loom-scenario.json", "step12_AddStorage_1_kind"},
+    {"loom-scenario.json", "step12_AddStorage_3_single"}, {"loom-scenario.json", "step14_BeginEdit_1_all"},
+    {"loom-scenario.json", "step14_SaveAs_1_single"},   {"loom-scenario.json", "step17_SetCell_1_single"},
+    {"loom-scenario.json", "step17_SetCell_2_kind"},    {"loom-scenario.json", "step20_Save_1_all"},
+};
+
+// The points of a road's sample whose paths no other test runs, or (again) those that only run
+// paths the others run.
+std::vector<SampleCase> sampleCases(const char* road, const std::vector<SamplePoint>& sample, bool again)
+{
+    std::vector<SampleCase> cases;
+    for (const SamplePoint& point : sample)
+        if (pathsRunElsewhere.contains({road, samplePointName(point)}) == again)
+            cases.push_back({road, point});
+    return cases;
 }
 
 const std::vector<SamplePoint> sampleRoad = {
@@ -1043,16 +1086,61 @@ TEST(SampleRunStoredState, TwoPlaysStoreTheSameAfterEveryStep)
     expectAlike(sampleScenario().recorded, again.baseline());
 }
 
-// VIVEV_SWEEP=full plays every point of the road VIVEV_SWEEP_SCENARIO names (a scenario of the
-// samples folder, "scenario.json" by default), refusing as VIVEV_SWEEP_PERSIST says: "kind" every
-// write of the point's kind from it on, "all" every write of any kind from it on; one write alone
-// otherwise.
+// Two plays of the loom's road store the same after every step and make the same writes: what the
+// sweep compares differs by the refusal alone.
+TEST(RefusalSweep, TwoPlaysOfTheLoomRoadStoreTheSameAfterEveryStep)
+{
+    const Sweep& road = playedRoad(QStringLiteral("loom-scenario.json"));
+    ASSERT_TRUE(road.ok());
+    QTemporaryDir dir;
+    const Sweep again(dir.filePath("elsewhere"), QStringLiteral("loom-scenario.json"));
+    ASSERT_TRUE(again.ok());
+    expectAlike(road.baseline(), again.baseline());
+}
+
+// Every point left to the Release stage is a point of its road's sample: one renamed or taken out
+// goes from the list too.
+TEST(RefusalSweep, ThePointsLeftToTheReleaseStageAreOfTheSample)
+{
+    for (const auto& entry : pathsRunElsewhere) {
+        const std::vector<SamplePoint>& sample = entry.first == "scenario.json" ? sampleRoad : loomRoad;
+        EXPECT_TRUE(std::any_of(sample.begin(), sample.end(), [&entry](const SamplePoint& p) { return samplePointName(p) == entry.second; }))
+            << entry.first << " " << entry.second;
+    }
+}
+
+// Each point of a road's sample, in its own way of refusing, is done or told.
+class RefusalSweepSample : public testing::TestWithParam<SampleCase> {};
+
+TEST_P(RefusalSweepSample, IsDoneOrTold)
+{
+    const Sweep& road = playedRoad(QString::fromUtf8(GetParam().road));
+    ASSERT_TRUE(road.ok());
+    const SamplePoint& point = GetParam().point;
+    QSet<QString> silentNow;
+    const std::vector<Point> points = sampled(road, {point}, point.persist, silentNow);
+    ASSERT_EQ(points.size(), 1u);
+    sweepRoad(road, point.persist, points, false, silentNow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, RefusalSweepSample, testing::ValuesIn(sampleCases("scenario.json", sampleRoad, false)), sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(DemoAgain, RefusalSweepSample, testing::ValuesIn(sampleCases("scenario.json", sampleRoad, true)),
+                         sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(Loom, RefusalSweepSample, testing::ValuesIn(sampleCases("loom-scenario.json", loomRoad, false)),
+                         sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(LoomAgain, RefusalSweepSample, testing::ValuesIn(sampleCases("loom-scenario.json", loomRoad, true)),
+                         sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(Editing, RefusalSweepSample, testing::ValuesIn(sampleCases("editing-scenario.json", editingRoad, false)),
+                         sampleCaseName);
+
+// VIVEV_SWEEP=full (scripts/refusal-sweep) plays every point of the road VIVEV_SWEEP_SCENARIO names
+// (a scenario of the samples folder, "scenario.json" by default), refusing as VIVEV_SWEEP_PERSIST
+// says: "kind" every write of the point's kind from it on, "all" every write of any kind from it on;
+// one write alone otherwise. Without it, the sample (RefusalSweepSample) stands for the sweep.
 TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
 {
-    if (qEnvironmentVariable("VIVEV_SWEEP") != "full") {
-        sweepSample(QStringLiteral("scenario.json"), sampleRoad);
-        return;
-    }
+    if (qEnvironmentVariable("VIVEV_SWEEP") != "full")
+        GTEST_SKIP() << "the whole sweep runs with VIVEV_SWEEP=full (scripts/refusal-sweep)";
     const QString persist = qEnvironmentVariable("VIVEV_SWEEP_PERSIST");
     ASSERT_TRUE(persist.isEmpty() || persist == "kind" || persist == "all") << persist.toStdString();
     QTemporaryDir dir;
@@ -1061,12 +1149,13 @@ TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
     sweepRoad(road, persist == "kind" ? Persist::Kind : persist == "all" ? Persist::All : Persist::Single, {}, true);
 }
 
-TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheLoomRoad)
+// The successful runs of the loom's and the editing road agree after every step, as the demo's
+// (SampleRunDocuments): a reference that disagrees would pass its faults to every point.
+TEST(RefusalSweep, TheLoomAndEditingRoadsSuccessfulRunsAgreeAfterEveryStep)
 {
-    sweepSample(QStringLiteral("loom-scenario.json"), loomRoad, true);
-}
-
-TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheEditingRoad)
-{
-    sweepSample(QStringLiteral("editing-scenario.json"), editingRoad);
+    for (const char* scenario : {"loom-scenario.json", "editing-scenario.json"}) {
+        const Sweep& road = playedRoad(QString::fromUtf8(scenario));
+        ASSERT_TRUE(road.ok()) << scenario;
+        expectReferenceAgrees(road);
+    }
 }

@@ -10,6 +10,7 @@
 #include "host/runner/project.h"
 #include "support/filebytes.h"
 #include "support/qtprinters.h"
+#include "support/refusals.h"
 #include "support/samplerun.h"
 
 #include <QDir>
@@ -171,6 +172,21 @@ protected:
         writeExchange("exchange-b.xml", {changedWire});
         return run("formed", joined({importSteps("exchange-a.xml"), formingSteps(), importSteps("exchange-b.xml"),
                                      QJsonArray{QJsonObject{{"command", 940}}}, formingSteps(), wireTableSteps()}));
+    }
+    // Hooks that arm the point around the second step, the import.
+    static qxhost::StepHooks refusingAtImport(RefusalPoint& point)
+    {
+        qxhost::StepHooks hooks;
+        hooks.before = [&point](int step, const QString&, qxhost::World& world) {
+            if (step == 2)
+                point.arm(world);
+        };
+        hooks.after = [&point](int step, const QString&, qxhost::World& world) {
+            if (step == 2)
+                point.disarm(world);
+            return true;
+        };
+        return hooks;
     }
 
     QTemporaryDir dir;
@@ -952,26 +968,12 @@ TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeaves
         {qxhost::Write::SetCell, cells - 59}, {qxhost::Write::SetCell, cells}, {qxhost::Write::UpdateContour, contours - 9},
         {qxhost::Write::UpdateContour, contours}};
     int k = 0;
-    for (const auto& point : points) {
-        const qxhost::Write kind = point.first;
-        const std::uint64_t n = point.second;
-        SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
-        bool reached = false;
-        qxhost::StepHooks refuse;
-        refuse.before = [kind, n](int step, const QString&, qxhost::World& world) {
-            if (step == 2)
-                world.writes().refuseNth(int(n), kind);
-        };
-        refuse.after = [&reached](int step, const QString&, qxhost::World& world) {
-            if (step == 2) {
-                reached = world.writes().refused() > 0;
-                world.writes().disarm();
-            }
-            return true;
-        };
+    for (const auto& [kind, n] : points) {
+        RefusalPoint point(int(n), Refusing::One, kind);
+        SCOPED_TRACE(point.describe());
         const QString out = QStringLiteral("refused%1").arg(++k);
-        const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refuse);
-        ASSERT_TRUE(reached);
+        const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refusingAtImport(point));
+        ASSERT_TRUE(point.refused());
         EXPECT_TRUE(refused.out.contains("Импорт не завершён")) << refused.out.toStdString();
         EXPECT_TRUE(refused.out.contains("Трассы жгута W1 не переименованы.")) << refused.out.toStdString();
         EXPECT_FALSE(refused.out.contains("Импорт завершён")) << refused.out.toStdString();
@@ -984,24 +986,13 @@ TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeaves
     // import is not completed, and a route never names a connector its records do not.
     const std::uint64_t storages = made[std::size_t(qxhost::Write::AddStorage)];
     ASSERT_GE(storages, 1u);
-    for (std::uint64_t n = 1; n <= storages; ++n) {
-        SCOPED_TRACE(testing::Message() << "storage " << n);
-        qxhost::StepHooks refuse;
-        refuse.before = [n](int step, const QString&, qxhost::World& world) {
-            if (step == 2)
-                world.writes().refuseNth(int(n), qxhost::Write::AddStorage);
-        };
-        refuse.after = [](int step, const QString&, qxhost::World& world) {
-            if (step == 2)
-                world.writes().disarm();
-            return true;
-        };
-        const QString out = QStringLiteral("storage%1").arg(n);
-        const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refuse);
+    EveryRefusal(Refusing::One, qxhost::Write::AddStorage, [&](RefusalPoint& point) {
+        const QString out = QStringLiteral("storage%1").arg(point.n);
+        const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refusingAtImport(point));
         EXPECT_TRUE(refused.out.contains("Импорт не завершён")) << refused.out.toStdString();
         // The last is the table stored again with the file's connections: the routes the rename gave
         // their new names keep them, with the table the rename stored, and W1 is named.
-        if (n == storages) {
+        if (point.n == int(storages)) {
             EXPECT_TRUE(refused.out.contains("Трассы жгута W1 переименованы.")) << refused.out.toStdString();
         }
         const QString records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений").join('\n');
@@ -1009,7 +1000,7 @@ TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeaves
             for (const char* connector : {"XS2:", "XS9:"})
                 EXPECT_TRUE(!route.contains(connector) || records.contains(QStringLiteral("*") + connector))
                     << route.toStdString() << "\n" << records.toStdString();
-    }
+    }, {.last = int(storages)});
 }
 
 // The designations dialog renames an element by its OK or by "Обновить": the records through it stay

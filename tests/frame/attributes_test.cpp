@@ -2,6 +2,7 @@
 
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "support/refusals.h"
 
 #include <functional>
 
@@ -216,17 +217,16 @@ TEST_F(AttributesTest, ARefusedDeletionEndsTheDeletersWithTheTablesBelowItInPlac
         [&] { return DeleteAllAttributesForDocument(ActiveDocument3D(), obj()); },
         [&] { return DeleteAttributesByNumber(model, 0, 3); },
     };
-    for (std::size_t d = 0; d < std::size(deleters); ++d)
-        for (int n = 1; n <= 4; ++n) {
-            SCOPED_TRACE(testing::Message() << "deleter " << d << ", deletion " << n << " refused");
+    for (std::size_t d = 0; d < std::size(deleters); ++d) {
+        SCOPED_TRACE(testing::Message() << "deleter " << d);
+        EveryRefusal(Refusing::One, qxhost::Write::DeleteTable, [&](RefusalPoint& point) {
             fill();
-            world().writes().refuseNth(n, qxhost::Write::DeleteTable);
-            EXPECT_FALSE(deleters[d]());
-            world().writes().disarm();
-            ASSERT_EQ(GetCountAttributes(obj()), 5 - n);
-            for (int t = 0; t < 5 - n; ++t)
+            point.refusing(world(), [&] { EXPECT_FALSE(deleters[d]()); });
+            ASSERT_EQ(GetCountAttributes(obj()), 5 - point.n);
+            for (int t = 0; t < 5 - point.n; ++t)
                 EXPECT_EQ(read(obj(), t, "t"), QString::number(t));
-        }
+        }, {.last = 4});
+    }
     fill();
     world().writes().refuseEvery(qxhost::Write::DeleteTable);
     EXPECT_FALSE(DeleteAttribute(obj(), 2));

@@ -8,6 +8,7 @@
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
+#include "support/refusals.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -137,25 +138,23 @@ TEST_F(JournalTest, UndoReadsEveryUndoAndNamesWhatStayedChanged)
 // nothing that came back is.
 TEST_F(JournalTest, AHostThatKeepsRefusingIsToldExactlyWhatStayedChanged)
 {
-    for (int m = 1;; ++m) {
-        SCOPED_TRACE(m);
-        const QString suffix = QString::number(m);
+    EveryRefusal(Refusing::EverythingFrom, std::nullopt, [&](RefusalPoint& point) {
+        const QString suffix = QString::number(point.n);
         build(suffix);
         const auto before = state();
         Journal journal;
         write();
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseFrom(m);
+        point.arm(world());
         journal.undo();
-        world().writes().disarm();
+        const bool refused = point.disarm(world());
         const QString told = journal.takeBack();
         const auto after = state();
-        if (world().writes().refused() == refused) {
+        if (!refused) {
             // Past the undo's last write: all of it came back.
             EXPECT_EQ(after, before);
             EXPECT_TRUE(told.isEmpty()) << told.toStdString();
-            ASSERT_GT(m, 10);
-            break;
+            ASSERT_GT(point.n, 10);
+            return;
         }
         for (const auto& [what, rows] : before) {
             const QString document = what.contains("XS1") ? "W1" + suffix + ".qxa" : "cabinet" + suffix + ".qxa";
@@ -163,7 +162,7 @@ TEST_F(JournalTest, AHostThatKeepsRefusingIsToldExactlyWhatStayedChanged)
                                                                 ":[^\n]*" + QRegularExpression::escape(what)));
             EXPECT_EQ(named, after.at(what) != rows) << what.toStdString() << "\n" << told.toStdString() << "\n" << rows.join("|").toStdString() << "\n" << after.at(what).join("|").toStdString();
         }
-    }
+    });
 }
 
 TEST_F(JournalTest, ARefusedWriteNamesItsOwnDocumentNotTheActiveOne)

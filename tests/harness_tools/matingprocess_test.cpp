@@ -11,6 +11,7 @@
 #include "host/docruntime.h"
 #include "host/panel.h"
 #include "host/writegate.h"
+#include "support/refusals.h"
 
 #include <QWidget>
 
@@ -223,30 +224,28 @@ TEST_F(MatingProcess, AMatingTheHostRefusesAWriteOfIsPutBackAndTold)
     mate([] {});
     ASSERT_EQ(mates().size(), 2u);
     for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject, Write::AddMate, Write::UpdateMate})
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             xs1Part->SetFixed(true);
             const std::vector<int> before = left();
-            const std::uint64_t refused = world().writes().refused();
             world().messages.clear();
-            mate([&] { world().writes().refuseNth(n, kind); });
+            mate([&] { point.arm(world()); });
+            const bool refused = point.disarm(world());
             const std::vector<int> after = left();
-            const bool hostOwn = kind == Write::UpdateObject && n > 2;
-            if (world().writes().refused() == refused || hostOwn) {
+            const bool hostOwn = kind == Write::UpdateObject && point.n > 2;
+            if (!refused || hostOwn) {
                 EXPECT_TRUE(world().messages.empty());
                 ASSERT_EQ(mates().size(), 2u);
                 EXPECT_NE(mates()[0].id, before[0]);
                 EXPECT_FALSE(xs1Part->IsFixed());
-                if (world().writes().refused() == refused) {
-                    ASSERT_GT(n, 1);
-                    break;
+                if (!refused) {
+                    ASSERT_GT(point.n, 1);
                 }
-                continue;
+                return;
             }
             EXPECT_EQ(after, before);
             ASSERT_EQ(world().messages.size(), 1u);
             EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
-        }
+        });
 }
 
 TEST_F(MatingProcess, EveryEndingLeavesNoHighlightSelectionOrHandler)

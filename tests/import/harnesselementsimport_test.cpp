@@ -9,6 +9,7 @@
 #include "import/HarnessElementsImport.h"
 #include "support/filebytes.h"
 #include "support/libraryfixture.h"
+#include "support/refusals.h"
 #include "support/storagevalues.h"
 #include "support/tablerows.h"
 
@@ -222,20 +223,19 @@ TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIs
     const QStringList tables = TableRowsOf(w7, 0);
     const QStringList materials = TableRowsOf(w7, 1);
     int refused = 0;
-    for (int n = 1; n <= 10; ++n) {
-        SCOPED_TRACE(n);
+    EveryRefusal(Refusing::One, qxhost::Write::AddRow, [&](RefusalPoint& point) {
         const NotSavedFiles gathered;
-        world().writes().refuseNth(n, qxhost::Write::AddRow);
+        point.arm(world());
         RefreshHarnessInAssembly(ActiveDocument3D(), w7, "W7");
-        world().writes().disarm();
+        point.disarm(world());
         EXPECT_EQ(TableRowsOf(w7, 1), materials);
         if (gathered.notStored().isEmpty())
-            continue;
+            return;
         ++refused;
         // The harness's tables stand on its part in stand.qxa: that document is named too.
         EXPECT_EQ(gathered.notStored(), QStringList{MaterialsNotSavedMessage("W7") + u'\n' + NotWrittenMessage("stand.qxa")});
         EXPECT_EQ(TableRowsOf(w7, 0), tables);
-    }
+    }, {.last = 10});
     EXPECT_GT(refused, 0);
     EXPECT_TRUE(world().messages.empty());
 }
@@ -256,21 +256,20 @@ TEST_F(HarnessElementsImport, AComponentOrALeaderTheHostRefusesIsGatheredNamingI
         return count;
     };
     for (const qxhost::Write kind : {qxhost::Write::AddComponent, qxhost::Write::CreateObject, qxhost::Write::UpdatePart}) {
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             TearDown();
             SetUp();
             const QString xml = exchange({apparatus("XS5", "W7"), apparatus("XS6", "W7")}, {});
             const NotSavedFiles gathered;
-            const bool refused = refusing(n, kind, [&] { ImportPEForCableFromXML(xml, "W7"); });
+            const bool refused = point.refusing(world(), [&] { ImportPEForCableFromXML(xml, "W7"); });
             EXPECT_TRUE(world().messages.empty());
             EXPECT_EQ(harnessList(), (std::vector<std::wstring>{row("XS5").toStdWString(), row("XS6").toStdWString()}));
             if (!refused) {
-                ASSERT_GT(n, 1);
+                ASSERT_GT(point.n, 1);
                 EXPECT_TRUE(gathered.notStored().isEmpty());
                 EXPECT_EQ(components(), 2);
                 EXPECT_EQ(leaders(), 2u);
-                break;
+                return;
             }
             ASSERT_FALSE(gathered.notStored().isEmpty());
             const QString told = gathered.notStored()[0];
@@ -291,7 +290,7 @@ TEST_F(HarnessElementsImport, AComponentOrALeaderTheHostRefusesIsGatheredNamingI
                 EXPECT_EQ(made, leaderLeft);
             else
                 EXPECT_TRUE(made == oneLeft || made == whole) << made.first << " " << made.second;
-        }
+        });
     }
 }
 

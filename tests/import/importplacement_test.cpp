@@ -7,6 +7,7 @@
 #include "host/mates.h"
 #include "host/runner/mates.h"
 #include "host/writegate.h"
+#include "support/refusals.h"
 
 #include <QStringList>
 
@@ -59,7 +60,7 @@ protected:
     {
         world().clearCalls();
         const MatesSnapshot before = snapshotMates(doc());
-        Outcome out;
+        Outcome out{};
         out.counts = ImportTableConnectFromXML_SetPlacement(ParseConnectionRecords(records));
         out.mated = describeMateChanges(before, doc());
         // Each mating adds its two mates.
@@ -137,19 +138,16 @@ TEST_F(ImportPlacement, APairTheHostRefusesAMateOfKeepsItsMatesAndIsCountedAndTo
     const std::vector<QString> records = {wire("A1*X1:1", "W1*XS1:1", "A2*X1:1", "W1*XS2:1")};
     place(records);
     const QString refused = QString::fromUtf8("Не удалось записать изменения в документ stand.qxa.");
-    for (int n = 1; n <= 4; ++n) {
-        SCOPED_TRACE(n);
-        world().messages.clear();
-        world().writes().refuseNth(n, Write::AddMate);
-        const Outcome out = place(records);
-        world().writes().disarm();
-        EXPECT_EQ(out.mated, QStringList(n <= 2 ? a2x1 : a1x1));
+    EveryRefusal(Refusing::One, Write::AddMate, [&](RefusalPoint& point) {
+        Outcome out{};
+        point.refusing(world(), [&] { out = place(records); });
+        EXPECT_EQ(out.mated, QStringList(point.n <= 2 ? a2x1 : a1x1));
         EXPECT_EQ(out.counts.pairsMated, 1);
         EXPECT_EQ(out.counts.endsNotPlaced, 1);
         EXPECT_EQ(doc().definition()->mates.size(), 4u);
         ASSERT_EQ(world().messages.size(), 1u);
         EXPECT_EQ(QString::fromStdWString(world().messages[0].text), refused);
-    }
+    }, {.last = 4});
 }
 
 TEST_F(ImportPlacement, AConnectorWithoutItsPointsKeepsItsMatesAndTheNextEndsArePlaced)

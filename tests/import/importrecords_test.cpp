@@ -135,7 +135,7 @@ TEST(ImportRecords, HighestIdsIgnoreWhatIsNoUsableId)
         EXPECT_EQ(index.highestCableId(), c.cable) << c.title;
     }
     int next = ConnectionEndIndex({stored("W", "a", "b", "-5"), stored("W", "a", "b", "3")}).highestConnectionId();
-    EXPECT_EQ(GetParamsConnection({}, QStringList(counterPartCount), &next)[wpId], "4");
+    EXPECT_EQ(GetParamsConnection({}, QStringList(counterPartCount), &next, ImportColours())[wpId], "4");
 }
 
 TEST(ImportRecords, AddressLookupFindsTheFirstRecordOfTheSameEnds)
@@ -214,7 +214,8 @@ TEST(ImportRecords, WireParametersReadTheColoursFileOfTheSettingsFolder)
     } colours[] = {{"Синий", "16711680"}, {"Красный", "255"}, {"красный", ""}, {"Красный ", ""}, {"", ""}, {"Яркий", "0"}};
     int counter = 0;
     for (const auto& c : colours) {
-        const QStringList params = GetParamsConnection({{"Color", c.colour}}, {"W", "a", "b", "", "", "", ""}, &counter);
+        const QStringList params =
+            GetParamsConnection({{"Color", c.colour}}, {"W", "a", "b", "", "", "", ""}, &counter, ImportColours());
         ASSERT_EQ(params.size(), 6);
         EXPECT_EQ(params[wpColor], QString::fromUtf8(c.code)) << c.colour;
     }
@@ -230,13 +231,13 @@ TEST(ImportRecords, WireParametersReadTheColoursFileOfTheSettingsFolder)
     };
     counter = 0;
     for (const auto& t : types)
-        EXPECT_EQ(GetParamsConnection({}, t.adress, &counter)[wpType], t.type) << t.adress.join(' ').toStdString();
+        EXPECT_EQ(GetParamsConnection({}, t.adress, &counter, ImportColours())[wpType], t.type) << t.adress.join(' ').toStdString();
     const QStringList params = GetParamsConnection({{"Number PU", "N1"}, {"MaksId", "m"}, {"ParentId", "p"}},
-                                                   QStringList(counterPartCount), &counter);
+                                                   QStringList(counterPartCount), &counter, ImportColours());
     EXPECT_EQ(params, QStringList({"N1", "", "0", "m", "p", "4"}));
 
     settingsDir = dir.filePath("absent");
-    EXPECT_EQ(GetParamsConnection({{"Color", "Красный"}}, QStringList(counterPartCount), &counter)[wpColor], "");
+    EXPECT_EQ(GetParamsConnection({{"Color", "Красный"}}, QStringList(counterPartCount), &counter, ImportColours())[wpColor], "");
     settingsDir.clear();
 }
 

@@ -43,7 +43,7 @@ TEST(ImportSanitize, AnImportedRecordKeepsItsFields)
     int connectionId = 0;
     int cableId = 0;
     QMap<QString, QString> numbers;
-    const QStringList wire = GetParamsConnection(connection, adress, &connectionId);
+    const QStringList wire = GetParamsConnection(connection, adress, &connectionId, ImportColours());
     const QString cable = GetParamsCable(connection, &cableId, numbers);
     const QString lugs = GetParamsLugs(connection, {});
     const QString record = CreateConnectionString({adress[cpFromBlock], adress[cpFromCounterPart], adress[cpToBlock],

@@ -180,6 +180,12 @@ plant(settings/PlantedOwnLine.cpp "int\nplantedOwnLine(int row)\n{\n    return r
 fault(components/ByHand17.h "#pragma once\nnamespace planted {\nclass MainAppConfig final : public QDialog {\n    Q_OBJECT\n};\n}")
 fault(connections/ByHand18.h "#pragma once\nclass SettingsTableModel;\nstruct LocalPartFiles;")
 
+# Inside an inline function, member or lambda of a header, however deep: compiled only into the
+# floors that call it, it reaches up there and links with them.
+fault(frame/ByHand20.h "#pragma once\ninline void plantedOpen()\n{\n    void RunSettingsDialog();\n    RunSettingsDialog();\n}")
+fault(connections/ByHand21.hpp "#pragma once\nclass PlantedOpener {\npublic:\n    bool open(QWidget* parent) const\n    {\n        if (parent) {\n            bool ShowPlanted(QWidget* parent, int row = 0);\n            return ShowPlanted(parent);\n        }\n        return false;\n    }\n};")
+fault(src/ByHand22.h "#pragma once\ninline const auto plantedNamesOf = [](bool sorted) {\n    const QStringList& plantedNames(bool sorted);\n    return plantedNames(sorted);\n};")
+
 # A hidden file is compiled like any other.
 fault(routing/.Up13.cpp "#include \"settings/DlgTableColor.h\"")
 fault(frame/.ByHand19.h "#pragma once\nvoid RunSettingsDialog();")
@@ -221,6 +227,9 @@ plant(settings/Allowed8.h "#pragma once\nnamespace planted {\n    void RunPlante
 plant(routing/Allowed9.cpp "// #include \"settings/DlgTableColor.h\"\n/* #include \"library/commands.h\" */\nconst char* plantedPattern = \"// #include \\\"settings/DlgTableColor.h\\\" /*\";\n#include \"connections/records.h\"")
 plant(frame/Allowed10.cpp "namespace {\nclass SettingsTableModel {\n};\n}")
 plant(settings/Allowed11.h "#pragma once\nclass LocalPartFiles;\nnamespace Ui {\nclass MainAppConfig;\n}")
+# An inline function of a header that declares what its own floor defines, or makes a variable with
+# arguments.
+plant(materials/Allowed12.h "#pragma once\ninline QString plantedRun(int row)\n{\n    void RunPlantedDialog();\n    RunPlantedDialog();\n    QString text(row, u' ');\n    return text;\n}")
 run_check("what the order allows")
 
 file(REMOVE_RECURSE ${WORK})

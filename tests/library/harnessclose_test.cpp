@@ -8,6 +8,7 @@
 #include "host/agent.h"
 #include "library/commands.h"
 #include "support/libraryfixture.h"
+#include "support/refusals.h"
 #include "support/tablerows.h"
 
 using qxhost::Step;
@@ -72,9 +73,8 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
     InstallLibraryHooks();
     const QString told = "Не удалось сохранить материалы жгута W1.";
     int refused = 0;
-    for (int n = 1; n <= 40; ++n) {
-        SCOPED_TRACE(n);
-        qxhost::PartBuilder top = scene().assembly(QString("cabinet%1.qxa").arg(n));
+    EveryRefusal(Refusing::One, qxhost::Write::AddRow, [&](RefusalPoint& point) {
+        qxhost::PartBuilder top = scene().assembly(QString("cabinet%1.qxa").arg(point.n));
         qxhost::Ref<qxhost::Document> assembly(&top.document());
         qxhost::PartBuilder occurrence = top.insert(file);
         occurrence.harness(L"W1").rows({{L"refdes_1", L"W1", L""}, {L"number", L"ABC.1", L"Обозначение жгута"}});
@@ -94,11 +94,8 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
         ASSERT_TRUE(world().agent().play(qxhost::Step::open(file.toStdWString())));
         ASSERT_TRUE(world().agent().play(
             qxhost::Step::activate(qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(assembly.get())))));
-        world().messages.clear();
-        world().writes().refuseNth(n, qxhost::Write::AddRow);
         // The next command closes the harness document beside the assembly.
-        RunCommand(4242, qxapi::qxRunCommandDefault);
-        world().writes().disarm();
+        point.refusing(world(), [] { RunCommand(4242, qxapi::qxRunCommandDefault); });
 
         const qxapi::IPartPtr part = occurrence.part();
         EXPECT_EQ(TableRowsOf(part, 1), materials);
@@ -115,7 +112,7 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
         }
         EXPECT_TRUE(RefDesCord.isEmpty());
         ASSERT_TRUE(assembly->Close(qxapi::qxCloseDiscard));
-    }
+    });
     EXPECT_GT(refused, 5);
     EXPECT_LT(refused, 40);
 }

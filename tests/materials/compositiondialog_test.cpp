@@ -7,6 +7,7 @@
 #include "materials/DlgCompositionWisp.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
+#include "support/refusals.h"
 #include "support/tablerows.h"
 #include "support/tableview.h"
 
@@ -223,8 +224,7 @@ TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDi
     int named = 0;
     for (const bool persistent : {false, true})
     for (const auto& c : cases)
-        for (int n = 1; n <= c.points; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(c.kind) << (persistent ? " from " : " ") << n);
+        EveryRefusal(persistent ? Refusing::KindFrom : Refusing::One, c.kind, [&](RefusalPoint& point) {
             delete dialog;
             dialog = nullptr;
             top = std::make_unique<PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(++made)));
@@ -240,13 +240,7 @@ TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDi
                 SetCellText(table(), 0, 3, c.edit);
             const QString shown = CellText(table(), 0, 3);
 
-            world().messages.clear();
-            if (persistent)
-                world().writes().refuseFrom(n, c.kind);
-            else
-                world().writes().refuseNth(n, c.kind);
-            ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
-            world().writes().disarm();
+            point.refusing(world(), [this] { ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog)); });
 
             ASSERT_EQ(world().messages.size(), 1u);
             const QString message = QString::fromStdWString(world().messages[0].text);
@@ -265,7 +259,7 @@ TEST_F(CompositionDialogTest, AnOkTheHostRefusesInPartKeepsEveryMaterialAndTheDi
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(CellText(table(), 0, 3), shown);
             loomPart = loom.part();
-        }
+        }, {.last = c.points});
     // The host that keeps refusing did refuse put-backs at some points.
     EXPECT_GT(named, 0);
     world().messages.clear();

@@ -11,6 +11,7 @@
 #include "materials/LocalParts.h"
 #include "support/libraryfixture.h"
 #include "support/cabinetw1.h"
+#include "support/refusals.h"
 
 #include <QDir>
 #include <QFile>
@@ -492,29 +493,21 @@ TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
     EXPECT_EQ(std::get<1>(bill[0]), L"0.150");
     ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
     for (const bool persistent : {false, true}) {
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << (persistent ? "every cell from the " : "cell ") << n << " refused");
+        EveryRefusal(persistent ? Refusing::KindFrom : Refusing::One, qxhost::Write::SetCell, [&](RefusalPoint& point) {
             ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measured}}}));
-            world().messages.clear();
             const Members before = members();
             ASSERT_EQ(before.size(), 1u);
-            const std::uint64_t refused = world().writes().refused();
-            if (persistent)
-                world().writes().refuseFrom(n, qxhost::Write::SetCell);
-            else
-                world().writes().refuseNth(n, qxhost::Write::SetCell);
-            build();
-            world().writes().disarm();
+            const bool refused = point.refusing(world(), [this] { build(); });
             const MaterialRecord stored = GetParamsMaterialsPart(harness->part()).at(0);
             const QString value = stored.value;
-            if (world().writes().refused() == refused) {
-                ASSERT_GT(n, 1);
+            if (!refused) {
+                ASSERT_GT(point.n, 1);
                 EXPECT_EQ(value, "0.180");
                 EXPECT_EQ(stored.body, "model:0.180");
                 const auto billed = members();
                 ASSERT_EQ(billed.size(), 1u);
                 EXPECT_EQ(std::get<1>(billed[0]), L"0.180");
-                break;
+                return;
             }
             EXPECT_EQ(members(), before);
             ASSERT_EQ(world().messages.size(), 1u);
@@ -523,7 +516,7 @@ TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
             if (value != "0.150" || stored.body != "model:0.150") {
                 EXPECT_NE(world().messages[0].text.find(L"Не удалось отменить изменения в документе"), std::wstring::npos);
             }
-        }
+        });
     }
 }
 
@@ -743,19 +736,13 @@ TEST_F(LocalPartsHarness, APropertyOrPartTheHostRefusesLeavesTheBillOfMaterialsA
                                      qxhost::Write::UpdateObject}) {
         const Members was = members();
         const int children = childCount();
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
-            world().messages.clear();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
-            build();
-            world().writes().disarm();
-            if (world().writes().refused() == refused) {
-                ASSERT_GT(n, 1);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
+            if (!point.refusing(world(), [this] { build(); })) {
+                ASSERT_GT(point.n, 1);
                 EXPECT_TRUE(world().messages.empty());
                 EXPECT_EQ(members().size(), 3u);
                 EXPECT_EQ(childCount(), 3);
-                break;
+                return;
             }
             ASSERT_EQ(world().messages.size(), 1u);
             const QString text = QString::fromStdWString(world().messages[0].text);
@@ -763,7 +750,7 @@ TEST_F(LocalPartsHarness, APropertyOrPartTheHostRefusesLeavesTheBillOfMaterialsA
             EXPECT_EQ(members(), was);
             EXPECT_EQ(macroCount(), 1);
             EXPECT_EQ(childCount(), children);
-        }
+        });
     }
     EXPECT_NE(members(), before);
 }

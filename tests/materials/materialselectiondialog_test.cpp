@@ -12,6 +12,7 @@
 #include "materials/DlgCompositionWisp.h"
 #include "materials/ProcessSelectMaterial.h"
 #include "support/modalscript.h"
+#include "support/refusals.h"
 #include "support/tableview.h"
 
 #include <QApplication>
@@ -272,8 +273,7 @@ TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndI
     };
     for (const qxhost::Write kind : {qxhost::Write::BeginEdit, qxhost::Write::CreateObject, qxhost::Write::UpdateObject,
                                      qxhost::Write::CreateAttribute, qxhost::Write::AddRow, qxhost::Write::SetCell}) {
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << qxhost::writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             delete dialog;
             open();
             clickRow("W1");
@@ -291,11 +291,7 @@ TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndI
                                        IPropertyEditPtr(world().findPanel(L"Выбор материалов")->control(Ids::idLength))->GetText());
                                })
                             << Step::pressControl(Ids::idFinish);
-            world().messages.clear();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
-            ASSERT_TRUE(click("pushButton_Add"));
-            world().writes().disarm();
+            point.refusing(world(), [&] { ASSERT_TRUE(click("pushButton_Add")); });
             EXPECT_FALSE(world().agent().failed());
             const bool told = !world().messages.empty();
             if (told) {
@@ -321,9 +317,7 @@ TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndI
                 EXPECT_TRUE(after.back().startsWith("ТУТ 16/8|")) << after.back().toStdString();
                 EXPECT_TRUE(after.back().endsWith("|model:3.500")) << after.back().toStdString();
             }
-            if (world().writes().refused() == refused)
-                break;
-        }
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 // Forming the harness: "Common" tubes along the splines that several routes share, sized from the
 // routes' diameters, gathered in the macro "Common", and the bend radii of those routes widened.
 #include "formingfixture.h"
+#include "support/refusals.h"
 
 #include <algorithm>
 #include <array>
@@ -124,8 +125,7 @@ TEST_F(CommonTubes, ATubeOrBendTheHostRefusesIsLeftOutAndToldOnce)
     ASSERT_EQ(whole.size(), 2u);
     for (const Write kind : {Write::CreateObject, Write::UpdateObject, Write::UpdateContour, Write::BeginEdit}) {
         int told = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             // Bends to widen again.
             for (const auto& route : {a, b}) {
                 qxapi::IContour3DPtr(mo(route))->SetBendRadius(1);
@@ -133,28 +133,27 @@ TEST_F(CommonTubes, ATubeOrBendTheHostRefusesIsLeftOutAndToldOnce)
             }
             const auto earlier = commons();
             const int before = messageCount();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
+            point.arm(world());
             buildCord.CreateCommonAreas();
-            world().writes().disarm();
+            const bool refused = point.disarm(world());
             const auto now = commons();
-            if (world().writes().refused() == refused) {
-                ASSERT_GT(n, 1);
-                break;
+            if (!refused) {
+                ASSERT_GT(point.n, 1);
+                return;
             }
             if (messageCount() == before) {
                 // Taken whole after all.
                 EXPECT_EQ(now.size(), 2u);
                 EXPECT_NEAR(bendOf(a), 2 * dc, 1e-9);
                 EXPECT_NEAR(bendOf(b), 2 * dc, 1e-9);
-                continue;
+                return;
             }
             ++told;
             ASSERT_EQ(messageCount(), before + 1);
             EXPECT_EQ(world().messages.back().text, L"Не удалось записать изменения в документ cabinet.qxa.");
             EXPECT_LE(now.size(), 2u);
             // Nothing begun: the tubes laid before stay.
-            if (kind == Write::BeginEdit || (kind == Write::CreateObject && n == 1)) {
+            if (kind == Write::BeginEdit || (kind == Write::CreateObject && point.n == 1)) {
                 ASSERT_EQ(now.size(), earlier.size());
                 for (std::size_t i = 0; i < now.size(); ++i)
                     EXPECT_TRUE(qxapi::SameObject(now[i], earlier[i]));
@@ -162,7 +161,7 @@ TEST_F(CommonTubes, ATubeOrBendTheHostRefusesIsLeftOutAndToldOnce)
             // The next forming lays them whole.
             buildCord.CreateCommonAreas();
             EXPECT_EQ(commons().size(), 2u);
-        }
+        });
         if (kind != Write::UpdateContour) {
             EXPECT_GT(told, 0) << writeName(kind);
         }

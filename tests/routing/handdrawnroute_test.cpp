@@ -5,6 +5,7 @@
 
 #include "frame/attributes.h"
 #include "host/panel.h"
+#include "support/refusals.h"
 
 #include <cmath>
 
@@ -433,30 +434,27 @@ TEST_F(HandDrawnRoute, EnterInConnectionModeBuildsTheRoute)
 TEST_F(HandDrawnRoute, ARouteWhoseRowsTheHostRefusesIsNoneAndIsTold)
 {
     dataConfig = QStringList(settingsEntryCount, QString());
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        world().messages.clear();
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(n, Write::AddRow);
-        run(concat({clickAt(30, 40), {Step::pick(api(pin(*x2, 2))), Step::pressButton(qxapi::pbEnter)}}), true,
-            record("A1*X1:1", "A2*X2:1", "1"));
-        world().writes().disarm();
+    EveryRefusal(Refusing::One, Write::AddRow, [&](RefusalPoint& point) {
+        const bool refused = point.refusing(world(), [&] {
+            run(concat({clickAt(30, 40), {Step::pick(api(pin(*x2, 2))), Step::pressButton(qxapi::pbEnter)}}), true,
+                record("A1*X1:1", "A2*X2:1", "1"));
+        });
         for (const auto& contour : harnessObjects(qxapi::qx3d_Contour3D)) {
             QString id;
             EXPECT_TRUE(ReadRowAttribute(qxapi::IQuorixAPIObjectPtr(contour), 0, "trassa_id", &id));
             EXPECT_EQ(id, "1");
         }
         EXPECT_TRUE(editsBalanced());
-        if (world().writes().refused() == refused) {
-            ASSERT_GT(n, 1);
+        if (!refused) {
+            ASSERT_GT(point.n, 1);
             EXPECT_TRUE(draw->RouteBuilt());
             EXPECT_TRUE(world().messages.empty());
-            break;
+            return;
         }
         EXPECT_FALSE(draw->RouteBuilt());
         ASSERT_EQ(world().messages.size(), 1u);
         EXPECT_EQ(world().messages[0].text.rfind(L"Не удалось записать изменения в документ ", 0), 0u);
-    }
+    });
 }
 
 TEST_F(HandDrawnRoute, EnterInFreeModeGoesOnAndEscDeletesOnlyWhatFollowed)
@@ -498,36 +496,34 @@ TEST_F(HandDrawnRoute, WhatTheHostRefusesIsDrawnNowhereAndTold)
     std::size_t refusedEdits = 0;
     for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject}) {
         int told = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             world().messages.clear();
             const std::size_t drawnBefore = drawnSplines().size();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
+            point.arm(world());
             draw3();
-            world().writes().disarm();
+            const bool refused = point.disarm(world());
             if (kind == Write::BeginEdit)
-                refusedEdits += world().writes().refused() - refused;
+                refusedEdits += point.refusedWrites();
             EXPECT_EQ(topObjects(qxapi::qx3d_spline).size(), inTop);
             const auto drawn = drawnSplines();
             for (std::size_t i = drawnBefore; i < drawn.size(); ++i) {
                 EXPECT_GE(drawn[i]->GetVertexCount(), 2);
                 EXPECT_TRUE(qxapi::IModelObjectPtr(drawn[i])->GetMathCurve());
             }
-            if (world().writes().refused() == refused) {
-                ASSERT_GT(n, 1);
+            if (!refused) {
+                ASSERT_GT(point.n, 1);
                 ASSERT_EQ(drawn.size(), drawnBefore + 1);
                 EXPECT_EQ(drawn.back()->GetVertexCount(), 3);
                 EXPECT_TRUE(world().messages.empty());
-                break;
+                return;
             }
             ++told;
             ASSERT_EQ(world().messages.size(), 1u);
             EXPECT_EQ(world().messages[0].text, notWritten);
-            if (kind == Write::BeginEdit && n == 1) {
+            if (kind == Write::BeginEdit && point.n == 1) {
                 EXPECT_EQ(drawn.size(), drawnBefore);
             }
-        }
+        });
         EXPECT_GT(told, 0) << writeName(kind);
     }
     EXPECT_EQ(world().calls("BeginEdit").size(), world().calls("EndEdit").size() + refusedEdits);

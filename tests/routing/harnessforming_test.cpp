@@ -8,6 +8,7 @@
 #include "frame/Vivev.h"
 #include "materials/LocalParts.h"
 #include "routing/routecontour.h"
+#include "support/refusals.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -214,32 +215,33 @@ TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndTheEarlierStay
     grid()->SetCurrentRow(1);
     // A refused edit is begun in the host's log and has no end: the log is checked before those.
     std::size_t refusedEdits = 0;
-    for (const auto& [button, kind] : std::vector<std::pair<int, Write>>{
+    for (const auto& press : std::vector<std::pair<int, Write>>{
              {idCreateAllPath, Write::AddRow}, {idCreateAllPath, Write::SetCell}, {idCreateAllPath, Write::CreateAttribute},
              {idCreateAllPath, Write::CreateObject}, {idCreateAllPath, Write::UpdateObject}, {idCreateAllPath, Write::UpdateContour},
              {idCreateSelectPath, Write::AddRow}, {idCreateSelectPath, Write::CreateObject}, {idCreateSelectPath, Write::UpdateObject},
              {idCreateAllPath, Write::BeginEdit}, {idCreateSelectPath, Write::BeginEdit}}) {
+        const int button = press.first;
+        const Write kind = press.second;
         if (kind == Write::BeginEdit && refusedEdits == 0)
             expectBalancedLog();
         int reported = 0, kept = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << button << ", " << writeName(kind) << " " << n);
+        SCOPED_TRACE(button);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             const int before = messageCount();
             const auto earlier = contours(*harness);
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
+            point.arm(world());
             ASSERT_TRUE(play(Step::pressControl(button)));
-            world().writes().disarm();
+            const bool refused = point.disarm(world());
             if (kind == Write::BeginEdit)
-                refusedEdits += world().writes().refused() - refused;
+                refusedEdits += point.refusedWrites();
             const auto laid = wholeRoutes(*harness, "1");
             ASSERT_LE(laid.size(), 1u);
-            if (world().writes().refused() == refused) {
-                ASSERT_GT(n, 1);
+            if (!refused) {
+                ASSERT_GT(point.n, 1);
                 EXPECT_EQ(laid.size(), 1u);
                 EXPECT_EQ(mark(1), L"");
                 EXPECT_EQ(messageCount(), before);
-                break;
+                return;
             }
             if (laid.empty()) {
                 ++reported;
@@ -248,7 +250,7 @@ TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndTheEarlierStay
                 EXPECT_EQ(world().messages.back().text, unrouted);
                 // The next forming lays it again.
                 ASSERT_TRUE(play(Step::pressControl(idCreateAllPath)));
-                continue;
+                return;
             }
             EXPECT_EQ(mark(1), L"");
             // Taken whole after all, quietly; or the earlier route kept, told.
@@ -259,7 +261,7 @@ TEST_F(HarnessForming, ARouteOrTubeTheHostRefusesIsDeletedAgainAndTheEarlierStay
                 ASSERT_EQ(earlier.size(), 1u);
                 EXPECT_TRUE(qxapi::SameObject(laid.front(), earlier.front()));
             }
-        }
+        });
         // A contour's rebuild is asked again; any other refusal keeps the earlier route.
         if (kind != Write::UpdateContour) {
             EXPECT_GT(kept, 0) << writeName(kind);

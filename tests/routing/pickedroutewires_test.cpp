@@ -4,6 +4,7 @@
 #include "routereaders.h"
 
 #include "host/curves.h"
+#include "support/refusals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -418,25 +419,21 @@ TEST_F(ConnectionAsRoute, ARouteWhoseWritesTheHostRefusesGoesAgainAndIsTold)
     };
     for (const auto& road : roads)
         for (const Write kind : {Write::AddRow, Write::CreateAttribute, Write::CreateObject, Write::UpdateObject, Write::UpdateContour}) {
+            SCOPED_TRACE(road.road);
             int none = 0;
-            for (int n = 1;; ++n) {
-                SCOPED_TRACE(testing::Message() << road.road << ", " << writeName(kind) << " " << n << " refused");
+            EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
                 clearBuilt();
-                world().messages.clear();
                 const std::size_t splinesBefore = harnessObjects(qxapi::qx3d_spline).size();
-                const std::uint64_t refused = world().writes().refused();
-                world().writes().refuseNth(n, kind);
-                road.build();
-                world().writes().disarm();
+                const bool refused = point.refusing(world(), road.build);
                 const auto laid = wholeRoutes(*harness, "1");
                 if (!road.lays) {
                     EXPECT_EQ(harnessObjects(qxapi::qx3d_spline).size(), splinesBefore);
                 }
-                if (world().writes().refused() == refused) {
-                    EXPECT_TRUE(n > 1 || !road.lays);
+                if (!refused) {
+                    EXPECT_TRUE(point.n > 1 || !road.lays);
                     EXPECT_EQ(laid.size(), road.lays ? 1u : 0u);
                     EXPECT_TRUE(world().messages.empty());
-                    break;
+                    return;
                 }
                 EXPECT_LE(world().messages.size(), 1u);
                 if (laid.empty() && road.lays) {
@@ -448,7 +445,7 @@ TEST_F(ConnectionAsRoute, ARouteWhoseWritesTheHostRefusesGoesAgainAndIsTold)
                     EXPECT_TRUE(message.text.rfind(L"Не удалось записать изменения в документ ", 0) == 0 ||
                                 message.text.find(L"по указанным кривым не построена; проложена по кривым") != std::wstring::npos)
                         << QString::fromStdWString(message.text).toStdString();
-            }
+            });
             if (road.lays && (kind == Write::AddRow || kind == Write::CreateObject || kind == Write::UpdateObject)) {
                 EXPECT_GT(none, 0) << writeName(kind);
             }

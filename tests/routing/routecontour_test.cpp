@@ -4,6 +4,7 @@
 
 #include "support/libraryfixture.h"
 #include "support/cabinetw1.h"
+#include "support/refusals.h"
 
 #include <limits>
 
@@ -120,25 +121,24 @@ TEST_F(RouteContour, ARefusedRebuildIsNotTakenForFilletsThatDoNotFit)
         {"fillets that fit", {mo(a), mo(b)}, qxapi::qxECMCircle},
         {"fillets longer than a leg", {mo(a), mo(shortStep), mo(after)}, qxapi::qxECMLineSeg},
     };
-    for (const auto& c : cases)
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << c.what << ", rebuild " << n << " refused");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EveryRefusal(Refusing::One, Write::UpdateContour, [&](RefusalPoint& point) {
             const std::size_t before = contours().size();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, Write::UpdateContour);
+            point.arm(world());
             const qxapi::IContour3DPtr path = CreatePath(harness->part(), c.chain, 5.0f, "Трасса_1");
-            world().writes().disarm();
+            const bool refused = point.disarm(world());
             if (path) {
                 EXPECT_EQ(dataOf(qxapi::IModelObjectPtr(path)).value("cutMode").toInt(), c.cutMode);
                 EXPECT_EQ(contours().size(), before + 1);
             } else {
                 EXPECT_EQ(contours().size(), before);
             }
-            if (world().writes().refused() == refused) {
+            if (!refused) {
                 EXPECT_TRUE(path);
-                break;
             }
-        }
+        });
+    }
 }
 
 TEST_F(RouteContour, TubeIsNamedFromTheCableTablesSizedAndGivenAManualZeroMass)

@@ -7,6 +7,7 @@
 #include "host/document.h"
 #include "host/panel.h"
 #include "routing/ProcessBuildRoute.h"
+#include "support/refusals.h"
 
 using namespace qxhost;
 
@@ -205,25 +206,23 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
     for (const Write kind : {Write::AddRow, Write::CreateAttribute, Write::CreateObject, Write::UpdateObject, Write::UpdateContour,
                              Write::BeginEdit}) {
         int keptEarlier = 0;
-        for (int n = kind == Write::BeginEdit ? 2 : 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             before = messageCount();
-            const std::uint64_t refused = world().writes().refused();
-            world().writes().refuseNth(n, kind);
+            point.arm(world());
             drawRow(true);
-            world().writes().disarm();
+            const bool refused = point.disarm(world());
             if (kind == Write::BeginEdit)
-                refusedEdits += world().writes().refused() - refused;
+                refusedEdits += point.refusedWrites();
             const auto laid = laidWhole();
             // The drawn route is laid before the earlier one goes: a refusal leaves the one it had.
             EXPECT_EQ(laid.size(), 1u);
             if (laid.size() == 1 && qxapi::SameObject(laid.front(), earlierRoute))
                 ++keptEarlier;
             earlierRoute = laid.empty() ? qxapi::IModelObjectPtr() : laid.front();
-            if (world().writes().refused() == refused) {
+            if (!refused) {
                 EXPECT_EQ(laid.size(), 1u);
                 EXPECT_EQ(messageCount(), before);
-                break;
+                return;
             }
             // What was told, beside Enter's answer to a point the host did not place.
             std::vector<std::wstring> told;
@@ -236,7 +235,7 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
                 ASSERT_EQ(told.size(), 1u);
                 EXPECT_TRUE(told.front() == notWritten || told.front() == unrouted);
             }
-        }
+        }, {.first = kind == Write::BeginEdit ? 2 : 1});
         if (kind == Write::AddRow || kind == Write::CreateObject || kind == Write::UpdateObject) {
             EXPECT_GT(keptEarlier, 0) << writeName(kind);
         }

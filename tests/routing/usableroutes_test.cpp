@@ -1,7 +1,7 @@
 // The one question of a route, for routes whose id names no record: a route built for a record that
 // took another id, or gave its own up, is no route; a route of no record's ends is judged by what it
 // carries, its cables' ids among them.
-#include "routing/usableroutes.h"
+#include "connections/usableroutes.h"
 
 #include "support/libraryfixture.h"
 #include "support/typedrecord.h"

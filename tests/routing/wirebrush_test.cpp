@@ -10,6 +10,7 @@
 #include "host/agent.h"
 #include "host/docruntime.h"
 #include "host/panel.h"
+#include "support/refusals.h"
 
 #include <QWidget>
 
@@ -632,30 +633,28 @@ TEST_F(WireBrush, APressWithAWriteTheHostRefusesDrawsEverySplineOrNoneTold)
     std::size_t refusedEdits = 0;
     for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject}) {
         int none = 0;
-        for (int n = 1;; ++n) {
-            SCOPED_TRACE(testing::Message() << writeName(kind) << " " << n);
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
             world().messages.clear();
             const std::size_t before = splines().size();
-            const std::uint64_t refused = world().writes().refused();
             CWireBrush brush;
-            agent() << Step::checkItem(3, 1, false).on(brushCaption) << probe([&] { world().writes().refuseNth(n, kind); })
-                    << Step::pressControl(8).on(brushCaption) << probe([&] { world().writes().disarm(); });
+            agent() << Step::checkItem(3, 1, false).on(brushCaption) << probe([&] { point.arm(world()); })
+                    << Step::pressControl(8).on(brushCaption) << probe([&] { point.disarm(world()); });
             brush.CreatePanel();
             if (kind == Write::BeginEdit)
-                refusedEdits += world().writes().refused() - refused;
-            if (world().writes().refused() == refused) {
-                ASSERT_GT(n, 1);
+                refusedEdits += point.refusedWrites();
+            if (!point.refused()) {
+                ASSERT_GT(point.n, 1);
                 EXPECT_EQ(splines().size(), before + 2);
                 EXPECT_EQ(brush.Result().splines.size(), 2u);
                 EXPECT_TRUE(world().messages.empty());
-                break;
+                return;
             }
             ++none;
             EXPECT_EQ(splines().size(), before);
             EXPECT_TRUE(brush.Result().splines.empty());
             ASSERT_EQ(world().messages.size(), 1u);
             EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ brush.qxa.");
-        }
+        });
         EXPECT_GT(none, 1) << writeName(kind);
     }
     EXPECT_EQ(calls("BeginEdit"), calls("EndEdit") + refusedEdits);

@@ -39,13 +39,3 @@ qxapi::IQuorixDocument3DPtr HostTest::reopenedCopy(qxapi::IQuorixDocument3DPtr d
         ADD_FAILURE() << "the copy could not be opened";
     return reopened;
 }
-
-bool HostTest::refusing(int n, qxhost::Write kind, const std::function<void()>& act)
-{
-    world().messages.clear();
-    const std::uint64_t refused = world().writes().refused();
-    world().writes().refuseNth(n, kind);
-    act();
-    world().writes().disarm();
-    return world().writes().refused() != refused;
-}

@@ -34,9 +34,6 @@ protected:
     // panel (or control) is alive.
     qxapi::IPropertyControlPtr panelControl(const std::wstring& panel, int id) const;
     qxapi::IPropertyControlPtr panelControl(const std::wstring& panel, const std::wstring& caption) const;
-    // The messages cleared, then act run with the n-th write of that kind (counted from here) refused:
-    // true when the host refused one, false when act made fewer writes of that kind.
-    bool refusing(int n, qxhost::Write kind, const std::function<void()>& act);
 
     std::unique_ptr<qxhost::World> world_;
 };

@@ -2,7 +2,7 @@
 // connection points of a record's connectors, as forming finds them.
 #pragma once
 
-#include "routing/formingrules.h"
+#include "connections/curveends.h"
 
 #include <qxapi/qxapi.h>
 

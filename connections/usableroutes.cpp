@@ -1,13 +1,11 @@
-#include "routing/usableroutes.h"
+#include "connections/usableroutes.h"
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
-#include "connections/tablestorage.h"
+#include "connections/routeends.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
-#include "routing/cordlisting.h"
-#include "routing/routeends.h"
 
 #include <QStringList>
 

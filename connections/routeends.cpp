@@ -1,4 +1,4 @@
-#include "routing/routeends.h"
+#include "connections/routeends.h"
 
 #include "connections/pinsearch.h"
 #include "connections/records.h"

@@ -12,10 +12,10 @@
 // and its cables' ids, which must each stand for one cable among such routes of the harness.
 #pragma once
 
+#include "connections/curveends.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "connections/splineends.h"
-#include "routing/formingrules.h"
 
 #include <qxapi/qxapi.h>
 
