@@ -498,9 +498,14 @@ bool CBuildCord::ListCord(const std::vector<ConnectionRecord>& connections)
 
     if (!part)
         return false;
-    BeginEditHarness(part);
-    HiddenModels(part, {qx3d_spline}, false);
-    part->EndEdit(true);
+    // The harness's curves are shown for picking; a harness the host does not open for it keeps
+    // them as they were, told.
+    if (BeginEditHarness(part)) {
+        HiddenModels(part, {qx3d_spline}, false);
+        part->EndEdit(true);
+    } else {
+        ShowNotWritten(ActiveDocument3D(), part);
+    }
 
     if (listing.rows.empty())
         return false;

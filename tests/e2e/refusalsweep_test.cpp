@@ -941,6 +941,8 @@ const std::vector<SamplePoint> loomRoad = {
 // branch end dragged off its connector before 540, 591 and the unfolding's update, a record's mass
 // stored as "nan", the stand's import refused part-way and made again.
 const std::vector<SamplePoint> editingRoad = {
+    // The panel opens the harness to show its curves: refused, they stay as they were, told.
+    {5, "command 940", Write::BeginEdit, 1},
     // The bill of materials of the first forming refused a part's file.
     {8, "pressControl", Write::CreateDocument, 1},
     // The route of the changed wire, deleted by the Change, refused its deletion.
