@@ -182,10 +182,19 @@ std::vector<IQuorixAPIObjectPtr> markedObjects(const IPartPtr& part, const QStri
 
 Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const QString& designation)
 {
+    // The new marking laid before the old goes; then the tables the removal takes beside it.
     Journal journal;
-    if (!designationOld.isEmpty() && !RemoveBlockAsElectricalComponent(part, designationOld, false))
+    RowsLaidAnew laying;
+    std::vector<IQuorixAPIObjectPtr> marked;
+    if (!designationOld.isEmpty())
+        LayBlockMarkingAnew(part, designationOld, laying, &marked);
+    if (!DesignBlockAsElectricalComponent(part, designation, {}) || !laying.finish())
         return false;
-    if (!DesignBlockAsElectricalComponent(part, designation, {}))
+    for (const IQuorixAPIObjectPtr& object : marked)
+        for (int index = GetCountAttributes(object) - 1; index >= 1; --index)
+            if (!DeleteAttribute(object, index))
+                return false;
+    if (!DropEmptiedMarkings(marked))
         return false;
     journal.commit();
     // The old designation's leaders go last; ones the host keeps are named by the open journal.
@@ -194,19 +203,14 @@ Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const Q
     return true;
 }
 
-Written ClearBlockMarking(IPartPtr part, QString refdes, std::vector<IQuorixAPIObjectPtr>* emptied)
+void LayBlockMarkingAnew(IPartPtr part, QString refdes, RowsLaidAnew& laying, std::vector<IQuorixAPIObjectPtr>* marked)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!part || !doc)
-        return true;
-    for (const IQuorixAPIObjectPtr& object : markedObjects(part, refdes)) {
-        if (GetCountAttributesForDocument(doc, object) == 0)
-            continue;
-        if (!ReplaceAttributeRowsForDocument(doc, object, markingTable, {}))
-            return false;
-        emptied->push_back(object);
-    }
-    return true;
+        return;
+    for (const IQuorixAPIObjectPtr& object : markedObjects(part, refdes))
+        if (laying.add(doc, object, markingTable))
+            marked->push_back(object);
 }
 
 Written DropEmptiedMarkings(const std::vector<IQuorixAPIObjectPtr>& emptied)

@@ -21,7 +21,7 @@ struct Journal::Entry {
 
 namespace {
 
-enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone };
+enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone, journalKept };
 
 // The innermost open journal. The host calls the library on its one thread, so plain statics do; a
 // thread-local of a module the host unloads again would be left behind in the thread's storage.
@@ -69,6 +69,9 @@ struct Journal::Note {
     int kind;
     QString document;
     QString what;
+    // The unit an undo the host refused was to bring back (see JournalSubject).
+    const void* unit;
+    QString unitName;
 };
 
 QString ModelDocumentName(IQuorixDocumentPtr doc, IPartPtr part)
@@ -120,14 +123,28 @@ void Journal::commit()
 void Journal::undo()
 {
     ++journalUndoing;
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+    // What stayed changed is judged once the whole undo is done: an older undo that brings a unit
+    // back whole makes good the undos of it refused before.
+    const std::size_t first = notes_.size();
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        const JournalSubject& subject = it->subject;
         if (!it->undo())
-            note(journalNotUndone, it->document, journalSubjectText(it->subject));
+            note(journalNotUndone, it->document, journalSubjectText(subject), subject.unit, subject.name);
+        else if (subject.whole && subject.unit)
+            notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
+                                        [&subject](const Note& n) {
+                                            return n.kind == journalNotUndone && n.unit == subject.unit && n.unitName == subject.name;
+                                        }),
+                         notes_.end());
+    }
     --journalUndoing;
     entries_.clear();
 }
 
-bool Journal::refused() const { return !notes_.empty(); }
+bool Journal::refused() const
+{
+    return std::any_of(notes_.begin(), notes_.end(), [](const Note& n) { return n.kind != journalKept; });
+}
 
 QString Journal::message(const QString& own) const
 {
@@ -156,6 +173,8 @@ QString Journal::message(const QString& own) const
         lines.append(translateTextToQString(L"Не удалось удалить объекты документа %1: %2.").arg(document, what.join(QStringLiteral(", "))));
     for (const auto& [document, what] : byDocument(journalNotUndone))
         lines.append(translateTextToQString(L"Не удалось отменить изменения в документе %1: %2.").arg(document, what.join(QStringLiteral(", "))));
+    for (const auto& [document, what] : byDocument(journalKept))
+        lines.append(translateTextToQString(L"Сохранены изменения в документе %1: %2.").arg(document, what.join(QStringLiteral(", "))));
     return lines.join(u'\n');
 }
 
@@ -197,6 +216,12 @@ void Journal::noteRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectP
         openJournal->note(journalRefused, WrittenDocumentName(doc, object), {});
 }
 
+void Journal::noteKept(const IQuorixDocumentPtr& doc, const QString& what)
+{
+    if (recording())
+        openJournal->note(journalKept, WrittenDocumentName(doc), what);
+}
+
 void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
 {
     if (!recording())
@@ -207,11 +232,13 @@ void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQ
         openJournal->note(journalNotDeleted, WrittenDocumentName(doc), {});
 }
 
-void Journal::note(int kind, const QString& document, const QString& what)
+void Journal::note(int kind, const QString& document, const QString& what, const void* unit, const QString& unitName)
 {
-    const auto same = [&](const Note& n) { return n.kind == kind && n.document == document && n.what == what; };
+    const auto same = [&](const Note& n) {
+        return n.kind == kind && n.document == document && n.what == what && n.unit == unit && n.unitName == unitName;
+    };
     if (std::none_of(notes_.begin(), notes_.end(), same))
-        notes_.push_back({kind, document, what});
+        notes_.push_back({kind, document, what, unit, unitName});
 }
 
 void Journal::foldNotes()
@@ -219,7 +246,7 @@ void Journal::foldNotes()
     if (!outer_)
         return;
     for (Note& n : notes_)
-        outer_->note(n.kind, n.document, n.what);
+        outer_->note(n.kind, n.document, n.what, n.unit, n.unitName);
     notes_.clear();
 }
 

@@ -11,8 +11,9 @@
 // fail(own) undoes and tells: own (the command's own message, when it has one) or, for each document
 // a write was refused in, "Не удалось записать изменения в документ <document>."; then, where the host
 // refused an undo too, "Не удалось отменить изменения в документе <document>: <what>." naming each
-// table, storage, property or object that stayed changed; and the objects whose deletion the host
-// refused. A journal that goes out of scope uncommitted is undone (and not told): a command commits
+// table, storage, property or object that stayed changed once the whole undo is done; the objects
+// whose deletion the host refused; and what the command keeps of its work all the same (noteKept),
+// "Сохранены изменения в документе <document>: <what>." A journal that goes out of scope uncommitted is undone (and not told): a command commits
 // once its writes are done, and again after writes it makes past an earlier commit.
 //
 // A journal opened while another is open folds into it: its commit hands its writes to the outer one
@@ -57,6 +58,11 @@ struct JournalSubject {
     Kind kind = Object;
     qxapi::IQuorixAPIObjectPtr object;
     QString name;
+    // What the undo brings back (a table, a storage of a document, with name), and whether it brings
+    // it back whole (a table it deletes again, a list it writes back): the undos of that unit the
+    // host refused before it in the same undo then left nothing changed.
+    const void* unit = nullptr;
+    bool whole = false;
 };
 
 class Journal {
@@ -72,7 +78,8 @@ public:
     // Undoes every write recorded since the last commit, newest first, reading each undo: one the
     // host refuses is noted with what stayed changed.
     void undo();
-    // Whether a write was refused (a deletion, an undo) since the journal opened or last told.
+    // Whether a write was refused (a deletion, an undo) since the journal opened or last told; what
+    // is kept is no refusal.
     bool refused() const;
     // The message of what was refused, as described above; empty when nothing was and own is empty.
     QString message(const QString& own = {}) const;
@@ -94,13 +101,16 @@ public:
     // Notes a write the host refused in doc (null: the active document), on object when given: a
     // model object of a component part edited in place is written for that component's document.
     static void noteRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
+    // Notes what the command keeps of its work in doc although it did not complete (a half it does
+    // not take back), so that the message names it as kept.
+    static void noteKept(const qxapi::IQuorixDocumentPtr& doc, const QString& what);
     // Notes objects of doc the host refused to delete.
     static void noteNotDeleted(const qxapi::IQuorixDocumentPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
 
 private:
     struct Entry;
     struct Note;
-    void note(int kind, const QString& document, const QString& what);
+    void note(int kind, const QString& document, const QString& what, const void* unit = nullptr, const QString& unitName = {});
     void foldNotes();
 
     Journal* outer_ = nullptr;

@@ -64,7 +64,8 @@ Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPro
         Journal::noteRefused(doc);
         return false;
     }
-    Journal::record(doc, {JournalSubject::Property, qxapi::IQuorixAPIObjectPtr(keeper), QString::fromStdWString(property->GetName())},
+    const qxapi::IQuorixAPIObjectPtr object(keeper);
+    Journal::record(doc, {JournalSubject::Property, object, QString::fromStdWString(property->GetName()), Identity(object).get(), true},
                     [keeper, property, before]() -> Written {
                         const bool back = keeper->SetValue(property, before, true);
                         property->Update();

@@ -7,6 +7,7 @@
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
 #include "support/qtprinters.h"
+#include "support/refusingrows.h"
 #include "support/tablerows.h"
 
 #include <QAction>
@@ -122,9 +123,11 @@ TEST_F(DesignationsAcceptTest, ARenamedHarnessKeepsItsMaterialsAndNumber)
     EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
 }
 
-// The host refusing one row write, at each point in turn, around a rename of W1 by OK: W1 and its
-// connector keep their material tables whole, and either the rename was made or it was told once
-// and nothing moved: the marking, the stored list and the open dialog are as before the OK.
+// The host refusing a row write around a rename of W1 by OK, at each point in turn, alone, with every
+// row write after it or with every write after it: W1 and its connector keep their material tables
+// whole and their marking rows, and either the rename was made or it was told once and nothing
+// moved: the marking, the stored list and the open dialog are as before the OK. A marking row the
+// host keeps against the undo is named, and only then.
 TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIsTold)
 {
     const QString file = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& w) {
@@ -132,58 +135,107 @@ TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIs
         w.child(L"Разъём XS1").designate(L"XS1");
     });
     const QString told = "Не удалось сохранить материалы жгута W1.";
-    int refused = 0;
-    for (int n = 1; n <= 40; ++n) {
-        SCOPED_TRACE(n);
-        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(n)));
-        qxhost::PartBuilder harness = top->insert(file);
-        harness.rows({{L"cord_name", L"W1", L"БЦО Жгута"}, {L"refdes", L"W1", L"БЦО Жгута"}, {L"refdes_1", L"W1", L"БЦО Жгута"},
-                      {L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
-        qxhost::PartBuilder socket(harness.document(), {0, 0});
-        socket.designate(L"W1", L"XS1");
-        ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(),
-                                            {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
-                                             {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
-        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
-        list({L"Жгут питания#ABC.1#W1##"});
-        ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
-        const QStringList tables = TableRowsOf(harness.part(), 0);
-        const QStringList socketTables = TableRowsOf(socket.part(), 0);
-        const QStringList materials = TableRowsOf(harness.part(), 1);
-        const QStringList socketMaterials = TableRowsOf(socket.part(), 1);
-        open();
-        edit(rowOf("W1"), "W2");
+    int made = 0;
+    for (const Refusing how : {Refusing::One, Refusing::RowsOnward, Refusing::AllOnward}) {
+        int refused = 0;
+        for (int n = 1; n <= 40; ++n) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(how) << " " << n);
+            const QString cabinet = QString("cabinet%1.qxa").arg(++made);
+            top = std::make_unique<qxhost::PartBuilder>(scene().assembly(cabinet));
+            qxhost::PartBuilder harness = top->insert(file);
+            harness.rows({{L"cord_name", L"W1", L"БЦО Жгута"}, {L"refdes", L"W1", L"БЦО Жгута"}, {L"refdes_1", L"W1", L"БЦО Жгута"},
+                          {L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
+            qxhost::PartBuilder socket(harness.document(), {0, 0});
+            socket.designate(L"W1", L"XS1");
+            ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(),
+                                                {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
+                                                 {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
+            ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
+            list({L"Жгут питания#ABC.1#W1##"});
+            ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
+            const QStringList tables = TableRowsOf(harness.part(), 0);
+            const QStringList socketTables = TableRowsOf(socket.part(), 0);
+            const QStringList materials = TableRowsOf(harness.part(), 1);
+            const QStringList socketMaterials = TableRowsOf(socket.part(), 1);
+            open();
+            edit(rowOf("W1"), "W2");
 
-        world().messages.clear();
-        world().writes().refuseNth(n, qxhost::Write::AddRow);
-        click("pushButton_Ok");
-        world().writes().disarm();
+            world().messages.clear();
+            refuseRows(world().writes(), how, n);
+            click("pushButton_Ok");
+            world().writes().disarm();
 
-        EXPECT_EQ(TableRowsOf(harness.part(), 1), materials);
-        EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
-        const IPartPtr part = harness.part();
-        if (world().messages.empty()) {
-            EXPECT_EQ(mark(part, "cord_name"), "W2");
-            EXPECT_EQ(mark(part, "refdes_1"), "W2");
-            EXPECT_EQ(mark(part, "number"), "ABC.1");
-            EXPECT_EQ(mark(socket.part(), "refdes_1"), "W2");
-            EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
-            EXPECT_FALSE(dialog->isVisible());
-        } else {
-            ++refused;
-            ASSERT_EQ(world().messages.size(), 1u);
-            EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
-            EXPECT_EQ(TableRowsOf(part, 0), tables);
-            EXPECT_EQ(TableRowsOf(socket.part(), 0), socketTables);
-            EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W1##"}));
-            EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(column(2), QStringList({"W2"}));
+            EXPECT_EQ(TableRowsOf(harness.part(), 1), materials);
+            EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
+            const IPartPtr part = harness.part();
+            if (world().messages.empty()) {
+                EXPECT_EQ(mark(part, "cord_name"), "W2");
+                EXPECT_EQ(mark(part, "refdes_1"), "W2");
+                EXPECT_EQ(mark(part, "number"), "ABC.1");
+                EXPECT_EQ(mark(socket.part(), "refdes_1"), "W2");
+                EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
+                EXPECT_FALSE(dialog->isVisible());
+            } else {
+                ++refused;
+                ASSERT_EQ(world().messages.size(), 1u);
+                const QString message = QString::fromStdWString(world().messages[0].text);
+                EXPECT_EQ(message.section('\n', 0, 0), told);
+                // The harness is found by its marking all the same.
+                EXPECT_FALSE(mark(part, "cord_name").isEmpty());
+                EXPECT_FALSE(mark(socket.part(), "refdes_1").isEmpty());
+                const bool changed = TableRowsOf(part, 0) != tables || TableRowsOf(socket.part(), 0) != socketTables;
+                EXPECT_EQ(message.contains("Не удалось отменить изменения в документе " + cabinet + ": атрибуты"), changed) << message.toStdString();
+                EXPECT_TRUE(how != Refusing::One || (!changed && message == told));
+                EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W1##"}));
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(column(2), QStringList({"W2"}));
+            }
+            dialog.reset();
         }
-        dialog.reset();
+        // Every row of the re-marking was a refusal point, and the last points lay beyond it.
+        EXPECT_GT(refused, 5);
+        EXPECT_LT(refused, 40);
     }
-    // Every row of the re-marking was a refusal point, and the last points lay beyond it.
-    EXPECT_GT(refused, 5);
-    EXPECT_LT(refused, 40);
+}
+
+// A block renamed by OK while the host refuses its rows, alone or from one on: the block and its
+// connector keep every row they had, and the message names the block as one.
+TEST_F(DesignationsAcceptTest, ABlocksRenameTheHostRefusesKeepsItsRowsAndNamesTheBlock)
+{
+    int made = 0;
+    for (const Refusing how : {Refusing::One, Refusing::RowsOnward, Refusing::AllOnward})
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(how) << " " << n);
+            top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("fan%1.qxa").arg(++made)));
+            const qxhost::PartBuilder fan = block("m1.qxa", L"Вентилятор", L"M1", L"X1");
+            const qxhost::PartBuilder socket(fan.document(), {0, 0});
+            list({L"Вентилятор#M.1#M1##"});
+            const QStringList rows = TableRowsOf(fan.part(), 0);
+            const QStringList socketRows = TableRowsOf(socket.part(), 0);
+            open();
+            edit(rowOf("M1"), "M2");
+            world().messages.clear();
+            const std::uint64_t before = world().writes().refused();
+            refuseRows(world().writes(), how, n);
+            click("pushButton_Ok");
+            world().writes().disarm();
+            if (world().writes().refused() == before) {
+                EXPECT_EQ(mark(fan.part(), "refdes_1"), "M2");
+                EXPECT_EQ(mark(socket.part(), "refdes_1"), "M2");
+                ASSERT_GT(n, 1);
+                dialog.reset();
+                break;
+            }
+            ASSERT_EQ(world().messages.size(), 1u);
+            const QString message = QString::fromStdWString(world().messages[0].text);
+            EXPECT_EQ(message.section('\n', 0, 0), "Не удалось изменить БЦО блока M1.");
+            EXPECT_FALSE(mark(fan.part(), "refdes_1").isEmpty());
+            EXPECT_FALSE(mark(socket.part(), "refdes_1").isEmpty());
+            const bool changed = TableRowsOf(fan.part(), 0) != rows || TableRowsOf(socket.part(), 0) != socketRows;
+            EXPECT_EQ(message.contains("Не удалось отменить изменения"), changed) << message.toStdString();
+            EXPECT_TRUE(!changed || how != Refusing::One);
+            dialog.reset();
+        }
 }
 
 TEST_F(DesignationsAcceptTest, OkSavesTheTreeInItsOrderAndUnmarksDeletedRows)

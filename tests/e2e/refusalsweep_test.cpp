@@ -201,10 +201,24 @@ bool documentEntry(const QString& entry)
     return entry.startsWith("document ") || file.endsWith(".qxa") || file.endsWith(".qxp");
 }
 
+// Whether a document that was not open before holds what its file held then: opened, not changed.
+bool openedUnchanged(const StoredState& before, const StoredState& refused, const QString& key)
+{
+    const auto file = before.entries.constFind("file " + key.mid(9));
+    const auto document = refused.entries.constFind(key);
+    if (!key.startsWith("document ") || before.entries.contains(key) || file == before.entries.cend() || document == refused.entries.cend())
+        return false;
+    // What only a file says of itself.
+    QJsonObject saved = QJsonDocument::fromJson(*file).object();
+    for (const char* own : {"kind", "path", "qxhost"})
+        saved.remove(QLatin1String(own));
+    return !saved.isEmpty() && saved == QJsonDocument::fromJson(*document).object();
+}
+
 // The entries whose stored data differs from the state before and, without keptToo, from the
-// successful run's as well; with keptToo, a document holding the successful run's is one too. The
-// file of a document still open is what some save wrote of it: the document itself tells what is
-// stored.
+// successful run's as well; with keptToo, a document holding the successful run's is one too, unless
+// it was only opened. The file of a document still open is what some save wrote of it: the document
+// itself tells what is stored.
 QStringList leftChanged(const StoredState& before, const StoredState& success, const StoredState& refused, bool keptToo)
 {
     QStringList keys = before.entries.keys() + success.entries.keys() + refused.entries.keys();
@@ -215,7 +229,8 @@ QStringList leftChanged(const StoredState& before, const StoredState& success, c
     };
     QStringList out;
     for (const QString& key : keys)
-        if (value(refused, key) != value(before, key) && ((keptToo && documentEntry(key)) || value(refused, key) != value(success, key)) &&
+        if (value(refused, key) != value(before, key) &&
+            ((keptToo && documentEntry(key) && !openedUnchanged(before, refused, key)) || value(refused, key) != value(success, key)) &&
             !(key.startsWith("file ") && refused.entries.contains("document " + key.mid(5))))
             out << key;
     return out;
@@ -928,7 +943,7 @@ const std::vector<SamplePoint> sampleRoad = {
     {72, "pressControl", Write::AddRow, 1},
     {72, "pressControl", Write::UpdateContour, 1},
     {74, "command 220", Write::AddMate, 1},
-    {85, "pushButton_Add", Write::AddRow, 0, Persist::Single, true},
+    {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
     {92, "action_ImportFromQuorixElectric", Write::AddRow, 0, Persist::Single, true},
     // The import's new harness W7 left short of its second connector: stand.qxa, W7.qxa and the
@@ -965,12 +980,12 @@ const std::vector<SamplePoint> sampleRoad = {
     // dialog's OK stores again, is named with the file; a model the host keeps, by its own file.
     {16, "action_AssignCableOrWisp", Write::AddRow, 1, Persist::Kind},
     {23, "action_CreateTerminalBlockKit", Write::AddMate, 1, Persist::Kind},
-    {21, "action_InsertModelToAssembly", Write::UpdatePart, 3, Persist::All, true},
-    {23, "action_CreateTerminalBlockKit", Write::AddRow, 5, Persist::All, true},
+    {21, "action_InsertModelToAssembly", Write::UpdatePart, 3, Persist::All},
+    {23, "action_CreateTerminalBlockKit", Write::AddRow, 5, Persist::All},
     // Mates and tubes made in the harness file: told under W1.qxa, with what the host kept of them.
     {74, "command 220", Write::AddMate, 2, Persist::All, true},
     {77, "pushButton_Connect_Position", Write::AddMate, 3},
-    {85, "pushButton_Add", Write::AddRow, 5, Persist::All, true},
+    {85, "pushButton_Add", Write::AddRow, 5, Persist::All},
     // The import's new harness with its connectors' marking tables refused from the first on: each
     // connector goes again, its model file's name and marking given back; W7.qxa, stand.qxa and the
     // model file are named.
@@ -1006,10 +1021,10 @@ const std::vector<SamplePoint> loomRoad = {
     {17, "command 540", Write::SetCell, 1},
     {17, "command 540", Write::SetCell, 2, Persist::Kind, true},
     {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
-    {7, "pushButton_Add", Write::CreateObject, 1, Persist::All, true},
+    {7, "pushButton_Add", Write::CreateObject, 1, Persist::All},
     // Every edit refused from the measuring's on: the sleeve's tube is not laid, and the OK then
     // writes the composition without it, so loom.qxa is named with W9.qxa.
-    {7, "pushButton_Add", Write::BeginEdit, 1, Persist::Kind, true},
+    {7, "pushButton_Add", Write::BeginEdit, 1, Persist::Kind},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -159,6 +160,63 @@ TEST_F(JournalTest, AHostThatKeepsRefusingIsToldExactlyWhatStayedChanged)
             EXPECT_EQ(named, after.at(what) != rows) << what.toStdString() << "\n" << told.toStdString() << "\n" << rows.join("|").toStdString() << "\n" << after.at(what).join("|").toStdString();
         }
     }
+}
+
+// What stayed changed is judged once the whole undo is done: an undo the host refuses is named only
+// where no older undo brought its table or storage back whole.
+TEST_F(JournalTest, AnUndoTheHostRefusesIsNamedOnlyWhereTheWholeUndoLeftAChange)
+{
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        qxhost::Write refused;
+        const char* told;
+    } cases[] = {
+        {"a row of a table the journal made, which goes with it",
+         [this] {
+             ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), blockObject()));
+             ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 2, "id", "7", ""));
+             ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 2, "mark", "ПВ-4", ""));
+         },
+         qxhost::Write::DeleteRow, ""},
+        {"a storage written twice, the first write's undo taking it back whole",
+         [this] {
+             ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{"A1#1#1###"}));
+             ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{"A1#1#1###", "A1#2#2###"}));
+         },
+         qxhost::Write::AddStorage, ""},
+        {"a row rewritten in a table that stays",
+         [this] { ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A2", "")); },
+         qxhost::Write::SetCell, "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок 1»."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = state();
+        Journal journal;
+        c.write();
+        world().writes().refuseNth(1, c.refused);
+        journal.undo();
+        world().writes().disarm();
+        EXPECT_EQ(journal.message(), c.told);
+        EXPECT_EQ(state() == before, QString(c.told).isEmpty());
+        journal.tell();
+        world().messages.clear();
+        // What the host kept goes back for the next case.
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A1", ""));
+    }
+}
+
+// What a command keeps of its work all the same is named as kept, after what it could not do.
+TEST_F(JournalTest, AHalfKeptIsNamedAsKept)
+{
+    Journal journal;
+    Journal::noteKept(IQuorixDocumentPtr(harnessDoc()), "объекты спецификации жгута W1");
+    EXPECT_FALSE(journal.refused());
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    EXPECT_FALSE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{}));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ cabinet.qxa.\n"
+                                 "Сохранены изменения в документе W1.qxa: объекты спецификации жгута W1.");
 }
 
 TEST_F(JournalTest, ARefusedWriteNamesItsOwnDocumentNotTheActiveOne)
