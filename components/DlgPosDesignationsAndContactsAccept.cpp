@@ -123,8 +123,8 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
             leaders &= AddPosLeaderBlock(part);
             leaders &= AddPosLeaderConnectors(part);
         }
-    journal.commit();
     leaders &= DeleteModelObjects(active, oldLeaders);
+    journal.commit();
     for (const DesignationsPlan::Rename& rename : plan.renames)
         listParts[rename.entry].second = rename.to;
     if (doc) {
@@ -445,12 +445,12 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     // A list the host refuses waits for OK; the moves stand.
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored) && refusal.isEmpty())
         refusal = StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList);
-    journal.commit();
     // The old designations' leaders go last; ones the host keeps are named.
     QStringList leadersGone;
     for (const Moved& m : moved)
         leadersGone.append(m.from);
     const Written leadersDeleted = DeleteModelObjects(ActiveDocument3D(), PosLeadersOf(leadersGone));
+    journal.commit();
     if (!refusal.isEmpty() || !leadersDeleted)
         journal.tell(refusal);
     // Only the updated rows change in the tree: what is typed in the others waits for OK.

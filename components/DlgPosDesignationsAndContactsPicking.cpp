@@ -195,7 +195,6 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
     stored.insert(stored.end(), rowsAdded.begin(), rowsAdded.end());
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
         ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
-    journal.commit();
     if (select)
         select->UnselectAll();
 }
@@ -265,7 +264,7 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         Journal link;
         if ((former.first && !RemoveBlockAsElectricalComponent(former.first, former.second, false)) ||
             !RemarkBlock(picked, otherOld ? designationOld : QString(), designation)) {
-            link.undo();
+            link.handBack();
             refused = true;
             continue;
         }

@@ -237,7 +237,7 @@ bool GatherKitTerminals(const IQuorixDocument3DPtr& doc, const std::vector<Selec
             if (refused) {
                 Journal dropped;
                 DropInsertedTerminals(doc, rows, kit.parts);
-                dropped.tell(kept.isEmpty() ? NotWrittenMessage(doc) : NotWrittenMessage(doc) + u'\n' + NotWrittenMessage(kept));
+                dropped.fail(kept.isEmpty() ? NotWrittenMessage(doc) : NotWrittenMessage(doc) + u'\n' + NotWrittenMessage(kept));
                 return false;
             }
         }
@@ -275,11 +275,12 @@ IPartPtr FormKitSubassembly(const IQuorixDocument3DPtr& doc, const std::vector<S
         markings.undo();
         DropInsertedTerminals(doc, rows, parts);
         // A kit the host did not form leaves the assembly without it: both are named.
-        markings.tell(taken ? NotSavedMessage(fileName) + u'\n' + NotWrittenMessage(doc) : NotWrittenMessage(doc));
+        markings.fail(taken ? NotSavedMessage(fileName) + u'\n' + NotWrittenMessage(doc) : NotWrittenMessage(doc));
         return terminalBlock;
     }
     // The tables went with the terminals into the kit's file: no longer the journal's to give back.
     markings.forget();
+    markings.commit();
     return terminalBlock;
 }
 
@@ -315,10 +316,12 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
             const IModelObjectPtr second = last->GetSecondObject();
             // A mate the host keeps holds the kit: refused, named.
             Journal kept;
-            if (((first && SameObject(first->GetPart(), terminalBlock)) ||
-                 (second && SameObject(second->GetPart(), terminalBlock))) &&
-                !DeleteModelObjects(doc, {IQuorixAPIObjectPtr(last)}))
-                outcome.refuse(kept.message(NotWrittenMessage(doc)));
+            const bool held = ((first && SameObject(first->GetPart(), terminalBlock)) ||
+                               (second && SameObject(second->GetPart(), terminalBlock))) &&
+                              !DeleteModelObjects(doc, {IQuorixAPIObjectPtr(last)});
+            const QString told = kept.takeBack(NotWrittenMessage(doc));
+            if (held)
+                outcome.refuse(told);
         }
     }
     MoveTo(terminalBlock, kit.x, kit.y, kit.z);
@@ -332,9 +335,11 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
             // The kit's own writes are saved or dropped with its file; what the host keeps of what
             // they took back is named with the refusal.
             Journal inside;
-            if (!FormKitInside(kitDoc, nameTermminal, kit.pins))
-                outcome.refuse(inside.message(NotWrittenMessage(kitDocument)));
+            const bool formed = static_cast<bool>(FormKitInside(kitDoc, nameTermminal, kit.pins));
             inside.forget();
+            const QString told = inside.takeBack(NotWrittenMessage(kitDocument));
+            if (!formed)
+                outcome.refuse(told);
             if (outcome.abandoned()) {
                 kitDocument->Close(qxCloseDiscard);
             } else {
@@ -432,7 +437,7 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
         else
             told += u'\n' + NotWrittenMessage(QFileInfo(fileName).fileName());
         doc->Rebuild();
-        kept.tell(told);
+        kept.fail(told);
         ShowWindow(window(), true);
         return;
     }
@@ -466,6 +471,7 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
 
     doc->Rebuild();
     tree->viewport()->update();
+    leaders.commit();
     if (!outcome.refusal.isEmpty())
         leaders.tell(outcome.refusal);
     ShowWindow(window(), true);

@@ -97,6 +97,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         if (previous.first && !RemoveBlockAsElectricalComponent(previous.first, previous.second, false)) {
             marking.undo();
             drop(part);
+            marking.handBack();
             continue;
         }
         marking.commit();

@@ -149,7 +149,7 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
         Journal kept;
         (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
         doc->Activate();
-        ShowHarnessError(kept.message(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile)));
+        ShowHarnessError(kept.takeBack(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile)));
         return {};
     }
     return partNew;
@@ -225,8 +225,8 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
             // comes back. A component the host keeps is named.
             doc->Activate();
             Journal kept;
-            if (!DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)}))
-                kept.tell();
+            (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)}); // what the host keeps is told
+            kept.fail();
             doc->Activate();
             return {};
         }
@@ -239,7 +239,7 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
         Journal kept;
         (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
         doc->Activate();
-        ShowHarnessError(kept.message(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName)));
+        ShowHarnessError(kept.takeBack(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName)));
         return {};
     }
     previous.keep();

@@ -86,6 +86,8 @@ Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixD
     const auto done = [&journal](Written written) {
         if (written)
             journal.commit();
+        else
+            journal.handBack();
         return written;
     };
     if (!target)
@@ -188,14 +190,14 @@ Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const Q
     std::vector<IQuorixAPIObjectPtr> marked;
     if (!designationOld.isEmpty())
         LayBlockMarkingAnew(part, designationOld, laying, &marked);
-    if (!DesignBlockAsElectricalComponent(part, designation, {}) || !laying.finish())
-        return false;
+    Written whole = DesignBlockAsElectricalComponent(part, designation, {}) && laying.finish();
     for (const IQuorixAPIObjectPtr& object : marked)
-        for (int index = GetCountAttributes(object) - 1; index >= 1; --index)
-            if (!DeleteAttribute(object, index))
-                return false;
-    if (!DropEmptiedMarkings(marked))
+        for (int index = GetCountAttributes(object) - 1; whole && index >= 1; --index)
+            whole = DeleteAttribute(object, index);
+    if (!whole || !DropEmptiedMarkings(marked)) {
+        journal.handBack();
         return false;
+    }
     journal.commit();
     // The old designation's leaders go last; ones the host keeps are named by the open journal.
     if (!designationOld.isEmpty())

@@ -123,6 +123,7 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Har
         Journal own;
         marked &= WriteHarnessMarking(harness, harness->GetTopPart(), refdes, name, mark);
         own.forget();
+        own.commit();
     }
     harness->Rebuild();
     // A marking the host refused in part is not saved: the file keeps what it held, and says so.
@@ -136,10 +137,12 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Har
         // A refused save told itself; a refused row is told naming the file that keeps what it held,
         // with whatever the host did not let back.
         const QString notSaved = NotSavedMessage(file);
-        if (!marked && journal.message(notSaved) == notSaved)
+        if (!marked && journal.message(notSaved) == notSaved) {
+            (void)journal.takeBack(); // told as the file not saved
             ShowNotSaved(file);
-        else
-            journal.tell(marked ? QString() : notSaved);
+        } else {
+            journal.fail(marked ? QString() : notSaved);
+        }
         assembly->Activate();
         return false;
     }

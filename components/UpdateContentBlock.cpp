@@ -40,8 +40,10 @@ Written RedesignatePartMarking(const IPartPtr& part, const QString& refdesOld, c
                 (!hasNumber || AddRowAttribute(object, 0, QString(keyNumber), harnessNumber, descCordNumber));
     }
     // A marking table left empty where the host refuses its deletion would still read as a marking.
-    if (!whole || !laying.finish() || !DropEmptiedMarkings(marked))
+    if (!whole || !laying.finish() || !DropEmptiedMarkings(marked)) {
+        journal.handBack();
         return false;
+    }
     journal.commit();
     return true;
 }

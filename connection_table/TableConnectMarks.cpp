@@ -371,6 +371,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
         if (inEdit)
             inEdit->EndEdit(true);
         inEdit = {};
+        kept.commit();
         kept.tell(refused ? NotWrittenMessage(document) : QString());
     };
 

@@ -147,8 +147,10 @@ Written RenameContactStorages(const IQuorixDocument3DPtr& doc, const std::vector
     // lets; the rest is noted in the open journal), and the refusal is the caller's to tell.
     Journal journal;
     for (const Move& move : moves)
-        if (!SaveStoragesData(doc, ContactStorageName(move.to), move.rows))
+        if (!SaveStoragesData(doc, ContactStorageName(move.to), move.rows)) {
+            journal.handBack();
             return false;
+        }
     for (const Move& move : moves)
         if (std::none_of(moves.begin(), moves.end(), [&](const Move& other) { return other.to == move.from; }))
             RemoveStoragesData(doc, ContactStorageName(move.from));

@@ -177,7 +177,7 @@ Written RenameRoutesOf(const IPartPtr& part, const QHash<QString, RecordEdit>& e
     if (whole)
         journal.commit();
     else
-        journal.undo();
+        journal.handBack();
     part->EndEdit(false);
     return whole;
 }

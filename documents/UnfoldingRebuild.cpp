@@ -549,6 +549,7 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
         // tubes go. The user is told either way, with what the host keeps.
         journal.undo();
         (void)deleteAll(docCord, laidBefore.laidSince(container));
+        journal.handBack();
         if (rowsRefused)
             *rowsRefused = true;
         return 0;
@@ -748,7 +749,7 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
         if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), rows)) {
             if (!ReplaceAttributeRowsForDocument(docCord, object, 0, rows)) {
                 // The host refused a row: the connector keeps its rows and, with them, its labels.
-                journal.undo();
+                journal.handBack();
                 if (refused)
                     refused->append(connector.designation);
                 continue;
@@ -794,7 +795,7 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
             touched = true;
         }
         if (!labelled) {
-            journal.undo();
+            journal.handBack();
             if (labelsRefused)
                 *labelsRefused = true;
             continue;

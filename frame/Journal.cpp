@@ -1,10 +1,12 @@
 #include "frame/Journal.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/DebugLog.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,9 +16,13 @@
 using namespace qxapi;
 
 struct Journal::Entry {
-    QString document;
+    // The document's name is looked up only when the entry is named: most are undone or kept.
+    qxapi::IQuorixDocumentPtr doc;
     JournalSubject subject;
+    // Empty once there is nothing left to undo (an object made and deleted again).
     std::function<Written()> undo;
+    // The identity of the object the entry made, when it records a creation.
+    const void* made = nullptr;
 };
 
 namespace {
@@ -39,6 +45,16 @@ QString journalPartPath(IPartPtr part)
         names.append(QString::fromStdWString(part->GetName()));
     return names.join(u'/');
 }
+
+// Where a journal was opened, as its folder and file name and line.
+QString journalSite(const std::source_location& at)
+{
+    const QString file = QString::fromUtf8(at.file_name());
+    const qsizetype slash = file.lastIndexOf(u'/', file.lastIndexOf(u'/') - 1);
+    return QStringLiteral("%1:%2").arg(file.mid(slash + 1)).arg(at.line());
+}
+
+Q_LOGGING_CATEGORY(journalLog, "vivev.journal")
 
 QString journalQuoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
 
@@ -104,20 +120,103 @@ QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
     return {};
 }
 
-Journal::Journal() : outer_(openJournal) { openJournal = this; }
+Journal::Journal(std::source_location opened) : outer_(openJournal), opened_(opened) { openJournal = this; }
 
 Journal::~Journal()
 {
+    if (state_ != State::open)
+        return;
+    ReportJournalFault(QStringLiteral("a journal opened at %1 ended neither kept, told nor given up").arg(journalSite(opened_)));
+    close(State::givenUp);
     undo();
-    foldNotes();
-    openJournal = outer_;
+    passNotes();
+}
+
+bool Journal::close(State ended)
+{
+    if (state_ != State::open) {
+        ReportJournalFault(QStringLiteral("a journal opened at %1 ended twice").arg(journalSite(opened_)));
+        return false;
+    }
+    state_ = ended;
+    if (openJournal == this) {
+        openJournal = outer_;
+        return true;
+    }
+    // Closed under a journal opened inside it and still open: that one folds into the outer one.
+    ReportJournalFault(QStringLiteral("a journal opened at %1 ended while one opened inside it was open").arg(journalSite(opened_)));
+    for (Journal* inner = openJournal; inner; inner = inner->outer_)
+        if (inner->outer_ == this) {
+            inner->outer_ = outer_;
+            break;
+        }
+    return true;
 }
 
 void Journal::commit()
 {
-    if (outer_)
-        std::move(entries_.begin(), entries_.end(), std::back_inserter(outer_->entries_));
+    if (!close(State::kept))
+        return;
+    if (!outer_) {
+        entries_.clear();
+        made_.clear();
+        return;
+    }
+    const std::size_t base = outer_->entries_.size();
+    if (outer_->entries_.empty())
+        outer_->entries_ = std::move(entries_);
+    else
+        outer_->entries_.insert(outer_->entries_.end(), std::make_move_iterator(entries_.begin()),
+                                std::make_move_iterator(entries_.end()));
+    for (const auto& [identity, at] : made_)
+        outer_->made_[identity] = base + at;
     entries_.clear();
+    made_.clear();
+    foldNotes();
+}
+
+void Journal::fail(const QString& own)
+{
+    if (!close(State::failed))
+        return;
+    undo();
+    tell(own);
+}
+
+void Journal::giveUp(const char* why)
+{
+    if (!close(State::givenUp))
+        return;
+    qCDebug(vivevLog).noquote() << "journal given up:" << why;
+    undo();
+    passNotes();
+}
+
+void Journal::handBack()
+{
+    if (!close(State::failed))
+        return;
+    undo();
+    passNotes();
+}
+
+void Journal::passNotes()
+{
+    if (outer_)
+        foldNotes();
+    else
+        tellLeftovers();
+}
+
+QString Journal::takeBack(const QString& own)
+{
+    if (!close(State::failed))
+        return {};
+    undo();
+    const QString text = message(own);
+    notes_.clear();
+    headline_.clear();
+    return text;
 }
 
 void Journal::undo()
@@ -126,10 +225,15 @@ void Journal::undo()
     // What stayed changed is judged once the whole undo is done: an older undo that brings a unit
     // back whole makes good the undos of it refused before.
     const std::size_t first = notes_.size();
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        const JournalSubject& subject = it->subject;
-        if (!it->undo())
-            note(journalNotUndone, it->document, journalSubjectText(subject), subject.unit, subject.name);
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        Entry& entry = entries_[i];
+        const JournalSubject& subject = entry.subject;
+        // Taken out first: the undo may find its own entry again (a deletion of what it made).
+        const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
+        if (!undo)
+            continue;
+        if (!undo())
+            note(journalNotUndone, WrittenDocumentName(entry.doc, subject.object), journalSubjectText(subject), subject.unit, subject.name);
         else if (subject.whole && subject.unit)
             notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
                                         [&subject](const Note& n) {
@@ -139,6 +243,16 @@ void Journal::undo()
     }
     --journalUndoing;
     entries_.clear();
+    made_.clear();
+}
+
+void Journal::tellLeftovers()
+{
+    if (notes_.empty())
+        return;
+    std::erase_if(notes_, [](const Note& n) { return n.kind == journalRefused; });
+    headline_.clear();
+    tell();
 }
 
 bool Journal::refused() const
@@ -192,22 +306,49 @@ void Journal::tell(const QString& own)
     headline_.clear();
 }
 
-void Journal::fail(const QString& own)
+void Journal::forget()
 {
-    undo();
-    tell(own);
+    entries_.clear();
+    made_.clear();
 }
-
-void Journal::forget() { entries_.clear(); }
 
 bool Journal::recording() { return openJournal && !journalUndoing; }
 
+bool Journal::recordingFor(const IQuorixAPIObjectPtr& object)
+{
+    return recording() && (openJournal->made_.empty() || !object || !openJournal->made_.contains(Identity(object).get()));
+}
+
 void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo)
 {
-    if (!recording())
+    if (!recordingFor(subject.object))
         return;
-    QString document = WrittenDocumentName(doc, subject.object);
-    openJournal->entries_.push_back({std::move(document), std::move(subject), std::move(undo)});
+    // The document is named as it stands now: a null one is the document active now.
+    openJournal->entries_.push_back({doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo), nullptr});
+}
+
+void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    if (!recording() || !object)
+        return;
+    const void* identity = Identity(object).get();
+    if (!openJournal->made_.try_emplace(identity, openJournal->entries_.size()).second)
+        return;
+    openJournal->entries_.push_back({IQuorixDocumentPtr(doc), {JournalSubject::Object, object, {}},
+                                     [doc, object] { return DeleteModelObjects(doc, {object}); }, identity});
+}
+
+void Journal::deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
+{
+    for (Journal* journal = openJournal; journal; journal = journal->outer_) {
+        if (journal->made_.empty())
+            continue;
+        for (const IQuorixAPIObjectPtr& object : objects)
+            if (const auto found = journal->made_.find(Identity(object).get()); found != journal->made_.end()) {
+                journal->entries_[found->second].undo = nullptr;
+                journal->made_.erase(found);
+            }
+    }
 }
 
 void Journal::noteRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -254,15 +395,34 @@ Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQ
 {
     if (!doc)
         return objects.empty();
-    if (doc->DeleteObjects(objects))
+    if (doc->DeleteObjects(objects)) {
+        Journal::deleted(objects);
         return true;
+    }
     Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
     return false;
 }
 
 void DropModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
 {
+    if (!doc)
+        return;
+    // Named by the journal around, or told at once.
     Journal kept;
-    if (doc && !DeleteModelObjects(doc, objects))
-        kept.tell();
+    (void)DeleteModelObjects(doc, objects);
+    kept.commit();
+    kept.tell();
 }
+
+IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type,
+                                const IQuorixAPIObjectPtr& inModel)
+{
+    const IModelObjectPtr made = container ? container->CreateObject(type) : IModelObjectPtr();
+    if (!made)
+        Journal::noteRefused(IQuorixDocumentPtr(doc), inModel);
+    else
+        Journal::recordMade(doc, IQuorixAPIObjectPtr(made));
+    return made;
+}
+
+void ReportJournalFault(const QString& what) { qCCritical(journalLog).noquote() << what; }

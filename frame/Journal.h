@@ -1,37 +1,45 @@
 // One journal of a command's host writes, so that a command the host refuses part-way is undone
 // whole, and what could not be undone is told exactly.
 //
-// A command, or a dialog's OK, opens one for its writes and either keeps them or undoes them:
+// A command, or a dialog's OK, opens one for its writes and ends it in exactly one of three ways:
 //
 //     Journal journal;
 //     if (!SaveStoragesData(doc, name, rows) || !AddRowAttributeForDocument(doc, part, 0, key, value, {}))
-//         return journal.fail();          // undone newest first, then told once
-//     journal.commit();                   // kept: the journal forgets them
+//         return journal.fail();          // taken back, newest first, and told once
+//     journal.commit();                   // kept: the journal closes
+//
+// or journal.giveUp("why"): taken back on purpose, where nothing written was what the user wanted
+// (a cancel, a route that came out unusable). commit() closes the journal: what the command writes
+// after it is recorded in the journal around it, if any, and never taken back by this one. A journal
+// that goes out of scope still open is a fault: it is undone, and reported on the "vivev.journal"
+// logging category, which the tests, the demo and the sweeps fail on.
 //
 // fail(own) undoes and tells: own (the command's own message, when it has one) or, for each document
 // a write was refused in, "Не удалось записать изменения в документ <document>."; then, where the host
 // refused an undo too, "Не удалось отменить изменения в документе <document>: <what>." naming each
 // table, storage, property or object that stayed changed once the whole undo is done; the objects
 // whose deletion the host refused; and what the command keeps of its work all the same (noteKept),
-// "Сохранены изменения в документе <document>: <what>." A journal that goes out of scope uncommitted is undone (and not told): a command commits
-// once its writes are done, and again after writes it makes past an earlier commit.
+// "Сохранены изменения в документе <document>: <what>." tell() shows the same without undoing, also
+// after the journal closed.
 //
 // A journal opened while another is open folds into it: its commit hands its writes to the outer one
 // (undone with it when that one fails), its undo takes back only its own, and its notes and its
-// telling pass to the outer one, which alone tells. So a helper that must be whole opens its own.
+// telling pass to the outer one, which alone tells. So a helper that must be whole opens its own and
+// hands it back on a refusal (handBack), leaving the message to its caller's journal. A journal with none around it
+// that ends without telling (given up, or never ended) still tells what it could not undo.
 //
 // Writers: every frame writer (attribute tables, rows and cells, storages, property values, material
 // tubes) records here, while a journal is open, how to undo each write it made, and notes each write
 // the host refused. A writer outside frame/ does the same with record() and noteRefused(); it reads
-// what it overwrites only while recording() says a journal is open. A leader it made, for instance:
+// what it overwrites only while recordingFor() says the write will be recorded. An object a command
+// makes is recorded with recordMade(), so that the undo deletes it; what is then written on its
+// tables and properties in the same journal goes with it and is not recorded one by one:
 //
-//     if (!leader)
-//         Journal::noteRefused(doc);
-//     else
-//         Journal::record(doc, {JournalSubject::Object, leader, {}}, [doc, leader] { return DeleteModelObjects(doc, {leader}); });
+//     IModelObjectPtr made = MakeModelObject(doc, container, qx3d_spline, inModel);
 //
 // Deletions cannot be undone: DeleteModelObjects notes a refused one, and a command deletes what it
-// replaces last. forget() drops the writes of a document saved or discarded meanwhile.
+// replaces last. An object the journal made and the command deleted again needs no undo. forget()
+// drops the writes of a document saved or discarded meanwhile.
 #pragma once
 
 #include "frame/Written.h"
@@ -41,6 +49,8 @@
 #include <QString>
 
 #include <functional>
+#include <source_location>
+#include <unordered_map>
 #include <vector>
 
 // What a write changed, as the message names it.
@@ -67,37 +77,57 @@ struct JournalSubject {
 
 class Journal {
 public:
-    Journal();
-    // Undoes what was recorded and not committed.
+    explicit Journal(std::source_location opened = std::source_location::current());
+    // A journal still open here is a fault (reported, see above): its writes are undone, and with no
+    // journal around it what could not be undone is told.
     ~Journal();
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Keeps every write recorded so far: forgotten, or handed to the journal this one is opened in.
+    // Keeps every write recorded so far and closes the journal: forgotten, or handed with the notes
+    // to the journal this one is opened in.
     void commit();
-    // Undoes every write recorded since the last commit, newest first, reading each undo: one the
-    // host refuses is noted with what stayed changed.
+    // undo(), then tell(own), and closes the journal.
+    void fail(const QString& own = {});
+    // Takes back every write recorded, on purpose, and closes the journal: why says why nothing of it
+    // was wanted. The notes pass to the journal around; with none, what could not be undone is told.
+    void giveUp(const char* why);
+    // For a helper whose caller tells the refusal: undo(), then closes the journal; the notes pass to
+    // the journal around, and with none, what could not be undone is told.
+    void handBack();
+    // undo(), then closes the journal and hands its message (message(own)) to the caller, who tells
+    // it, alone or within its own: the notes go nowhere else.
+    [[nodiscard]] QString takeBack(const QString& own = {});
+
+    // Undoes every write recorded since the journal opened or last committed, newest first, reading
+    // each undo: one the host refuses is noted with what stayed changed. The journal stays open.
     void undo();
+    // Drops what was recorded without undoing it: writes to a document closed without saving went
+    // with it, and those of a document saved and closed can no longer be undone. Stays open.
+    void forget();
     // Whether a write was refused (a deletion, an undo) since the journal opened or last told; what
     // is kept is no refusal.
     bool refused() const;
     // The message of what was refused, as described above; empty when nothing was and own is empty.
     QString message(const QString& own = {}) const;
     // Shows the message once (ShowNotStored) and forgets the notes; nothing is shown when it is
-    // empty. In a journal opened inside another, the outer one tells instead.
+    // empty. In a journal opened inside another, the outer one tells instead. Open or closed.
     void tell(const QString& own = {});
-    // undo(), then tell(own).
-    void fail(const QString& own = {});
-    // Drops what was recorded since the last commit without undoing it: writes to a document closed
-    // without saving went with it, and those of a document saved and closed can no longer be undone.
-    void forget();
+    // Whether the journal has not ended yet.
+    bool open() const { return state_ == State::open; }
 
     // For writers. Whether a journal is open and records.
     static bool recording();
+    // Whether a write on object would be recorded: a journal records, and object was not made in it
+    // (an object made in the journal takes its tables and properties with it when undone).
+    static bool recordingFor(const qxapi::IQuorixAPIObjectPtr& object);
     // Records in the open journal how to undo a write just made in doc on subject; nothing while
-    // none is open. The write is for doc, or for the document of the component part whose model
-    // holds the subject's object.
+    // none is open, or when the subject's object was made in the open journal. The write is for doc,
+    // or for the document of the component part whose model holds the subject's object.
     static void record(const qxapi::IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo);
+    // Records an object just made in doc (a model object, a part, a mate, a leader): the undo
+    // deletes it.
+    static void recordMade(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& object);
     // Notes a write the host refused in doc (null: the active document), on object when given: a
     // model object of a component part edited in place is written for that component's document.
     static void noteRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
@@ -106,18 +136,35 @@ public:
     static void noteKept(const qxapi::IQuorixDocumentPtr& doc, const QString& what);
     // Notes objects of doc the host refused to delete.
     static void noteNotDeleted(const qxapi::IQuorixDocumentPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
+    // Objects the command deleted: the ones a journal made need no undo any more.
+    static void deleted(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
 
 private:
+    enum class State : unsigned char { open, kept, failed, givenUp };
     struct Entry;
     struct Note;
     void note(int kind, const QString& document, const QString& what, const void* unit = nullptr, const QString& unitName = {});
     void foldNotes();
+    // Leaves the chain of open journals and ends in state; false (a fault reported) when it had
+    // ended before.
+    bool close(State ended);
+    // The notes to the journal around, or what could not be undone told where none is.
+    void passNotes();
+    void tellLeftovers();
 
     Journal* outer_ = nullptr;
     std::vector<Entry> entries_;
+    // The objects this journal's entries made, by identity, with their entry's index.
+    std::unordered_map<const void*, std::size_t> made_;
     std::vector<Note> notes_;
     QString headline_;
+    std::source_location opened_;
+    State state_ = State::open;
 };
+
+// Reports a journal that ended otherwise than kept, told or given up on the "vivev.journal" logging
+// category (critical), which the host's log shows and the stand-in host counts as a failure.
+void ReportJournalFault(const QString& what);
 
 // How the message names an object: a part by its path of part names below the document's top part,
 // another object by its name after its part's path.
@@ -137,3 +184,7 @@ Written DeleteModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::ve
 // DeleteModelObjects of what a command clears away or takes back of its own making, where nothing
 // else hangs on the deletion: what the host keeps is named by the open journal, else told at once.
 void DropModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
+// A new object of type in container, in doc's model, recorded as made; empty, and noted refused (for
+// the document of inModel, when given), when the host made none.
+qxapi::IModelObjectPtr MakeModelObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IModelContainerPtr& container,
+                                       int type, const qxapi::IQuorixAPIObjectPtr& inModel = {});

@@ -43,13 +43,16 @@ Written SaveParamsMaterialsPart(IPartPtr part, const std::vector<MaterialRecord>
         Journal table;
         const int index = appendTable(object);
         if (index < 1) {
+            table.handBack();
             whole = false;
             continue;
         }
         for (const MaterialField& field : materialFields)
             if (!AddRowAttribute(object, index, QString::fromLatin1(field.key), record.*field.member,
-                                 QString::fromLatin1(field.description)))
+                                 QString::fromLatin1(field.description))) {
+                table.handBack();
                 return false;
+            }
         table.commit();
     }
     return whole;
@@ -69,6 +72,7 @@ Written ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std
         if (!SaveParamsMaterialsPart(parts[i].first, parts[i].second)) {
             if (failed)
                 *failed = i;
+            journal.handBack();
             return false;
         }
     }
@@ -76,6 +80,7 @@ Written ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std
         if (!DeleteAttributesByNumber(IModelObjectPtr(parts[i].first), 1, count - 1)) {
             if (failed)
                 *failed = i;
+            journal.handBack();
             return false;
         }
     journal.commit();

@@ -126,7 +126,7 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
     }
     // A material's tubes are laid whole or not at all.
     if (refused)
-        journal.undo();
+        journal.handBack();
     else
         journal.commit();
     part->EndEdit(true);

@@ -575,13 +575,12 @@ void CCopyCurves::CopyListedCurves()
             } else {
                 if (splines.size() > splinesBefore)
                     Journal::noteRefused(targetDoc, IQuorixAPIObjectPtr(splines[splinesBefore]));
-                one.undo();
+                one.handBack();
                 splines.resize(splinesBefore);
                 counterparts.resize(counterpartsBefore);
                 notCopied.push_back(text);
             }
         }
-        journal.commit();
         RebindCopiedSplines(counterparts, splineCopies, targetPart);
         const ISelectionManagerPtr selection = Selection();
         if (selection)
@@ -592,6 +591,7 @@ void CCopyCurves::CopyListedCurves()
         if (butRemove && butRemove->IsChecked())
             DeleteCopiedCurves(documents, copied);
         ClearCurveList();
+        journal.commit();
         // A copy the host refused names the harness file it was for, and what the host kept of it.
         refused = journal.refused();
         if (refused && notCopied.empty())
@@ -618,6 +618,7 @@ void CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::
         if (DeleteModelObjects(deleting, {copyApiObject(*it)}))
             needRebuildCord = route || needRebuildCord;
     }
+    kept.commit();
     kept.tell();
     sourcePart->Rebuild(true);
     if (sourceDoc)

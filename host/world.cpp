@@ -19,6 +19,7 @@
 #include <set>
 
 #include <cstdio>
+#include <cstring>
 
 #ifndef QXHOST_MASTER_DIR
 #define QXHOST_MASTER_DIR ""
@@ -28,6 +29,8 @@ namespace qxhost {
 
 namespace {
 FailureHandler failureHandler;
+// The world that collects the library's journal faults.
+World* listeningWorld = nullptr;
 
 const char* const workingFiles[] = {"vuror3U.ini",     "vuror3U_cab.loa", "vuror3U_mat.loa",     "vuror3U_dev.loa",
                                     "vuror3U_pin.loa", "vuror3U_colours.loa", "Pattern.qxs", "cable.qxl"};
@@ -43,9 +46,26 @@ void reportFailure(const std::string& message)
         std::fprintf(stderr, "qxhost: %s\n", message.c_str());
 }
 
+void World::qtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    World* world = listeningWorld;
+    if (world && type == QtCriticalMsg && context.category && std::strcmp(context.category, "vivev.journal") == 0) {
+        world->journalFaults_.push_back(text.toStdString());
+        return;
+    }
+    const QtMessageHandler previous = world ? world->previousQtHandler_ : nullptr;
+    if (previous)
+        previous(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 World::World(const QString& root, const QString& masterDir)
 {
     liveAtStart_ = RefCounted::liveObjects();
+    outerWorld_ = listeningWorld;
+    listeningWorld = this;
+    previousQtHandler_ = qInstallMessageHandler(&World::qtMessage);
     if (root.isEmpty()) {
         tempDir_ = std::make_unique<QTemporaryDir>();
         root_ = tempDir_->path();
@@ -109,6 +129,16 @@ void World::tearDown()
         for (const auto& d : diagnostics_)
             all += "\n  " + d;
         reportFailure("unexpected host diagnostics:" + all);
+    }
+    if (listeningWorld == this) {
+        qInstallMessageHandler(previousQtHandler_);
+        listeningWorld = outerWorld_;
+    }
+    if (!journalFaults_.empty()) {
+        std::string all;
+        for (const auto& f : journalFaults_)
+            all += "\n  " + f;
+        reportFailure("journal end check:" + all);
     }
 }
 

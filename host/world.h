@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <functional>
 #include <map>
@@ -125,6 +126,12 @@ public:
     void expectDiagnostics(bool expected = true) { diagnosticsExpected_ = expected; }
     void clearDiagnostics() { diagnostics_.clear(); }
 
+    // The library reports a journal of its host writes that ended neither kept, told nor given up
+    // on the Qt logging category "vivev.journal"; the world collects what is reported while it lives
+    // (the innermost world, when several live) and fails at teardown on any it still holds.
+    const std::vector<std::string>& journalFaults() const { return journalFaults_; }
+    void clearJournalFaults() { journalFaults_.clear(); }
+
     // Logs. Every call is counted; the log keeps the calls that keepCalls lets through (all by
     // default), so that a long session keeps only what its reader looks at.
     void record(const std::string& object, const std::string& method, const std::wstring& arguments = {});
@@ -225,6 +232,10 @@ private:
     std::vector<std::wstring> translationLog_;
     std::vector<std::string> diagnostics_;
     bool diagnosticsExpected_ = false;
+    static void qtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    std::vector<std::string> journalFaults_;
+    QtMessageHandler previousQtHandler_ = nullptr;
+    World* outerWorld_ = nullptr;
     std::vector<CallRecord> calls_;
     std::uint64_t callCount_ = 0;
     std::function<bool(const std::string&, const std::string&)> keepCall_;

@@ -232,7 +232,10 @@ Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pa
     }
     // Their contacts and chains follow them: the unfolding's contact table reads them by the new
     // designation.
-    if (!RenameContactStorages(docCord, renames)) {
+    if (Journal contacts; RenameContactStorages(docCord, renames)) {
+        contacts.commit();
+    } else {
+        contacts.handBack();
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
         whole = false;
     }

@@ -228,9 +228,14 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
             harnesses << rename.harness;
         components[rename.harness].emplace_back(rename.from, rename.to);
     }
-    // A block's own contacts are stored in the assembly under its designation.
-    if (!RenameContactStorages(doc, blocks))
+    // A block's own contacts are stored in the assembly under its designation; what the host would
+    // not let back of them is told beside the file.
+    if (Journal contacts; RenameContactStorages(doc, blocks)) {
+        contacts.commit();
+    } else {
+        contacts.handBack();
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath()));
+    }
     // The assembly's list and table of connections take the new designations all the same, and the
     // harness's copy there is refreshed from its file: a harness that did not take its own leaves the
     // assembly at odds with it, so the assembly is named too.
@@ -715,6 +720,7 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             const int before = GetCountAttributes(object);
             if (before < 1) {
                 ++counts.materialsSkipped;
+                journal.giveUp("an owner without its own table takes no material");
                 continue;
             }
             // A table the host refused is a material not stored, told as one.

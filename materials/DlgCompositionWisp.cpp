@@ -459,9 +459,10 @@ void DlgCompositionWisp::on_pushButton_Del_clicked()
     // Tubes the host keeps stay where they are, named, and are not laid a second time at Cancel.
     Journal journal;
     if (!DeleteMaterialTubes(harness, {id})) {
-        journal.tell();
+        journal.fail();
         return;
     }
+    journal.commit();
     for (MaterialTubeLaying& laying : removed)
         tubesRemoved.emplace_back(harness, std::move(laying));
 }

@@ -234,8 +234,10 @@ void MaterialParts(LocalPartsRun& run)
                     material.value = again;
                 } else {
                     journal.undo();
-                    if (run.refusal.isEmpty() && journal.refused())
-                        run.refusal = journal.message(NotUpdatedText(run.cord, WrittenDocumentName(run.docMain, holder)));
+                    const bool noted = journal.refused();
+                    const QString told = journal.takeBack(NotUpdatedText(run.cord, WrittenDocumentName(run.docMain, holder)));
+                    if (run.refusal.isEmpty() && noted)
+                        run.refusal = told;
                     run.refused = true;
                 }
             }
@@ -507,6 +509,8 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         showError(withKept(run.refusal.isEmpty() ? NotUpdatedText(run.cord, harnessDocument) : run.refusal));
     else if (!designated || !removed)
         ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
+    // What the host kept is told above; the deletions are no writes to take back.
+    deletions.commit();
     if (refused)
         *refused = unwritten.isEmpty() && (run.refused || !designated || !removed);
     if (unwrittenFile)

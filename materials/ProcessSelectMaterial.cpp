@@ -173,8 +173,9 @@ bool CProcessSelectMaterial::OnEndProcess()
     if (!completed) {
         // Tubes the host keeps are named: their ids are no material's.
         Journal journal;
-        if (!DeleteMaterialTubes(partCord, added.ids))
-            journal.tell();
+        (void)DeleteMaterialTubes(partCord, added.ids); // what the host keeps is told
+        journal.commit();
+        journal.tell();
         added.materials.clear();
         added.ids.clear();
         modelMeasures.clear();

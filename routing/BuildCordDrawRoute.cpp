@@ -74,7 +74,6 @@ void CBuildCord::CreateSelectRout()
             bool routed = !earlier.empty();
             if (buildRoute.RouteBuilt()) {
                 if (DeleteModelObjects(docCord, earlier)) {
-                    journal.commit();
                     routed = true;
                     changed = true;
                 } else if (DeleteModelObjects(docCord, {IQuorixAPIObjectPtr(buildRoute.Route())})) {
@@ -109,7 +108,14 @@ void CBuildCord::CreateSelectRout()
             // A refused write is why Enter built nothing: told once, as the refusal.
             if (journal.refused())
                 unbuilt = false;
-            journal.tell();
+            if (buildRoute.RouteBuilt() && changed) {
+                journal.commit();
+                journal.tell();
+            } else if (journal.refused()) {
+                journal.fail();
+            } else {
+                journal.giveUp("no route drawn, or the drawing cancelled");
+            }
         }
         // A route Enter could not build is named as forming names it, also while the earlier one stays.
         if (unbuilt)

@@ -414,9 +414,10 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
     }
     if (path) {
         laid.commit();
-    } else if (!contacts.empty()) {
-        laid.undo();
-        SplineEndScope::SplinesChanged();
+    } else {
+        laid.handBack();
+        if (!contacts.empty())
+            SplineEndScope::SplinesChanged();
     }
     return path;
 }

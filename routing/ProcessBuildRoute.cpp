@@ -651,10 +651,10 @@ bool CProcessBuildRoute::ButtonClick(int button)
         Journal journal;
         route = CreateConnectionRoute(partCord, vecPath, params, adress, mapIdCable, nullptr, &refused);
         returnEnter = bool(route);
-        journal.commit();
         // The row stays as it was; the user hears why.
         if (refused && !vecPath.empty())
             Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(vecPath.front()));
+        journal.commit();
         journal.tell();
         enterUnbuilt = !route && !refused;
         OnStopProcess();

@@ -565,7 +565,7 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
         Journal told;
         if (doc)
             (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(object)});
-        told.tell(NotWrittenMessage(harnessDocument));
+        told.fail(NotWrittenMessage(harnessDocument));
         return {};
     }
     return object;

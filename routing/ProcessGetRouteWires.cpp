@@ -477,8 +477,12 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     }
     // Without a route the connecting splines stay: they reach their pins for the next try. The
     // earlier route stays too, and the user learns that the host built neither contour.
-    if (!path)
-        return first && last ? refused(first) : true;
+    if (!path && first && last)
+        return refused(first);
+    if (!path) {
+        journal.giveUp("no curve reaches a pin at one end: no route to lay");
+        return true;
+    }
     const IModelObjectPtr contour{path};
     if (!DressRoute(path, diametr) || !ReplaceEarlierRoutes(chain.routes, path))
         return refused(first);

@@ -448,7 +448,7 @@ void CWireBrush::CreateWireBrush()
             // A fan-out is drawn whole or not at all: the splines of this press go again. Those the
             // host keeps the journal names.
             (void)TakeBackSince(drawnBefore);
-            journal.tell(NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
+            journal.fail(NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
             return;
         }
     }

@@ -48,16 +48,20 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
         // together once the contour goes with what hangs on it.
         Journal route;
         path = CreatePath(part, curves, radius, RoutePathName(adress));
-        if (!path)
+        if (!path) {
+            route.handBack();
             return {};
+        }
         bool colourOk = false;
         const long colour = params[prmColor].toLong(&colourOk, 10);
         whole = AddConnectionParams(path, params, adress, double(diametr)) &&
                 CreateTube(part, path, double(diametr) * 0.5, colourOk ? colour : 0);
-        if (whole)
+        if (whole) {
             route.commit();
-        else
+        } else {
             route.forget();
+            route.handBack();
+        }
     }
     // A contour without its rows, or without its whole tube, is no route: it goes, and the record
     // stays without one.

@@ -120,6 +120,9 @@ struct Outcome {
     QStringList site;
 };
 
+// What the stand-in host reports of a journal the library ended otherwise than kept, told or given up.
+const QString journalEndCheck = QStringLiteral("journal end check:");
+
 // Where the library asked for the first write refused: the innermost frames in the module, as
 // offsets into its file (scripts/refusal-sweep names them with addr2line).
 QStringList librarySite()
@@ -685,6 +688,12 @@ public:
         o.formerly = judgePoint(judged, 0).verdict;
         o.judgedAt = stoppedAt;
         o.site = site;
+        // A journal of the library's writes that ended neither kept, told nor given up fails the
+        // point, whatever the state.
+        if (const qsizetype at = run.err.indexOf(journalEndCheck); at >= 0) {
+            o.verdict = Verdict::Silent;
+            o.why = run.err.mid(at).section("\nhost: ", 0, 0).simplified() + (o.why.isEmpty() ? QString() : "; " + o.why);
+        }
         if (stoppedAt < last)
             o.why = QStringLiteral("the script stopped at step %1: %2").arg(stoppedAt).arg(run.err.trimmed().section('\n', 0, 0)) +
                     (o.why.isEmpty() ? QString() : "; " + o.why);

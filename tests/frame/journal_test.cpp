@@ -2,6 +2,8 @@
 #include "support/libraryfixture.h"
 #include "support/tablerows.h"
 
+#include <gmock/gmock.h>
+
 #include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -97,6 +100,7 @@ TEST_F(JournalTest, UndoTakesBackEveryWriteNewestFirst)
     EXPECT_TRUE(journal.message().isEmpty());
     // Undone once: a second undo, and the end of the journal, change nothing more.
     journal.undo();
+    journal.giveUp("undone above");
     EXPECT_EQ(state(), before);
 }
 
@@ -122,7 +126,7 @@ TEST_F(JournalTest, UndoReadsEveryUndoAndNamesWhatStayedChanged)
     // The command's own message comes first.
     EXPECT_EQ(journal.message("Не удалось сохранить контакты документа cabinet.qxa.").section('\n', 0, 0),
               "Не удалось сохранить контакты документа cabinet.qxa.");
-    journal.tell();
+    journal.fail();
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(QString::fromStdWString(world().messages[0].text).count('\n'), 1);
     EXPECT_FALSE(journal.refused());
@@ -144,7 +148,7 @@ TEST_F(JournalTest, AHostThatKeepsRefusingIsToldExactlyWhatStayedChanged)
         world().writes().refuseFrom(m);
         journal.undo();
         world().writes().disarm();
-        const QString told = journal.message();
+        const QString told = journal.takeBack();
         const auto after = state();
         if (world().writes().refused() == refused) {
             // Past the undo's last write: all of it came back.
@@ -199,7 +203,7 @@ TEST_F(JournalTest, AnUndoTheHostRefusesIsNamedOnlyWhereTheWholeUndoLeftAChange)
         world().writes().disarm();
         EXPECT_EQ(journal.message(), c.told);
         EXPECT_EQ(state() == before, QString(c.told).isEmpty());
-        journal.tell();
+        journal.fail();
         world().messages.clear();
         // What the host kept goes back for the next case.
         ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A1", ""));
@@ -217,6 +221,7 @@ TEST_F(JournalTest, AHalfKeptIsNamedAsKept)
     world().writes().disarm();
     EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ cabinet.qxa.\n"
                                  "Сохранены изменения в документе W1.qxa: объекты спецификации жгута W1.");
+    journal.fail();
 }
 
 TEST_F(JournalTest, ARefusedWriteNamesItsOwnDocumentNotTheActiveOne)
@@ -231,8 +236,8 @@ TEST_F(JournalTest, ARefusedWriteNamesItsOwnDocumentNotTheActiveOne)
     world().writes().refuseEvery(qxhost::Write::AddStorage);
     EXPECT_FALSE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{}));
     world().writes().disarm();
-    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ W1.qxa.\n"
-                                 "Не удалось записать изменения в документ cabinet.qxa.");
+    EXPECT_EQ(journal.takeBack(), "Не удалось записать изменения в документ W1.qxa.\n"
+                                  "Не удалось записать изменения в документ cabinet.qxa.");
 }
 
 // A route curve of harness W1, inserted into the assembly and edited in place there: its rows are
@@ -262,6 +267,7 @@ TEST_F(JournalTest, AWriteOnAComponentsModelNamesTheComponentsFile)
     // assembly's own model, for the assembly.
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), w7.part()), "W7.qxa");
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), cabinetDoc()->GetTopPart()), "cabinet.qxa");
+    (void)journal.takeBack();
 }
 
 TEST_F(JournalTest, ADeletionTheHostRefusesIsNamedAndDeletesNothing)
@@ -280,6 +286,7 @@ TEST_F(JournalTest, ADeletionTheHostRefusesIsNamedAndDeletesNothing)
     world().writes().disarm();
     EXPECT_TRUE(DeleteModelObjects(cabinetDoc(), {object}));
     EXPECT_TRUE(cabinet->part()->GetModelContainer()->GetObjects(qx3d_spline).empty());
+    (void)journal.takeBack();
 }
 
 TEST_F(JournalTest, AJournalOpenedInsideAnotherFoldsIntoIt)
@@ -300,33 +307,155 @@ TEST_F(JournalTest, AJournalOpenedInsideAnotherFoldsIntoIt)
             world().writes().refuseEvery(qxhost::Write::AddRow);
             EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "x", "1", ""));
             world().writes().disarm();
-            inner.undo();
+            // The inner journal leaves the telling to the outer one.
+            inner.fail();
             EXPECT_EQ(GetStoragesData(cabinetDoc(), L"ContactA1").size(), 2u);
             EXPECT_EQ(GetStoragesData(cabinetDoc(), L"ContactA2").size(), 1u);
-            // The inner journal leaves the telling to the outer one.
-            inner.tell();
             EXPECT_TRUE(world().messages.empty());
             EXPECT_FALSE(inner.refused());
         }
         EXPECT_TRUE(outer.refused());
         EXPECT_EQ(outer.message(), "Не удалось записать изменения в документ W1.qxa.");
         // The committed inner writes are the outer journal's: undone with it.
-        outer.undo();
+        outer.fail();
         EXPECT_EQ(state(), before);
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ W1.qxa.");
     }
-    // A committed journal forgets; one that ends uncommitted is undone.
+}
+
+// What is written after a commit is no longer the command's journal's: it belongs to the journal
+// around, if any, and is never taken back by the one that committed.
+TEST_F(JournalTest, ACommitClosesTheJournal)
+{
+    const auto before = state();
     {
-        Journal journal;
+        Journal outer;
+        {
+            Journal command;
+            ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A2", ""));
+            command.commit();
+            ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA2", std::vector<QString>{"A2#1#1###"}));
+        }
+        EXPECT_NE(state(), before);
+        outer.giveUp("both writes are the outer journal's to take back");
+    }
+    EXPECT_EQ(state(), before);
+    {
+        Journal command;
         ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A7", ""));
-        journal.commit();
+        command.commit();
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "note", "после", ""));
     }
-    {
-        Journal journal;
+    EXPECT_EQ(TableRowsOf(block->part(), 0).filter(QRegularExpression("^(refdes_1\\|A7|note\\|после)\\|")).size(), 2);
+    EXPECT_TRUE(world().journalFaults().empty());
+}
+
+// A journal ends kept, taken back and told, or given up, once. One that goes out of scope open is
+// undone and reported, as is one ended twice.
+TEST_F(JournalTest, AJournalEndedOtherwiseIsReported)
+{
+    const QStringList rows = TableRowsOf(block->part(), 0);
+    const int line = __LINE__ + 1;
+    { Journal journal;
         ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A8", ""));
     }
-    QString designation;
-    ReadRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", &designation);
-    EXPECT_EQ(designation, "A7");
+    EXPECT_EQ(TableRowsOf(block->part(), 0), rows);
+    {
+        Journal journal;
+        journal.commit();
+        journal.giveUp("after the commit");
+    }
+    ASSERT_EQ(world().journalFaults().size(), 2u);
+    EXPECT_EQ(world().journalFaults()[0],
+              "a journal opened at frame/journal_test.cpp:" + std::to_string(line) + " ended neither kept, told nor given up");
+    EXPECT_THAT(world().journalFaults()[1], testing::EndsWith(" ended twice"));
+    world().clearJournalFaults();
+}
+
+// With no journal around, every way to take back tells what the host kept from being undone; only
+// fail tells the refusal itself. Inside another journal, each leaves the telling to it.
+TEST_F(JournalTest, AJournalWithNoneAroundTellsWhatItCouldNotUndo)
+{
+    const struct {
+        const char* ending;
+        std::function<void(Journal&)> end;
+        bool toldRefused;
+    } endings[] = {
+        {"giveUp", [](Journal& j) { j.giveUp("taken back on purpose"); }, false},
+        {"handBack", [](Journal& j) { j.handBack(); }, false},
+        {"fail", [](Journal& j) { j.fail(); }, true},
+        {"never", [](Journal&) {}, false},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.ending);
+        for (const bool inside : {false, true}) {
+            const QString suffix = QStringLiteral("_%1%2").arg(e.ending).arg(inside);
+            build(suffix);
+            const QString notUndone = "Не удалось отменить изменения в документе cabinet" + suffix + ".qxa: атрибуты «Блок 1».";
+            world().messages.clear();
+            std::optional<Journal> outer;
+            if (inside)
+                outer.emplace();
+            {
+                Journal journal;
+                ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "note", e.ending, ""));
+                world().writes().refuseEvery(qxhost::Write::AddRow);
+                EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "x", "1", ""));
+                world().writes().disarm();
+                world().writes().refuseEvery(qxhost::Write::DeleteRow);
+                e.end(journal);
+            }
+            world().writes().disarm();
+            const QString refused = "Не удалось записать изменения в документ W1" + suffix + ".qxa.\n";
+            if (outer) {
+                EXPECT_TRUE(world().messages.empty());
+                EXPECT_EQ(outer->takeBack(), refused + notUndone);
+            } else {
+                ASSERT_EQ(world().messages.size(), 1u);
+                EXPECT_EQ(QString::fromStdWString(world().messages[0].text), (e.toldRefused ? refused : QString()) + notUndone);
+            }
+            world().clearJournalFaults();
+        }
+    }
+}
+
+// An object the command makes is taken back by deleting it, its tables with it: a host that
+// refuses every row and table deletion still lets the undo go whole. One the command deleted again
+// asks for no deletion.
+TEST_F(JournalTest, AnObjectMadeInTheJournalGoesWithItsTables)
+{
+    const IModelContainerPtr container = cabinet->part()->GetModelContainer();
+    const std::size_t splines = container->GetObjects(qx3d_spline).size();
+    {
+        Journal journal;
+        const IModelObjectPtr made = MakeModelObject(cabinetDoc(), container, qx3d_spline);
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(made)));
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(made), 0, "trassa_id", "1", ""));
+        EXPECT_FALSE(Journal::recordingFor(IQuorixAPIObjectPtr(made)));
+        EXPECT_TRUE(Journal::recordingFor(blockObject()));
+        world().writes().refuseEvery(qxhost::Write::DeleteRow);
+        world().writes().refuseEvery(qxhost::Write::DeleteTable);
+        journal.fail();
+        world().writes().disarm();
+    }
+    EXPECT_EQ(container->GetObjects(qx3d_spline).size(), splines);
+    EXPECT_TRUE(world().messages.empty());
+    {
+        Journal journal;
+        const IModelObjectPtr made = MakeModelObject(cabinetDoc(), container, qx3d_spline);
+        ASSERT_TRUE(DeleteModelObjects(cabinetDoc(), {IQuorixAPIObjectPtr(made)}));
+        const std::uint64_t deletions = world().writes().count(qxhost::Write::DeleteObjects);
+        journal.giveUp("made and deleted again");
+        EXPECT_EQ(world().writes().count(qxhost::Write::DeleteObjects), deletions);
+    }
+    // An object the host does not make is a refused write of the document it was for.
+    Journal journal;
+    world().writes().refuseEvery(qxhost::Write::CreateObject);
+    EXPECT_FALSE(MakeModelObject(cabinetDoc(), container, qx3d_spline));
+    world().writes().disarm();
+    EXPECT_EQ(journal.takeBack(), "Не удалось записать изменения в документ cabinet.qxa.");
 }
 
 // A table written and then deleted in one journal comes back as it was before both.
@@ -338,7 +467,7 @@ TEST_F(JournalTest, ATableWrittenThenDeletedComesBackAsItWas)
     ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 1, "extra", "1", ""));
     ASSERT_TRUE(DeleteAllAttributesForDocument(cabinetDoc(), blockObject()));
     ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), blockObject()));
-    journal.undo();
+    journal.giveUp("only the undo is looked at");
     EXPECT_EQ(TableRowsOf(block->part(), 0), tables);
     EXPECT_FALSE(journal.refused());
 }

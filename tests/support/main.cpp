@@ -4,6 +4,28 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <cstring>
+
+namespace {
+
+// A journal of the library's host writes that ended neither kept, told nor given up fails the test
+// it ended in; while a stand-in world lives, the world collects it instead and fails at teardown.
+QtMessageHandler qtDefault = nullptr;
+
+void failJournalFaults(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtCriticalMsg && context.category && std::strcmp(context.category, "vivev.journal") == 0) {
+        ADD_FAILURE() << "journal end check: " << text.toStdString();
+        return;
+    }
+    if (qtDefault)
+        qtDefault(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Test discovery and CI run without a display.
@@ -17,6 +39,7 @@ int main(int argc, char** argv)
     QTemporaryDir configHome;
     if (configHome.isValid())
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    qtDefault = qInstallMessageHandler(&failJournalFaults);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
