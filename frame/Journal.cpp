@@ -98,6 +98,11 @@ QString ModelDocumentName(IQuorixDocumentPtr doc, IPartPtr part)
     return WrittenDocumentName(std::move(doc));
 }
 
+QString KeptMessage(const QString& document, const QString& what)
+{
+    return translateTextToQString(L"Сохранены изменения в документе %1: %2.").arg(document, what);
+}
+
 QString WrittenDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& object)
 {
     if (const IModelObjectPtr model{object}; model && !IPartPtr{object})
@@ -288,7 +293,7 @@ QString Journal::message(const QString& own) const
     for (const auto& [document, what] : byDocument(journalNotUndone))
         lines.append(translateTextToQString(L"Не удалось отменить изменения в документе %1: %2.").arg(document, what.join(QStringLiteral(", "))));
     for (const auto& [document, what] : byDocument(journalKept))
-        lines.append(translateTextToQString(L"Сохранены изменения в документе %1: %2.").arg(document, what.join(QStringLiteral(", "))));
+        lines.append(KeptMessage(document, what.join(QStringLiteral(", "))));
     return lines.join(u'\n');
 }
 

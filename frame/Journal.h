@@ -166,6 +166,10 @@ private:
 // category (critical), which the host's log shows and the stand-in host counts as a failure.
 void ReportJournalFault(const QString& what);
 
+// "Сохранены изменения в документе <document>: <what>.": what a command that did not complete keeps
+// of its work all the same.
+QString KeptMessage(const QString& document, const QString& what);
+
 // How the message names an object: a part by its path of part names below the document's top part,
 // another object by its name after its part's path.
 QString JournalObjectTitle(const qxapi::IQuorixAPIObjectPtr& object);

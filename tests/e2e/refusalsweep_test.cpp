@@ -691,7 +691,7 @@ public:
         // A journal of the library's writes that ended neither kept, told nor given up fails the
         // point, whatever the state.
         if (const qsizetype at = run.err.indexOf(journalEndCheck); at >= 0) {
-            o.verdict = Verdict::Silent;
+            o.verdict = o.formerly = Verdict::Silent;
             o.why = run.err.mid(at).section("\nhost: ", 0, 0).simplified() + (o.why.isEmpty() ? QString() : "; " + o.why);
         }
         if (stoppedAt < last)
@@ -966,10 +966,10 @@ const std::vector<SamplePoint> sampleRoad = {
     {102, "pressControl", Write::UpdateContour, 2},
     // A cut whose curves the host keeps refusing: the old curve kept renamed is named in W1.qxa.
     {105, "command 907", Write::UpdateObject, 4, Persist::Kind},
-    {107, "command 500", Write::AddRow, 0, Persist::Single, true},
+    {107, "command 500", Write::AddRow, 0},
     // The harness's bill of materials refused: the build stops, told by W9.qxa.
     {107, "command 500", Write::AddComponent, 1},
-    {107, "command 500", Write::UpdateMate, 1, Persist::Single, true},
+    {107, "command 500", Write::UpdateMate, 1},
     {108, "moves vertex", Write::UpdateObject, 1},
     {112, "command 540", Write::CreateDocument, 1},
     {112, "command 540", Write::SetProperty, 1},
@@ -1023,7 +1023,7 @@ const std::vector<SamplePoint> loomRoad = {
     {14, "command 500", Write::SaveAs, 1},
     // The copy keeps the harness's tables: closing it must not pass for closing the harness, whose
     // assembly would take the copy's rows.
-    {9, "command 500", Write::DeleteTable, 1, Persist::Single, true},
+    {9, "command 500", Write::DeleteTable, 1},
     {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
     // The sleeve's length measured again and refused: the stored material keeps the old length, W9.qxa
     // its bill of materials, and loom.qxa is named.
