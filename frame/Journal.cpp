@@ -56,6 +56,9 @@ QString journalSite(const std::source_location& at)
 
 Q_LOGGING_CATEGORY(journalLog, "vivev.journal")
 
+// What a refused property write is noted under: the file and the property, in unitName.
+const char propertyUnit = 0;
+
 QString journalQuoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
 
 QString journalSubjectText(const JournalSubject& subject)
@@ -111,6 +114,19 @@ QString WrittenDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& o
         doc = quorixApp->GetActiveDocument();
     return doc ? QString::fromStdWString(doc->GetName()) : QString();
 }
+
+namespace {
+
+// The document a write on subject is for: a part's properties are its own file's.
+QString subjectDocument(const IQuorixDocumentPtr& doc, const JournalSubject& subject)
+{
+    if (subject.kind == JournalSubject::Property)
+        if (const IPartPtr part{subject.object})
+            return ModelDocumentName(doc, part);
+    return WrittenDocumentName(doc, subject.object);
+}
+
+} // namespace
 
 QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
 {
@@ -238,7 +254,7 @@ void Journal::undo()
         if (!undo)
             continue;
         if (!undo())
-            note(journalNotUndone, WrittenDocumentName(entry.doc, subject.object), journalSubjectText(subject), subject.unit, subject.name);
+            note(journalNotUndone, subjectDocument(entry.doc, subject), journalSubjectText(subject), subject.unit, subject.name);
         else if (subject.whole && subject.unit)
             notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
                                         [&subject](const Note& n) {
@@ -326,6 +342,8 @@ bool Journal::recordingFor(const IQuorixAPIObjectPtr& object)
 
 void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo)
 {
+    if (subject.kind == JournalSubject::Property && !journalUndoing)
+        makeGoodProperty(doc, subject);
     if (!recordingFor(subject.object))
         return;
     // The document is named as it stands now: a null one is the document active now.
@@ -362,10 +380,30 @@ void Journal::noteRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectP
         openJournal->note(journalRefused, WrittenDocumentName(doc, object), {});
 }
 
-void Journal::noteKept(const IQuorixDocumentPtr& doc, const QString& what)
+void Journal::noteRefusedProperty(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& keeper, const QString& property)
+{
+    if (!recording())
+        return;
+    const QString document = subjectDocument(doc, {JournalSubject::Property, keeper, property});
+    openJournal->note(journalRefused, document, {}, &propertyUnit, document + u'/' + property);
+}
+
+void Journal::makeGoodProperty(const IQuorixDocumentPtr& doc, const JournalSubject& subject)
+{
+    bool noted = false;
+    for (const Journal* journal = openJournal; journal && !noted; journal = journal->outer_)
+        noted = std::any_of(journal->notes_.begin(), journal->notes_.end(), [](const Note& n) { return n.unit == &propertyUnit; });
+    if (!noted)
+        return;
+    const QString unitName = subjectDocument(doc, subject) + u'/' + subject.name;
+    for (Journal* journal = openJournal; journal; journal = journal->outer_)
+        std::erase_if(journal->notes_, [&unitName](const Note& n) { return n.unit == &propertyUnit && n.unitName == unitName; });
+}
+
+void Journal::noteKept(const QString& document, const QString& what)
 {
     if (recording())
-        openJournal->note(journalKept, WrittenDocumentName(doc), what);
+        openJournal->note(journalKept, document, what);
 }
 
 void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)

@@ -131,9 +131,13 @@ public:
     // Notes a write the host refused in doc (null: the active document), on object when given: a
     // model object of a component part edited in place is written for that component's document.
     static void noteRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
+    // Notes a write of property of keeper the host refused, for the keeper's own file (a component
+    // part's model file holds its properties): a write of that property there recorded after it
+    // makes it good, the file then holding what the command meant.
+    static void noteRefusedProperty(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& keeper, const QString& property);
     // Notes what the command keeps of its work in doc although it did not complete (a half it does
     // not take back), so that the message names it as kept.
-    static void noteKept(const qxapi::IQuorixDocumentPtr& doc, const QString& what);
+    static void noteKept(const QString& document, const QString& what);
     // Notes objects of doc the host refused to delete.
     static void noteNotDeleted(const qxapi::IQuorixDocumentPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
     // Objects the command deleted: the ones a journal made need no undo any more.
@@ -144,6 +148,8 @@ private:
     struct Entry;
     struct Note;
     void note(int kind, const QString& document, const QString& what, const void* unit = nullptr, const QString& unitName = {});
+    // A property written: the refusals of it noted in the open journals are made good.
+    static void makeGoodProperty(const qxapi::IQuorixDocumentPtr& doc, const JournalSubject& subject);
     void foldNotes();
     // Leaves the chain of open journals and ends in state; false (a fault reported) when it had
     // ended before.

@@ -60,12 +60,13 @@ Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPro
     }
     const bool taken = keeper->SetValue(property, qxapi::PropertyValue(text.toStdWString()), true);
     property->Update();
+    const qxapi::IQuorixAPIObjectPtr object(keeper);
+    const QString name = QString::fromStdWString(property->GetName());
     if (!taken) {
-        Journal::noteRefused(doc);
+        Journal::noteRefusedProperty(doc, object, name);
         return false;
     }
-    const qxapi::IQuorixAPIObjectPtr object(keeper);
-    Journal::record(doc, {JournalSubject::Property, object, QString::fromStdWString(property->GetName()), Identity(object).get(), true},
+    Journal::record(doc, {JournalSubject::Property, object, name, Identity(object).get(), true},
                     [keeper, property, before]() -> Written {
                         const bool back = keeper->SetValue(property, before, true);
                         property->Update();

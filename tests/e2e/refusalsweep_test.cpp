@@ -938,12 +938,11 @@ const std::vector<SamplePoint> sampleRoad = {
     {9, "action_AddToListItems", Write::SetCell, 0},
     {11, "action_SpecModelInAssembly", Write::CreateAttribute, 1},
     {12, "pushButton_Ok", Write::AddStorage, 1},
-    {21, "action_InsertModelToAssembly", Write::UpdatePart, 1, Persist::Single, true},
+    {21, "action_InsertModelToAssembly", Write::UpdatePart, 1},
     {23, "action_CreateTerminalBlockKit", Write::AddComponent, 1},
     // The dialog keeps the connection when the harness file is not saved; the table of connections
     // written before it goes back.
     {37, "pushButton_Connect_Add", Write::Save, 1},
-    {49, "pushButton_Connect_Color", Write::BeginEdit, 1, Persist::Single, true},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 0},
     {54, "pushButton_Connect_CreateLines", Write::CreateObject, 1},
     // Forming with a route's rows or its tube refused: the routes laid go again, told by W1.qxa.

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "frame/Journal.h"
+#include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
@@ -214,7 +215,7 @@ TEST_F(JournalTest, AnUndoTheHostRefusesIsNamedOnlyWhereTheWholeUndoLeftAChange)
 TEST_F(JournalTest, AHalfKeptIsNamedAsKept)
 {
     Journal journal;
-    Journal::noteKept(IQuorixDocumentPtr(harnessDoc()), "объекты спецификации жгута W1");
+    Journal::noteKept("W1.qxa", "объекты спецификации жгута W1");
     EXPECT_FALSE(journal.refused());
     world().writes().refuseEvery(qxhost::Write::AddStorage);
     EXPECT_FALSE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{}));
@@ -268,6 +269,32 @@ TEST_F(JournalTest, AWriteOnAComponentsModelNamesTheComponentsFile)
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), w7.part()), "W7.qxa");
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), cabinetDoc()->GetTopPart()), "cabinet.qxa");
     (void)journal.takeBack();
+}
+
+// A component's properties are its model file's: a refused write names that file, and the same
+// property written later in the command leaves the file as meant, so nothing is called unwritten.
+TEST_F(JournalTest, ARefusedPropertyIsNamedByItsModelFileUntilItIsWritten)
+{
+    world().documentProperties = {L"MaksId", L"Масса"};
+    const QString file = scene().file("relay.qxa", L"Реле", [](qxhost::PartBuilder&) {});
+    const qxhost::PartBuilder relay = cabinet->insert(file);
+    QList<QString> names;
+    QList<IPropertyPtr> properties;
+    GetPropertyes(names, properties);
+    ASSERT_GE(names.size(), 2);
+    ASSERT_EQ(names.mid(0, 2), (QList<QString>{"MaksId", "Масса"}));
+    const IPropertyKeeperPtr keeper(relay.part());
+    Journal journal;
+    world().writes().refuseEvery(qxhost::Write::SetProperty);
+    EXPECT_FALSE(WriteProperty(keeper, properties[0], "7", IQuorixDocumentPtr(cabinetDoc())));
+    EXPECT_FALSE(WriteProperty(keeper, properties[1], "1.5", IQuorixDocumentPtr(cabinetDoc())));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ relay.qxa.");
+    ASSERT_TRUE(WriteProperty(keeper, properties[0], "7", IQuorixDocumentPtr(cabinetDoc())));
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ relay.qxa.");
+    ASSERT_TRUE(WriteProperty(keeper, properties[1], "1.5", IQuorixDocumentPtr(cabinetDoc())));
+    EXPECT_FALSE(journal.refused());
+    journal.commit();
 }
 
 TEST_F(JournalTest, ADeletionTheHostRefusesIsNamedAndDeletesNothing)
