@@ -96,6 +96,9 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
 
 DlgPosDesignationsAndContacts::~DlgPosDesignationsAndContacts()
 {
+    // Closed otherwise than by OK or Cancel: what this opening did stays, as the window leaves it.
+    if (cancel_.open())
+        cancel_.commit();
     ModelessDialogClosed(windowTitle());
     delete ui;
 }

@@ -8,6 +8,7 @@
 
 #include "components/DesignationRules.h"
 #include "components/SetAsCord.h"
+#include "frame/Journal.h"
 #include "frame/partsearch.h"
 
 #include <qxapi/qxapi.h>
@@ -22,6 +23,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,19 +129,20 @@ private:
     void blankEntriesDesignated(const QString& designation);
     void addConnectorRows(QTreeWidgetItem* row, const qxapi::IPartPtr& block, const QString& designation,
                           const QString& mark);
-    // What this opening did to the model, for Cancel. Blocks and harnesses appended by Add, each
-    // with the element-list row stored for it (and its own document as it was before it was first
-    // assigned as a harness); links of rows with picked parts; rows deleted from the tree, which
-    // reach the stored list only at OK. A kit, a harness subassembly or an import made here is
-    // stored at once and stays.
+    // What this opening did to the model, for Cancel, which takes it back through the dialog's
+    // journal, newest first. Blocks and harnesses appended by Add, each with the element-list row
+    // stored for it (and its own document as it was before it was first assigned as a harness);
+    // links of rows with picked parts; rows deleted from the tree, which reach the stored list only
+    // at OK. A kit, a harness subassembly or an import made here is stored at once and stays.
     void recordAdded(const qxapi::IPartPtr& part, const QString& row);
     void recordLink(const qxapi::IPartPtr& picked, const QString& pickedOwn, const qxapi::IPartPtr& former,
                     const QString& formerDesignation, const QString& given);
+    // The harness's own document of a part added here, as it was before its first assigning.
+    void recordHarnessAssigned(const qxapi::IPartPtr& part);
     // "Обновить" saved what a link of this opening gave the part: Cancel keeps it.
     void commitLinksOf(const qxapi::IPartPtr& part);
-    // Cancel's two steps; false when the host refused a write, what it kept staying as it is.
-    Written takeBackLinks();
-    Written undoAdded();
+    // The rows appended in this opening dropped from the stored list, as they read now.
+    Written dropAddedRows();
     bool listedAtOpening(const qxapi::IPartPtr& part) const;
     // Every block (a "refdes_1" part) and harness of the active assembly, by the designation it carries.
     static QHash<QString, std::vector<qxapi::IPartPtr>> designationCarriers();
@@ -179,7 +182,7 @@ private:
         // Its own document before "Назначить жгутом/кабелем" first marked it as a harness.
         HarnessMarkingBefore ownBefore;
     };
-    std::vector<AddedEntry> addedEntries;
+    std::vector<std::shared_ptr<AddedEntry>> addedEntries;
     // The entry appended in this opening for part, not listed at opening; null when none.
     AddedEntry* addedInThisOpening(const qxapi::IPartPtr& part);
     struct LinkEntry {
@@ -188,8 +191,13 @@ private:
         qxapi::IPartPtr former;
         QString formerDesignation;
         QString given;
+        // Kept by "Обновить"; taken back by Cancel.
+        bool kept = false;
+        bool takenBack = false;
     };
-    std::vector<LinkEntry> links;
+    std::vector<std::shared_ptr<LinkEntry>> links;
+    // Kept at OK, undone by Cancel: what this opening's Add and links wrote.
+    Journal cancel_{Journal::Held{}};
     QStringList deletedRows;
     std::vector<qxapi::IPartPtr> partsAtOpening;
     bool openingTaken = false;

@@ -19,6 +19,7 @@
 #include "frame/storages.h"
 #include "frame/Journal.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QMessageBox>
 #include <QSet>
@@ -82,6 +83,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
     if (!applyPlan(plan, ElementListOfRows(rowFields, designations), designations, entries))
         return;
     reportRecordsLeftBehind(plan.renamedFrom);
+    cancel_.commit();
     accept();
     ModelessDialogClosed(windowTitle());
 }
@@ -199,26 +201,72 @@ void DlgPosDesignationsAndContacts::reportRecordsLeftBehind(const QStringList& d
 
 void DlgPosDesignationsAndContacts::recordAdded(const IPartPtr& part, const QString& row)
 {
-    addedEntries.push_back({part, row, {}});
+    auto added = std::make_shared<AddedEntry>(AddedEntry{part, row, {}});
+    addedEntries.push_back(added);
+    const QString document = WrittenDocumentName({});
+    // The first one takes the rows out of the stored list too, after every part let go of them.
+    if (addedEntries.size() == 1)
+        cancel_.add(document, {JournalSubject::Storage, {}, QString::fromStdWString(ElementListStorage())}, [this] { return dropAddedRows(); });
+    // Unmarked under what the part carries when Cancel comes, whatever it was given. A part listed at
+    // opening keeps its marking and its row: "Обновить" saved them.
+    cancel_.add(document, {JournalSubject::Table, IQuorixAPIObjectPtr(part), {}}, [this, added]() -> Written {
+        if (!added->part || listedAtOpening(added->part))
+            return true;
+        const QString designation = ReadPartMark(added->part, keyRefdes1);
+        return designation.isEmpty() || RemoveBlockAsElectricalComponent(added->part, designation, false);
+    });
+}
+
+void DlgPosDesignationsAndContacts::recordHarnessAssigned(const IPartPtr& part)
+{
+    const std::shared_ptr<AddedEntry>* added = nullptr;
+    for (const auto& entry : addedEntries)
+        if (SameObject(entry->part, part))
+            added = &entry;
+    if (!added || !(*added)->ownBefore.read)
+        return;
+    // Its own document gets back what it held.
+    cancel_.add(QFileInfo(QString::fromStdWString(part->GetSourceFileName())).fileName(), {JournalSubject::Table, IQuorixAPIObjectPtr(part), {}},
+                [this, added = *added]() -> Written {
+                    return listedAtOpening(added->part) || RestoreHarnessMarking(added->part, added->ownBefore);
+                });
 }
 
 void DlgPosDesignationsAndContacts::recordLink(const IPartPtr& picked, const QString& pickedOwn, const IPartPtr& former,
                                                const QString& formerDesignation, const QString& given)
 {
-    links.push_back({picked, pickedOwn, former, formerDesignation, given});
+    auto link = std::make_shared<LinkEntry>(LinkEntry{picked, pickedOwn, former, formerDesignation, given});
+    links.push_back(link);
+    const QString document = WrittenDocumentName({});
+    // The former part takes its designation back once the picked one has let go of it.
+    if (former && !formerDesignation.isEmpty())
+        cancel_.add(document, {JournalSubject::Table, IQuorixAPIObjectPtr(former), {}}, [link]() -> Written {
+            return !link->takenBack || DesignBlockAsElectricalComponent(link->former, link->formerDesignation, IQuorixDocument3DPtr());
+        });
+    cancel_.add(document, {JournalSubject::Table, IQuorixAPIObjectPtr(picked), {}}, [link]() -> Written {
+        // A part that no longer carries what the link gave was re-designated since; it stays.
+        link->takenBack = !link->kept && link->picked && ReadPartMark(link->picked, keyRefdes1) == link->given;
+        if (!link->takenBack)
+            return true;
+        Written whole = RemoveBlockAsElectricalComponent(link->picked, link->given, false);
+        if (!link->pickedOwn.isEmpty())
+            whole &= DesignBlockAsElectricalComponent(link->picked, link->pickedOwn, IQuorixDocument3DPtr());
+        return whole;
+    });
 }
 
 void DlgPosDesignationsAndContacts::commitLinksOf(const IPartPtr& part)
 {
     for (auto link = links.begin(); link != links.end();) {
-        if (!SameObject(link->picked, part)) {
+        if (!SameObject((*link)->picked, part)) {
             ++link;
             continue;
         }
         // A row appended here and linked now stands for the linked part.
-        for (AddedEntry& added : addedEntries)
-            if (SameObject(added.part, link->former))
-                added.part = part;
+        for (const auto& added : addedEntries)
+            if (SameObject(added->part, (*link)->former))
+                added->part = part;
+        (*link)->kept = true;
         link = links.erase(link);
     }
 }
@@ -229,74 +277,38 @@ bool DlgPosDesignationsAndContacts::listedAtOpening(const IPartPtr& part) const
                        [&](const IPartPtr& listed) { return SameObject(listed, part); });
 }
 
-Written DlgPosDesignationsAndContacts::takeBackLinks()
-{
-    Written whole = true;
-    // Latest first, so that a part linked twice ends with what it carried before the first link.
-    for (auto link = links.rbegin(); link != links.rend(); ++link) {
-        // A part that no longer carries what the link gave was re-designated since; it stays.
-        if (!link->picked || ReadPartMark(link->picked, keyRefdes1) != link->given)
-            continue;
-        // Cancel closes whatever the host refuses, and tells it; a marking row it refused is
-        // written again by "Обновить" at the next opening.
-        whole &= RemoveBlockAsElectricalComponent(link->picked, link->given, false);
-        if (!link->pickedOwn.isEmpty())
-            whole &= DesignBlockAsElectricalComponent(link->picked, link->pickedOwn, IQuorixDocument3DPtr());
-        if (link->former && !link->formerDesignation.isEmpty())
-            whole &= DesignBlockAsElectricalComponent(link->former, link->formerDesignation, IQuorixDocument3DPtr());
-    }
-    links.clear();
-    return whole;
-}
-
 DlgPosDesignationsAndContacts::AddedEntry* DlgPosDesignationsAndContacts::addedInThisOpening(const IPartPtr& part)
 {
     if (!part || listedAtOpening(part))
         return nullptr;
-    for (AddedEntry& added : addedEntries)
-        if (SameObject(added.part, part))
-            return &added;
+    for (const auto& added : addedEntries)
+        if (SameObject(added->part, part))
+            return added.get();
     return nullptr;
 }
 
-Written DlgPosDesignationsAndContacts::undoAdded()
+Written DlgPosDesignationsAndContacts::dropAddedRows()
 {
-    if (addedEntries.empty())
-        return true;
-    Written whole = true;
-    // Unmarked under what the part carries now, whatever it was given; leaders of that designation
-    // belong to a block listed at opening, if to any. A part listed at opening keeps its marking and
-    // its row: "Обновить" saved them.
     std::vector<QString> rows;
-    for (const AddedEntry& added : addedEntries) {
-        if (listedAtOpening(added.part))
-            continue;
-        rows.push_back(added.row);
-        const QString designation = ReadPartMark(added.part, keyRefdes1);
-        if (added.part && !designation.isEmpty())
-            whole &= RemoveBlockAsElectricalComponent(added.part, designation, false);
-        // Assigned as a harness here: its own document gets back what it held. Cancel closes all the
-        // same, and tells what the host refused.
-        whole &= RestoreHarnessMarking(added.part, added.ownBefore);
-    }
+    for (const auto& added : addedEntries)
+        if (!listedAtOpening(added->part))
+            rows.push_back(added->row);
     bool dropped = false;
     const std::vector<QString> stored = WithoutAddedRows(GetStoragesData(ActiveDocument3D(), ElementListStorage()), rows, &dropped);
-    if (dropped && !SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
-    addedEntries.clear();
-    return whole;
+    return !dropped || SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
 }
 
 void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
 {
-    // The one rule of Cancel: links of this opening are taken back, then the parts of the entries
+    // The one rule of Cancel: links of this opening are taken back, the parts of the entries
     // appended in this opening are unmarked, their rows dropped from the stored list and, when
-    // assigned as harnesses here, their own documents put back. A part listed at opening is never
-    // unmarked; what "Обновить", an import, a kit or a harness subassembly stored stays, and rows
-    // deleted in the tree were never taken from the stored list.
-    const Written linksBack = takeBackLinks();
-    if (!undoAdded() || !linksBack)
-        ShowNotWritten(ActiveDocument3D());
+    // assigned as harnesses here, their own documents put back; newest first, and what the host does
+    // not let back named with its document. A part listed at opening is never unmarked; what
+    // "Обновить", an import, a kit or a harness subassembly stored stays, and rows deleted in the
+    // tree were never taken from the stored list.
+    cancel_.fail();
+    addedEntries.clear();
+    links.clear();
     reject();
     isDlgPosDesignationsAndSelect = false;
     ModelessDialogClosed(windowTitle());
@@ -437,8 +449,8 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         for (QString& row : deletedRows)
             rename(row);
         // Rows added in this opening are stored renamed too; Cancel finds them by their new text.
-        for (AddedEntry& added : addedEntries)
-            rename(added.row);
+        for (const auto& added : addedEntries)
+            rename(added->row);
         refreshUpdatedRow(item, rename);
         updated.append(item);
     }

@@ -109,6 +109,7 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
         entry.second = refdes;
         // A part added in this opening: Cancel puts back what its first assigning writes over.
         AddedEntry* added = addedInThisOpening(entry.first);
+        const bool firstAssigning = added && !added->ownBefore.read;
         QStringList files;
         QStringList notStored;
         Written marked = true;
@@ -121,6 +122,8 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
         }
         // A marking refused in part was put back: the assembly holds none of it either.
         TellHarnessRefusals(ActiveDocument3D(), files, notStored, !marked && !(files.isEmpty() && notStored.isEmpty()));
+        if (firstAssigning)
+            recordHarnessAssigned(entry.first);
         if (!marked)
             continue;
         item->setText(3, markHarness);

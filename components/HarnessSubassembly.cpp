@@ -166,6 +166,20 @@ IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const
     return partNew;
 }
 
+namespace {
+
+// A new harness component the host did not make whole goes, and the file that stood there comes
+// back; one the host keeps is named with the message.
+void dropComponent(const IQuorixDocument3DPtr& doc, const IPartPtr& partNew, const QString& fileName)
+{
+    Journal kept;
+    (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
+    doc->Activate();
+    ShowHarnessError(kept.takeBack(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName)));
+}
+
+} // namespace
+
 IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileName, const QString& refdes,
                                 const QString& name, const QString& mark, IPartPtr source)
 {
@@ -201,7 +215,11 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
             mass->SetMass(0.0);
             mass->SetTextNumber(L"", 0.0);
         }
-        partNew->Update();
+        // A component the host does not update keeps a mass of its own: no harness of it.
+        if (!partNew->Update()) {
+            dropComponent(doc, partNew, fileName);
+            return {};
+        }
     }
 
     // The new file's own top part, then the component, carry the same marking.
@@ -210,9 +228,8 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
                                                  : IQuorixDocumentPtr());
     if (docCord && !SameObject(docCord, doc)) {
         const IPartPtr cordTop = docCord->GetTopPart();
-        const Written marked = WriteHarnessMarking(docCord, cordTop, refdes, name, mark);
-        if (cordTop)
-            cordTop->Update();
+        // A top part the host does not update with its marking holds it only in part.
+        const Written marked = WriteHarnessMarking(docCord, cordTop, refdes, name, mark) && (!cordTop || cordTop->Update());
         docCord->Rebuild();
         // A file whose marking the host refused in part is no harness file: it is not kept.
         const QString file = QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath());
@@ -234,16 +251,11 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
     doc->Activate();
     // No harness without the component's marking either: the component goes, and the file that
     // stood there comes back.
-    if (!WriteHarnessMarking(doc, partNew, refdes, name, mark)) {
-        // A component the host keeps is named with the message.
-        Journal kept;
-        (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
-        doc->Activate();
-        ShowHarnessError(kept.takeBack(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName)));
+    if (!WriteHarnessMarking(doc, partNew, refdes, name, mark) || !partNew->Update()) {
+        dropComponent(doc, partNew, fileName);
         return {};
     }
     previous.keep();
-    partNew->Update();
     doc->Activate();
     return partNew;
 }

@@ -45,8 +45,7 @@ Written placeLeader(const ILeaders3DPtr& leaders, const LeaderPlacement& placeme
         return false;
     }
     if (own)
-        Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, leader, {}},
-                        [doc, leader] { return DeleteModelObjects(doc, {leader}); });
+        Journal::recordMade(doc, leader);
     return true;
 }
 

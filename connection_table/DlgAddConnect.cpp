@@ -226,8 +226,17 @@ DlgAddConnect::DlgAddConnect(AddConnectInput input, QWidget* parent)
     setWidgetTextsUI(this);
 }
 
+void DlgAddConnect::done(int result)
+{
+    if (journal_.open())
+        journal_.commit();
+    QDialog::done(result);
+}
+
 DlgAddConnect::~DlgAddConnect()
 {
+    if (journal_.open())
+        journal_.commit();
     // The caller locked the host's interface before building the dialog.
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);

@@ -3,6 +3,7 @@
 // composed, and the list of connections formed so far beneath the stored ones.
 #pragma once
 
+#include "frame/Journal.h"
 #include "connections/records.h"
 
 #include <qxapi/qxapi.h>
@@ -44,9 +45,6 @@ struct AddConnectInput {
     // The settings file and the colours file.
     QString configFile;
     QString coloursFile;
-    // Called when OK could not store the contacts and the dialog stays open: what was written for
-    // it beforehand goes back.
-    std::function<void()> refused;
 };
 
 // What the dialog hands back: the records of the connections formed, in order, once OK accepted
@@ -63,6 +61,7 @@ public:
 
     explicit DlgAddConnect(AddConnectInput input, QWidget* parent = nullptr);
     ~DlgAddConnect() override;
+    void done(int result) override;
 
     bool event(QEvent* e) override;
 
@@ -164,6 +163,9 @@ private:
     std::vector<std::pair<QString, QString>> pinsOf(const QString& block, const QString& part);
 
     const AddConnectInput given;
+    // What is written while the dialog is open, the list its caller stores before it opens among
+    // it: kept when it closes, taken back when OK cannot store the contacts and it stays open.
+    Journal journal_;
     AddConnectResult handedBack;
     unsigned int numCable = 0;
     unsigned int numConnect = 0;

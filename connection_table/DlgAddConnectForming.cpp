@@ -516,8 +516,10 @@ void DlgAddConnect::on_pushButton_Ok_clicked()
     // A harness whose file cannot take the contacts keeps the dialog open: nothing is added.
     for (int i : FirstRecordOfEachKey(records))
         if (!ReWriteContacts(GetConnectionAdress(records[std::size_t(i)]))) {
-            if (given.refused)
-                given.refused();
+            // What was written for it goes back, the list stored before it opened among it; the
+            // refusal was told, and what the host does not let back is.
+            journal_.undo();
+            journal_.tellNotUndone();
             return;
         }
     acceptRecords(records);

@@ -28,16 +28,10 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         input.largestWireId = LargestCableId(tableConnections);
         input.configFile = settingsDir + QStringLiteral("/vuror3U.ini");
         input.coloursFile = pathColoursFile;
-        // When the dialog's OK is refused, the list written below goes back to what the document
-        // held (none when it held none), so that a refused Add leaves the table as it was; a list
-        // the host does not let back is told naming its document.
+        // The list written below is the dialog's journal's: when its OK is refused, it goes back to
+        // what the document held (none when it held none), so that a refused Add leaves the table
+        // as it was; a list the host does not let back is named with its document.
         const qxapi::IQuorixDocument3DPtr assembly = ActiveDocument3D();
-        input.refused = [assembly, storage, before = GetStoragesData(assembly, storage)] {
-            if (before.empty())
-                (void)RemoveStoragesData(assembly, storage);
-            else if (!SaveStoragesData(assembly, storage, before))
-                ShowStoragesNotSaved(assembly, StoredList::Connections);
-        };
         DlgAddConnect dialog(std::move(input), this);
         if (!titlesDialog.contains(dialog.windowTitle()))
             titlesDialog.append(dialog.windowTitle());

@@ -389,7 +389,12 @@ QStringList DeletePickedTraces(const QList<DeletePick>& picks, const QList<std::
             if (!SameObject(part, inEdit)) {
                 if (inEdit && !SameObject(inEdit, topPart))
                     inEdit->EndEdit(true);
-                part->BeginEdit(param);
+                inEdit = topPart;
+                // A harness the host does not open keeps its routes, and the refusal is noted.
+                if (!part->BeginEdit(param)) {
+                    Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(part));
+                    continue;
+                }
                 inEdit = part;
             }
             if (!traces.contains(c))

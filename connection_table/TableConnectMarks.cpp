@@ -361,27 +361,30 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
     IPartPtr inEdit;
     // The harness the host would not open for its lines, named as the one in edit would be.
     IPartPtr notOpened;
-    // The lines this press drew, and those they replace in the part in edit, deleted in one call
-    // before its edit ends: every deletion call may walk the whole document. A press the host refuses
-    // a write of is put back whole: the lines it drew go instead, and every connection keeps the line
-    // it had.
-    std::vector<IQuorixAPIObjectPtr> drawn, replaced;
+    // The lines this press draws stand in its journal: a press the host refuses a write of is put
+    // back whole, and every connection keeps the line it had. The lines they replace in the part in
+    // edit are deleted in one call before its edit ends: every deletion call may walk the whole
+    // document. Lines the host keeps are named with the refusal, or alone.
+    Journal press;
+    std::vector<IQuorixAPIObjectPtr> replaced;
     bool refused = false;
     auto closeEdit = [&] {
-        // Lines the host keeps are named with the refusal, or alone.
-        Journal kept;
-        const std::vector<IQuorixAPIObjectPtr>& gone = refused ? drawn : replaced;
-        if (!gone.empty() && doc)
-            (void)DeleteModelObjects(doc, gone);
-        drawn.clear();
+        if (refused)
+            press.undo();
+        else if (!replaced.empty() && doc)
+            (void)DeleteModelObjects(doc, replaced);
         replaced.clear();
         // The lines stand in the harness's own file.
         const QString document = ModelDocumentName(IQuorixDocumentPtr(doc), inEdit ? inEdit : notOpened);
         if (inEdit)
             inEdit->EndEdit(true);
         inEdit = {};
-        kept.commit();
-        kept.tell(refused ? NotWrittenMessage(document) : QString());
+        if (refused) {
+            press.fail(NotWrittenMessage(document));
+        } else {
+            press.commit();
+            press.tell();
+        }
     };
 
     for (QTreeWidgetItem* item : selected) {
@@ -429,8 +432,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
                 refused = true;
                 break;
             }
-            const IQuorixAPIObjectPtr object = ApiObject(line);
-            drawn.push_back(object);
+            Journal::recordMade(doc, ApiObject(line));
             const ISpline3DPtr spline(line);
             if (!spline)
                 continue;

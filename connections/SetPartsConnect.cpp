@@ -104,16 +104,16 @@ public:
         }
     }
 
-    // A coincidence mate of the two objects added to the document and listed in made; false when
-    // the host refused the mate or its update. It joins what is kept of the document at Settle,
-    // once the mating it belongs to stands.
-    Written Add(const IModelObjectPtr& first, const IModelObjectPtr& second, const int* alignment,
-                std::vector<IQuorixAPIObjectPtr>& made)
+    // A coincidence mate of the two objects added to doc, recorded as made in the open journal;
+    // false when the host refused the mate or its update. It joins what is kept of the document at
+    // Settle, once the mating it belongs to stands.
+    Written Add(const IQuorixDocument3DPtr& doc, const IModelObjectPtr& first, const IModelObjectPtr& second,
+                const int* alignment)
     {
         const IMateConstraint3DPtr mate = mates->AddMate(mc_Coincidence);
         if (!mate)
             return false;
-        made.emplace_back(mate);
+        Journal::recordMade(doc, IQuorixAPIObjectPtr(mate));
         mate->SetFirstObject(first);
         mate->SetSecondObject(second);
         mate->SetValue(0.0);
@@ -173,17 +173,16 @@ private:
 };
 
 // The copies of the counterpart's points in the harness part, based on them: "direct" with the
-// edges of its original, "key" on its original. Each copy made is listed in made; false when the
-// host refused one of them or its update.
-Written copyPoints(const IModelContainerPtr& container, const IConjunctivePointPtr& pointDir1,
+// edges of its original, "key" on its original. Each copy made is recorded as made in the open
+// journal; false when the host refused one of them or its update.
+Written copyPoints(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, const IConjunctivePointPtr& pointDir1,
                    const std::vector<IModelObjectPtr>& edges, const IControlPointPtr& pointKey1,
-                   IConjunctivePointPtr* pointDirCord, IControlPointPtr* pointKeyCord, std::vector<IQuorixAPIObjectPtr>& made)
+                   IConjunctivePointPtr* pointDirCord, IControlPointPtr* pointKeyCord)
 {
-    // A new object of the type, listed in made; empty when the host refused it.
+    // A new object of the type; empty when the host refused it.
     const auto make = [&](int type) {
         const IModelObjectPtr object = container->CreateObject(type);
-        if (object)
-            made.emplace_back(object);
+        Journal::recordMade(doc, IQuorixAPIObjectPtr(object));
         return object;
     };
     const IModelObjectPtr direct = make(qx3d_conjunctivePoint);
@@ -379,25 +378,27 @@ Mating MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
         return Mating::NotMatable;
     }
 
-    // The new copies and mates are made first; what they replace leaves only when every write of
-    // the mating was taken. A mating the host refused is put back whole: its copies and mates are
-    // deleted again, and the earlier mates stay.
-    std::vector<IQuorixAPIObjectPtr> made;
+    // The new copies and mates are made first, in a journal of their own; what they replace leaves
+    // only when every write of the mating was taken. A mating the host refused is put back whole:
+    // its copies and mates are deleted again, and the earlier mates stay.
+    Journal mating;
     IConjunctivePointPtr pointDirCord;
     IControlPointPtr pointKeyCord;
     const int alignment = dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite;
     const bool whole =
-        copyPoints(container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord, made) &&
-        matesCord->Add(IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr, made) &&
-        matesCord->Add(IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment, made);
+        copyPoints(docCord, container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord) &&
+        matesCord->Add(docCord, IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr) &&
+        matesCord->Add(docCord, IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment);
     if (!whole) {
         matesCord->Settle(false);
-        // Told refused either way; copies the host keeps are named by the open journal.
-        if (!made.empty())
-            (void)DeleteModelObjects(docCord, made);
+        // Told refused either way; copies the host keeps are named by the journal around.
+        mating.handBack();
         state->refuse(partCord);
         return Mating::NotWritten;
     }
+    // A pair mated stands, whatever befalls the pairs after it.
+    mating.forget();
+    mating.commit();
 
     const std::vector<IModelObjectPtr> kept = {IModelObjectPtr(pointDir1), IModelObjectPtr(pointKey1),
                                                IModelObjectPtr(pointDir2), IModelObjectPtr(pointKey2)};

@@ -48,6 +48,9 @@ public:
     bool write(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<std::wstring, std::vector<QString>>>& lists)
     {
         doc->Activate();
+        // A hidden document is saved with its file, or closed with it: no journal can take these
+        // writes back.
+        Journal written;
         Written stored = true;
         for (const auto& [storage, rows] : lists)
             stored &= SaveStoragesData(doc, storage, rows);
@@ -55,6 +58,9 @@ public:
         if (!stored)
             ShowStoragesNotSaved(doc, StoredList::Contacts);
         const QString file = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
+        if (!doc->IsVisible())
+            written.forget();
+        written.commit();
         const bool saved = finish(doc, qxCloseSave);
         if (!saved)
             ShowNotSaved(file);

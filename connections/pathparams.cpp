@@ -2,12 +2,14 @@
 
 #include "connections/records.h"
 #include "frame/attributes.h"
+#include "frame/ReferenceTableFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -104,12 +106,28 @@ std::vector<Table> ConnectionTables(const std::vector<QString>& params, const st
     return tables;
 }
 
-// The bundle diameter a route was sized for: only the unfolding's tube and a shared stretch read it,
-// and each lays nothing of a route without one.
-void noteBundleDiameterFault(const QString& diameter, QStringList* faults)
+// An allowance of a route's own, beyond which no wire is cut: a number from 0 up to most. Empty is
+// none (forming copies the settings' text, empty where they give none); a number that is not finite,
+// or below 0, is read as the settings' value; text that is no number is a fault.
+void noteAllowanceFault(const char16_t* field, const QString& text, double most, QStringList* faults)
 {
-    if (!diameter.isEmpty())
-        NoteDiameterFault(diameter, faults);
+    if (text.trimmed().isEmpty())
+        return;
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (!number || (std::isfinite(value) && value > most))
+        faults->append(NumberFaultText(QStringView(field), text));
+}
+
+// The numbers of table 0 of a route a reader computes from: the bundle diameter it was sized for
+// (required: the shared stretches and the unfolding's tube are sized by it) and the allowances.
+void noteOwnRowFaults(const QString& diameter, const QString& mount, const QString& sagMetres, const QString& sagPercent,
+                      QStringList* faults)
+{
+    NoteDiameterFault(diameter, faults);
+    noteAllowanceFault(u"припуск на присоединение", mount, mostMountAllowance, faults);
+    noteAllowanceFault(u"припуск на провисание, м", sagMetres, mostMountAllowance, faults);
+    noteAllowanceFault(u"припуск на провисание, %", sagPercent, mostSagAllowance, faults);
 }
 
 // The value of the key in the table, empty when it has no such row.
@@ -189,13 +207,13 @@ std::vector<std::vector<QString>> JumperPathParams(const std::vector<ConnectionR
     std::vector<std::vector<QString>> jumpers;
     if (cord.isEmpty())
         return jumpers;
-    const std::vector<bool> idFaults = RecordIdFaults(table);
+    const std::vector<QStringList> tableFaults = RecordTableFaults(table);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ConnectionRecord& record = table[i];
         const std::vector<QString> adress = GetConnectionAdress(record);
         // A record whose numbers cannot be used is left out as a connection without route is.
         if (adress.size() < std::size_t(adressCount) || adress[adrCord] != cord || !IsJumper(adress) ||
-            !RecordFaults(record, idFaults[i]).isEmpty())
+            !RecordFaults(record, tableFaults[i]).isEmpty())
             continue;
         jumpers.push_back(ConnectionPathParams(GetConnectionParams(record), adress, 0.0));
     }
@@ -224,33 +242,46 @@ std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path)
     return out;
 }
 
-QStringList RouteNumberFaults(const std::vector<QString>& pathParams)
+QStringList RouteNumberFaults(const std::vector<QString>& pathParams, QStringList* cableIds)
 {
     QStringList faults;
     if (pathParams.size() < std::size_t(pathParamCount))
         return faults;
-    noteBundleDiameterFault(pathParams[pathDiametr], &faults);
+    noteOwnRowFaults(pathParams[pathDiametr], pathParams[pathMountAllowance], pathParams[pathSagAllowanceMetres],
+                     pathParams[pathSagAllowancePercent], &faults);
     for (const QString& cable : pathParams[pathCables].split(u'&', Qt::SkipEmptyParts)) {
         QStringList fields = cable.split(u'$');
         fields.resize(std::max<qsizetype>(fields.size(), pathCableFieldCount));
         NoteWireCountFault(fields[pathCableWireCount], &faults);
         NoteMassFault(fields[pathCableMass], &faults);
+        NoteCableIdFault(fields[pathCableId], &faults);
+        NoteCoreNumberFault(fields[pathCableCoreNumber], &faults);
+        if (cableIds)
+            cableIds->append(fields[pathCableId]);
     }
     return faults;
 }
 
-QStringList RouteNumberFaults(qxapi::IContour3DPtr path)
+QStringList RouteNumberFaults(qxapi::IContour3DPtr path, QStringList* cableIds)
 {
-    static const QStringList cableKeyList{QStringLiteral("n_cable"), QStringLiteral("Massa")};
+    static const QStringList ownKeyList{QStringLiteral("diam"), QStringLiteral("dop_conn"), QStringLiteral("dop_creep_m"),
+                                        QStringLiteral("dop_creep_p")};
+    static const QStringList cableKeyList{QStringLiteral("n_cable"), QStringLiteral("Massa"), QStringLiteral("ID_Cable"),
+                                          QStringLiteral("number_thread")};
     QStringList faults;
     const qxapi::IQuorixAPIObjectPtr object(path);
     // A row the route lacks reads empty, as GetConnectionPathParams has it.
-    QString diameter;
-    ReadRowAttribute(object, 0, QStringLiteral("diam"), &diameter);
-    noteBundleDiameterFault(diameter, &faults);
+    QStringList own;
+    if (ReadRowsAttribute(object, 0, ownKeyList, &own) == 0)
+        return faults;
+    noteOwnRowFaults(own.value(0), own.value(1), own.value(2), own.value(3), &faults);
     for (const QStringList& cable : ReadRowsOfTables(object, 1, cableKeyList)) {
         NoteWireCountFault(cable.value(0), &faults);
         NoteMassFault(cable.value(1), &faults);
+        NoteCableIdFault(cable.value(2), &faults);
+        NoteCoreNumberFault(cable.value(3), &faults);
+        if (cableIds)
+            cableIds->append(cable.value(2));
     }
     return faults;
 }

@@ -73,11 +73,13 @@ std::vector<std::vector<QString>> JumperPathParams(const std::vector<ConnectionR
 // The 19 strings read back from a contour; empty when it carries no table.
 std::vector<QString> GetConnectionPathParams(qxapi::IContour3DPtr path);
 // The numbers a route contour holds of its own that their readers compute from and cannot use, as
-// RecordNumberFaults names a record's: the bundle diameter of table 0 (when it has one), and each
-// cable table's wire count and mass (a row it lacks reads empty). From the strings
-// GetConnectionPathParams read, or read from the contour (those rows alone).
-QStringList RouteNumberFaults(const std::vector<QString>& pathParams);
-QStringList RouteNumberFaults(qxapi::IContour3DPtr path);
+// RecordNumberFaults names a record's: the bundle diameter of table 0 and its allowances (up to
+// mostMountAllowance a side and mostSagAllowance), and each cable table's wire count, mass, cable id
+// and core number (a row it lacks reads empty). From the strings GetConnectionPathParams read, or read
+// from the contour (those rows alone; none for a contour without tables). cableIds, when given, gets
+// each cable table's "ID_Cable" in order.
+QStringList RouteNumberFaults(const std::vector<QString>& pathParams, QStringList* cableIds = nullptr);
+QStringList RouteNumberFaults(qxapi::IContour3DPtr path, QStringList* cableIds = nullptr);
 // Adds the cable ids of one contour's cable list (entry 18) to the counts: each non-empty entry counts
 // its id field (0 when it is not an integer).
 void CountPathCableIds(const QString& cableList, QMap<int, int>* counts);

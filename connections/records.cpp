@@ -2,11 +2,15 @@
 
 #include "frame/NamedFields.h"
 #include "frame/ReferenceTableFiles.h"
+#include "frame/StoredNumbers.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringView>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -365,6 +369,11 @@ constexpr ReferenceNumberColumn countFromOne(StoredNumberKind kind = StoredNumbe
     return {0, 1, true, false, false, false, true, kind};
 }
 constexpr ReferenceNumberColumn massFromZero(bool dash = false) { return {0, 0, true, dash, false, false, true}; }
+// A cable's id in the project: a whole number as the readers take it, an int.
+constexpr ReferenceNumberColumn cableIdFromZero()
+{
+    return {0, 0, true, false, false, false, true, StoredNumberKind::Integer, double(std::numeric_limits<int>::max())};
+}
 
 void addFault(QStringList* faults, const char16_t* field, QStringView value)
 {
@@ -383,6 +392,11 @@ void noteFault(QStringList* faults, const char16_t* field, QStringView value, co
 
 namespace {
 
+// Every number of a record a reader computes from, by the one rule. An empty cell is out of range
+// but where it has a meaning of its own: a wire count (one wire), a cable's core count (a single wire
+// has none), a mass (none), a cable id (an older table's, which the table of connections numbers), a
+// core number (the wire table numbers the core), a lug's mass (the import writes none) and count (one
+// lug). The diameter is required.
 QStringList numberFaults(QStringView cables, QStringView lugs)
 {
     QStringList faults;
@@ -392,6 +406,8 @@ QStringList numberFaults(QStringView cables, QStringView lugs)
         noteFault(&faults, u"количество жил", cable.coreCount, countFromOne());
         NoteDiameterFault(cable.diametr, &faults);
         NoteMassFault(cable.mass, &faults);
+        NoteCableIdFault(cable.id, &faults);
+        NoteCoreNumberFault(cable.coreNumber, &faults);
     }
     enum LugEnd { start, finish, endCount };
     QStringView ends[endCount];
@@ -419,27 +435,65 @@ void NoteDiameterFault(QStringView diameter, QStringList* faults) { noteFault(fa
 
 void NoteMassFault(QStringView mass, QStringList* faults) { noteFault(faults, u"масса", mass, massFromZero()); }
 
-std::vector<bool> RecordIdFaults(const std::vector<ConnectionRecord>& table)
+void NoteCableIdFault(QStringView id, QStringList* faults) { noteFault(faults, u"id кабеля", id, cableIdFromZero()); }
+
+void NoteCoreNumberFault(QStringView number, QStringList* faults) { noteFault(faults, u"номер жилы", number, countFromOne()); }
+
+bool CableIdentity::operator==(const CableIdentity& other) const
 {
-    std::vector<bool> faults(table.size(), false);
+    return mark.trimmed() == other.mark.trimmed() && document == other.document && coreCount == other.coreCount &&
+           diametr == other.diametr;
+}
+
+int CableIdentity::cores() const
+{
+    bool number = false;
+    const double count = StoredNumberValue(coreCount, StoredNumberKind::Integer, &number);
+    return number && count >= 1 ? int(count) : std::numeric_limits<int>::max();
+}
+
+std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& table)
+{
+    std::vector<QStringList> faults(table.size());
     QSet<int> seen;
     seen.reserve(qsizetype(table.size()));
+    // The cable each id stands for, as the first entry that carries it gives it, and its entries.
+    QHash<int, std::pair<CableIdentity, int>> cables;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        bool number = false;
-        const int id = table[i].id.toInt(&number, 10);
+        const ConnectionRecord& record = table[i];
         // An empty record is no connection: it has no id to lend.
-        faults[i] = !table[i].isEmpty() && (!number || seen.contains(id));
+        if (record.isEmpty())
+            continue;
+        bool number = false;
+        const int id = record.id.toInt(&number, 10);
+        if (!number || seen.contains(id))
+            addFault(&faults[i], u"id", record.id);
         if (number)
             seen.insert(id);
+        for (const CableEntry& entry : CableEntriesOf(record.cables)) {
+            bool numbered = false;
+            const int cable = entry.id.toInt(&numbered, 10);
+            // An id that is no whole number is the entry's own fault; an older table's entry has none.
+            if (!numbered)
+                continue;
+            const CableIdentity identity{entry.mark, entry.document, entry.coreCount, entry.diametr};
+            if (const auto known = cables.find(cable); known == cables.end())
+                cables.insert(cable, {identity, 1});
+            else if (!(known->first == identity) || known->second >= known->first.cores())
+                addFault(&faults[i], u"id кабеля", entry.id);
+            else
+                ++known->second;
+        }
     }
     return faults;
 }
 
-QStringList RecordFaults(const ConnectionRecord& record, bool idFault)
+QStringList RecordFaults(const ConnectionRecord& record, const QStringList& tableFaults)
 {
     QStringList faults = RecordNumberFaults(record);
-    if (idFault)
-        addFault(&faults, u"id", record.id);
+    for (const QString& fault : tableFaults)
+        if (!faults.contains(fault))
+            faults.append(fault);
     return faults;
 }
 

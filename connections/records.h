@@ -256,24 +256,40 @@ QList<CableEntry> CableEntriesOf(QStringView cables);
 // its text.
 ConnectionRecord WithCableEntries(ConnectionRecord record, const std::function<void(CableEntry& entry)>& edit);
 // The numbers of a record its readers cannot use, each as "<field> «<value>»": a cable entry's wire
-// or core count, diameter or mass, or a lug's mass or count, that is no finite number in its range
-// or one the readers would take as 0 where 0 is refused (an entry's diameter is required, the others
-// may be empty). Empty when every number fits. Allowances are not among them (a bad one is read as
-// the settings' value), nor the texts a catalogue may give (core number, the wire's extra field).
+// or core count, diameter, mass, cable id or core number (whole numbers), or a lug's mass or count,
+// that is no finite number in its range or one the readers would take as 0 where 0 is refused (an
+// entry's diameter is required; where the others may be empty is listed where they are checked).
+// Empty when every number fits. Allowances are not among them (a bad one is read as the settings'
+// value), nor the wire's extra field, a catalogue's text.
 QStringList RecordNumberFaults(const ConnectionRecord& record);
 // Each adds to *faults, once, a stored number of a cable (as a cable entry or a route's rows hold it)
 // that its readers cannot use, as RecordNumberFaults names it: a wire count, a diameter (of a cable,
-// or of the bundle a route was sized for), a mass.
+// or of the bundle a route was sized for), a mass, a cable id, a core number.
 void NoteWireCountFault(QStringView wireCount, QStringList* faults);
 void NoteDiameterFault(QStringView diameter, QStringList* faults);
 void NoteMassFault(QStringView mass, QStringList* faults);
-// Per record of a table, in table order: whether its id names no connection of its own. An id is
-// read as a decimal number (the readers take any other text as 0), so one that is empty, no such
-// number, or the number an earlier record's id already reads as, would lend that record's route.
-std::vector<bool> RecordIdFaults(const std::vector<ConnectionRecord>& table);
-// The faults of a record of a table: its numbers (RecordNumberFaults) and, when idFault, its id as
-// "id «<value>»" after them.
-QStringList RecordFaults(const ConnectionRecord& record, bool idFault);
+void NoteCableIdFault(QStringView id, QStringList* faults);
+void NoteCoreNumberFault(QStringView number, QStringList* faults);
+// What the readers take a cable id to stand for: the entries that carry one id are the cores of one
+// cable, of one mark, document, core count and diameter, and no more of them than it has cores.
+struct CableIdentity {
+    QString mark;
+    QString document;
+    QString coreCount;
+    QString diametr;
+    bool operator==(const CableIdentity& other) const;
+    // How many entries may carry its id: its core count, any number without one.
+    int cores() const;
+};
+// Per record of a table, in table order, what makes it no connection of its own beside the others,
+// each as "<field> «<value>»": its id, read as a decimal number (the readers take any other text as
+// 0), when it is empty, no such number, or the number an earlier record's id already reads as (it
+// would lend that record's route); a cable entry's id that earlier entries of another cable carry, or
+// as many as its cable has cores ("id кабеля": its core would join that cable). Empty for a record
+// with none.
+std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& table);
+// The faults of a record of a table: its numbers (RecordNumberFaults), then those of tableFaults.
+QStringList RecordFaults(const ConnectionRecord& record, const QStringList& tableFaults);
 // True when two records carry the same wires and cables, in order: marks, quantities, documents,
 // cores, diameters, masses, wire ids, core numbers and further parameters.
 bool SameWiresAndCables(const ConnectionRecord& a, const ConnectionRecord& b);

@@ -184,7 +184,7 @@ Written RenameRoutesOf(const IPartPtr& part, const QHash<QString, RecordEdit>& e
 
 } // namespace
 
-QStringList RenameRoutes(const QHash<QString, QHash<QString, RecordEdit>>& edits)
+QStringList RenameRoutes(const QHash<QString, QHash<QString, RecordEdit>>& edits, QStringList* renamed)
 {
     QStringList refused;
     if (edits.isEmpty())
@@ -194,8 +194,14 @@ QStringList RenameRoutes(const QHash<QString, QHash<QString, RecordEdit>>& edits
         const auto ofHarness = edits.constFind(name);
         if (!part || name.isEmpty() || ofHarness == edits.cend())
             continue;
-        if (!RenameRoutesOf(part, *ofHarness, &edited) && !refused.contains(name))
-            refused.append(name);
+        bool routes = false;
+        if (!RenameRoutesOf(part, *ofHarness, &routes)) {
+            if (!refused.contains(name))
+                refused.append(name);
+        } else if (routes && renamed && !renamed->contains(name)) {
+            renamed->append(name);
+        }
+        edited = edited || routes;
     }
     if (edited)
         if (const IQuorixDocument3DPtr doc = ActiveDocument3D())
@@ -216,7 +222,11 @@ QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connecti
         const QStringList ids = ConnectionIdsOf(connections, name);
         if (ids.isEmpty())
             continue;
-        part->BeginEdit(param);
+        // A harness the host does not open keeps its routes, and the refusal is noted.
+        if (!part->BeginEdit(param)) {
+            Journal::noteRefused(IQuorixDocumentPtr(doc), ApiObject(part));
+            continue;
+        }
         RouteTraces traces = RouteTracesOf(part, ids, taken == TracesTaken::FirstOfEach);
         for (const QString& id : ids) {
             bool route = DeleteRouteTrace(doc, traces, id);
@@ -276,7 +286,7 @@ public:
     {
         RoutesKept kept;
         QList<std::pair<QString, QString>> going = rewired_;
-        kept.notRenamed = RenameRoutes(renamed_);
+        kept.notRenamed = RenameRoutes(renamed_, &kept.renamed);
         // A harness the host refused keeps its routes as they were: their rows no longer name their
         // records, so they go like rewired ones and forming builds them anew.
         for (const QString& harness : kept.notRenamed) {

@@ -63,6 +63,8 @@ struct RoutesKept {
     // The harnesses whose routes the host did not let take their new names (RoutesNotRenamedText):
     // their routes of those records go, and the harness is among rerouted when one went.
     QStringList notRenamed;
+    // The harnesses whose routes took new names.
+    QStringList renamed;
 };
 
 // Keeps the routes of changed records true: a record whose wires or cables changed, or that left a
@@ -80,8 +82,8 @@ RoutesKept KeepRoutesTrue(const std::vector<ReplacedRecord>& replaced, const std
 // rows; the name ("Трасса_<from>_<to>") when the edit changes the one forming gives; the tubes'
 // colour when it changes. Each harness part in one edit and one journal that writes all of it or
 // nothing: a write the host refuses undoes what that edit wrote. The harnesses whose edit the host
-// refused.
-QStringList RenameRoutes(const QHash<QString, QHash<QString, RecordEdit>>& edits);
+// refused; those whose routes took their names go to renamed, when given.
+QStringList RenameRoutes(const QHash<QString, QHash<QString, RecordEdit>>& edits, QStringList* renamed = nullptr);
 
 // Gives the tubes laid along a route contour the colour code (a decimal integer, 0 when it is none);
 // the tubes of shared stretches ("Common") keep theirs. False when the host refused a tube's update.

@@ -431,14 +431,24 @@ QString CCableScanning::OrderRoutesByLayout(std::vector<IModelObjectPtr>& contou
     if (!layout.loop.isEmpty())
         return BranchLoopMessage(cord, layout.loop);
     if (const int bad = layout.unreadable; bad >= 0) {
-        const QString route = bad < int(n) ? UnfoldingRouteTitle(contours[std::size_t(bad)], paramsCord[std::size_t(bad)]) : QString();
-        return n == 0     ? QStringLiteral("Развертку построить нельзя: в жгуте нет трасс")
-               : bad == 0 ? QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
-                                           "сегментов от свободного конца до свободного конца")
-                                .arg(route)
-                          : QStringLiteral("Развертку построить нельзя: трасса %1 не имеет общих сегментов "
-                                           "с более длинными трассами")
-                                .arg(route);
+        const auto title = [&](int k) { return UnfoldingRouteTitle(contours[std::size_t(k)], paramsCord[std::size_t(k)]); };
+        const QString route = bad < int(n) ? title(bad) : QString();
+        if (n == 0)
+            return QStringLiteral("Развертку построить нельзя: в жгуте нет трасс");
+        if (bad == 0)
+            return QStringLiteral("Развертку построить нельзя: у самой длинной трассы %1 нет цепочки "
+                                  "сегментов от свободного конца до свободного конца")
+                .arg(route);
+        // The routes laid before it, whatever their lengths: equal ones too.
+        constexpr int named = 10;
+        QStringList before;
+        for (int k = 0; k < bad && k < named && k < int(n); ++k)
+            before << title(k);
+        if (bad > named)
+            before << QStringLiteral("и ещё %1").arg(bad - named);
+        return QStringLiteral("Развертку построить нельзя: трасса %1 не имеет общих сегментов ни с одной из трасс, "
+                              "уложенных до неё (%2)")
+            .arg(route, before.join(QStringLiteral(", ")));
     }
     return {};
 }

@@ -265,7 +265,9 @@ void CTurnBranches::TurnBranch()
             partMate2 = turnObjectPart(second);
         }
     }
-    // The other mates of that pair would hold the angle: off. The neighbour stays where it is.
+    // The other mates of that pair would hold the angle: off. The neighbour stays where it is. A mate
+    // the host keeps on would hold the branch: nothing turns, and the mates turned off go on again.
+    Journal excluded;
     if (partMate1 && partMate2) {
         for (int k = 0; k < mateCount; ++k) {
             const IMateConstraint3DPtr mate = mates->GetItem(k);
@@ -277,15 +279,29 @@ void CTurnBranches::TurnBranch()
             if (!joinsPair)
                 continue;
             if (mate->GetType() != mc_Coincidence) {
-                if (const IFeaturePtr feature{mate})
+                const IFeaturePtr feature{mate};
+                if (feature)
                     feature->SetExcluded(true);
-                mate->Update();
+                const IQuorixAPIObjectPtr object(mate);
+                if (!mate->Update()) {
+                    if (feature)
+                        feature->SetExcluded(false);
+                    Journal::noteRefused(IQuorixDocumentPtr(doc), object);
+                    excluded.fail();
+                    return;
+                }
+                Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, object, {}}, [mate, feature] {
+                    if (feature)
+                        feature->SetExcluded(false);
+                    return Written(mate->Update());
+                });
             }
             const IPartPtr neighbour = SameObject(partMate1, segmentPart) ? partMate2 : partMate1;
             neighbour->SetFixed(true);
         }
     }
 
+    excluded.commit();
     const std::wstring text = angle ? angle->GetText() : std::wstring();
     if (angle)
         angle->SetText(text);

@@ -77,9 +77,12 @@ QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& t
     std::vector<int> cables{-1};
     std::vector<QString> numbers{QString()};
     QHash<int, int> carriers;
-    for (const ConnectionRecord& record : table) {
+    // A record whose id, or cable id, the table gives to another is no core of that cable.
+    const std::vector<QStringList> tableFaults = RecordTableFaults(table);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ConnectionRecord& record = table[i];
         const QList<QStringView> entries = QStringView(record.cables).split(u'&', Qt::SkipEmptyParts);
-        if (record.id.isEmpty() || entries.isEmpty() || CordOfAddress(record.cordBeginAddress) != harness)
+        if (record.id.isEmpty() || entries.isEmpty() || CordOfAddress(record.cordBeginAddress) != harness || !tableFaults[i].isEmpty())
             continue;
         const CableEntry last = GetCableParams(entries.last());
         const int cable = last.id.toInt();

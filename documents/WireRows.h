@@ -34,7 +34,8 @@ void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& count
 // a core of a cable when its last cable entry says so (its kind) or another record of the harness
 // carries the same cable id; per cable id, in table order, a core keeps the number its record
 // carries and one without is given 1, 2, ... skipping those numbers, whether any of them has a route
-// or not. Records that are no core, and records without an id, are not listed.
+// or not. Records that are no core, records without an id, and records whose id or cable id the
+// table gives to another (RecordTableFaults) are not listed.
 QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& table, const QString& harness);
 
 // The wire table's path beside the assembly: a trailing ".qxa" becomes "_TC.qxs". Empty when the path

@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
+#include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
@@ -11,18 +12,30 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 using namespace qxapi;
 
 struct Journal::Entry {
+    Entry(qxapi::IQuorixDocumentPtr d, JournalSubject s, std::function<Written()> u, const void* m = nullptr, QString n = {})
+        : doc(std::move(d)), subject(std::move(s)), undo(std::move(u)), made(m), name(std::move(n))
+    {
+    }
     // The document's name is looked up only when the entry is named: most are undone or kept.
     qxapi::IQuorixDocumentPtr doc;
     JournalSubject subject;
-    // Empty once there is nothing left to undo (an object made and deleted again).
+    // How to undo the write; for an object made, empty when it goes through DeleteModelObjects.
     std::function<Written()> undo;
     // The identity of the object the entry made, when it records a creation.
     const void* made = nullptr;
+    // The document's name, when given with the entry.
+    QString name;
+    // False once there is nothing left to undo (undone, or an object made and deleted again).
+    bool live = true;
+    // Where the tables of the object it made were written, when they were: a deletion the host
+    // refuses strips them, so that what stays is no route, tube or marking.
+    qxapi::IQuorixDocument3DPtr tablesIn;
 };
 
 namespace {
@@ -143,6 +156,14 @@ QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
 
 Journal::Journal(std::source_location opened) : outer_(openJournal), opened_(opened) { openJournal = this; }
 
+Journal::Journal(Held, std::source_location opened) : opened_(opened), held_(true) {}
+
+void Journal::add(const QString& document, JournalSubject subject, std::function<Written()> undo)
+{
+    if (state_ == State::open)
+        entries_.emplace_back(IQuorixDocumentPtr(), std::move(subject), std::move(undo), nullptr, document);
+}
+
 Journal::~Journal()
 {
     if (state_ != State::open)
@@ -160,6 +181,8 @@ bool Journal::close(State ended)
         return false;
     }
     state_ = ended;
+    if (held_)
+        return true;
     if (openJournal == this) {
         openJournal = outer_;
         return true;
@@ -176,6 +199,8 @@ bool Journal::close(State ended)
 
 void Journal::commit()
 {
+    // Entries are moved, never copied, as the vector grows and into the journal around.
+    static_assert(std::is_nothrow_move_constructible_v<Entry>);
     if (!close(State::kept))
         return;
     if (!outer_) {
@@ -246,25 +271,66 @@ void Journal::undo()
     // What stayed changed is judged once the whole undo is done: an older undo that brings a unit
     // back whole makes good the undos of it refused before.
     const std::size_t first = notes_.size();
+    // What the command made and the host keeps is an object it refused to delete, stripped of the
+    // tables the command wrote on it.
+    const auto kept = [this](const Entry& entry) {
+        if (entry.tablesIn)
+            (void)DeleteAllAttributesForDocument(entry.tablesIn, entry.subject.object); // named as not deleted either way
+        note(journalNotDeleted, entryDocument(entry), journalQuoted(JournalObjectTitle(entry.subject.object)));
+    };
     for (std::size_t i = entries_.size(); i-- > 0;) {
         Entry& entry = entries_[i];
-        const JournalSubject& subject = entry.subject;
+        if (!entry.live)
+            continue;
+        entry.live = false;
+        if (entry.made && !entry.undo) {
+            // The objects made one after another in one document go in one call: each deletion call
+            // may walk the whole document.
+            std::vector<std::size_t> run{i};
+            std::vector<IQuorixAPIObjectPtr> objects{entry.subject.object};
+            for (std::size_t k = i; k-- > 0;) {
+                Entry& earlier = entries_[k];
+                if (earlier.live && (!earlier.made || earlier.undo || !SameObject(earlier.doc, entry.doc)))
+                    break;
+                if (!earlier.live)
+                    continue;
+                earlier.live = false;
+                run.push_back(k);
+                objects.push_back(earlier.subject.object);
+            }
+            i = run.back();
+            // Named in the order they were made.
+            std::reverse(objects.begin(), objects.end());
+            if (!DeleteModelObjects(IQuorixDocument3DPtr(entry.doc), objects))
+                for (auto k = run.rbegin(); k != run.rend(); ++k)
+                    kept(entries_[*k]);
+            continue;
+        }
         // Taken out first: the undo may find its own entry again (a deletion of what it made).
         const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
-        if (!undo)
+        const JournalSubject& subject = entry.subject;
+        if (undo()) {
+            if (subject.whole && subject.unit)
+                notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
+                                            [&subject](const Note& n) {
+                                                return n.kind == journalNotUndone && n.unit == subject.unit && n.unitName == subject.name;
+                                            }),
+                             notes_.end());
             continue;
-        if (!undo())
-            note(journalNotUndone, subjectDocument(entry.doc, subject), journalSubjectText(subject), subject.unit, subject.name);
-        else if (subject.whole && subject.unit)
-            notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
-                                        [&subject](const Note& n) {
-                                            return n.kind == journalNotUndone && n.unit == subject.unit && n.unitName == subject.name;
-                                        }),
-                         notes_.end());
+        }
+        if (entry.made)
+            kept(entry);
+        else
+            note(journalNotUndone, entryDocument(entry), journalSubjectText(subject), subject.unit, subject.name);
     }
     --journalUndoing;
     entries_.clear();
     made_.clear();
+}
+
+QString Journal::entryDocument(const Entry& entry)
+{
+    return entry.name.isEmpty() ? subjectDocument(entry.doc, entry.subject) : entry.name;
 }
 
 void Journal::tellLeftovers()
@@ -275,6 +341,8 @@ void Journal::tellLeftovers()
     headline_.clear();
     tell();
 }
+
+void Journal::tellNotUndone() { tellLeftovers(); }
 
 bool Journal::refused() const
 {
@@ -344,21 +412,27 @@ void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std:
 {
     if (subject.kind == JournalSubject::Property && !journalUndoing)
         makeGoodProperty(doc, subject);
-    if (!recordingFor(subject.object))
+    if (!recording())
         return;
+    if (!openJournal->made_.empty() && subject.object)
+        if (const auto made = openJournal->made_.find(Identity(subject.object).get()); made != openJournal->made_.end()) {
+            // Goes with the object; its tables, should the host keep the object, are stripped.
+            if (Entry& entry = openJournal->entries_[made->second]; subject.kind == JournalSubject::Table && !entry.tablesIn)
+                entry.tablesIn = IQuorixDocument3DPtr(doc || !quorixApp ? doc : quorixApp->GetActiveDocument());
+            return;
+        }
     // The document is named as it stands now: a null one is the document active now.
-    openJournal->entries_.push_back({doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo), nullptr});
+    openJournal->entries_.emplace_back(doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo));
 }
 
-void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
+void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, std::function<Written()> deleteIt)
 {
     if (!recording() || !object)
         return;
     const void* identity = Identity(object).get();
     if (!openJournal->made_.try_emplace(identity, openJournal->entries_.size()).second)
         return;
-    openJournal->entries_.push_back({IQuorixDocumentPtr(doc), {JournalSubject::Object, object, {}},
-                                     [doc, object] { return DeleteModelObjects(doc, {object}); }, identity});
+    openJournal->entries_.emplace_back(IQuorixDocumentPtr(doc), JournalSubject{JournalSubject::Object, object, {}}, std::move(deleteIt), identity);
 }
 
 void Journal::deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
@@ -368,7 +442,7 @@ void Journal::deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
             continue;
         for (const IQuorixAPIObjectPtr& object : objects)
             if (const auto found = journal->made_.find(Identity(object).get()); found != journal->made_.end()) {
-                journal->entries_[found->second].undo = nullptr;
+                journal->entries_[found->second].live = false;
                 journal->made_.erase(found);
             }
     }
@@ -455,6 +529,14 @@ void DropModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorix
     (void)DeleteModelObjects(doc, objects);
     kept.commit();
     kept.tell();
+}
+
+void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    Journal told;
+    Journal::noteRefused(doc, object);
+    told.commit();
+    told.tell();
 }
 
 IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type,

@@ -78,6 +78,10 @@ struct JournalSubject {
 class Journal {
 public:
     explicit Journal(std::source_location opened = std::source_location::current());
+    // A journal a window holds for its Cancel: never the open journal, so that writes are not
+    // recorded in it on their own; add() puts in what the window takes back. It ends as any other.
+    struct Held {};
+    explicit Journal(Held, std::source_location opened = std::source_location::current());
     // A journal still open here is a fault (reported, see above): its writes are undone, and with no
     // journal around it what could not be undone is told.
     ~Journal();
@@ -113,8 +117,14 @@ public:
     // Shows the message once (ShowNotStored) and forgets the notes; nothing is shown when it is
     // empty. In a journal opened inside another, the outer one tells instead. Open or closed.
     void tell(const QString& own = {});
+    // Shows what the host did not let back or did not delete, and forgets the notes: the refusals
+    // themselves were told where they came. In a journal opened inside another, the outer one tells.
+    void tellNotUndone();
     // Whether the journal has not ended yet.
     bool open() const { return state_ == State::open; }
+    // Adds to this journal how to undo a write just made; one the host does not let back is named
+    // as subject in document.
+    void add(const QString& document, JournalSubject subject, std::function<Written()> undo);
 
     // For writers. Whether a journal is open and records.
     static bool recording();
@@ -126,8 +136,10 @@ public:
     // or for the document of the component part whose model holds the subject's object.
     static void record(const qxapi::IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo);
     // Records an object just made in doc (a model object, a part, a mate, a leader): the undo
-    // deletes it.
-    static void recordMade(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& object);
+    // deletes it, through DeleteModelObjects unless delete is given. One the host keeps is named as
+    // an object it refused to delete.
+    static void recordMade(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& object,
+                           std::function<Written()> deleteIt = {});
     // Notes a write the host refused in doc (null: the active document), on object when given: a
     // model object of a component part edited in place is written for that component's document.
     static void noteRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
@@ -157,6 +169,7 @@ private:
     // The notes to the journal around, or what could not be undone told where none is.
     void passNotes();
     void tellLeftovers();
+    static QString entryDocument(const Entry& entry);
 
     Journal* outer_ = nullptr;
     std::vector<Entry> entries_;
@@ -166,6 +179,7 @@ private:
     QString headline_;
     std::source_location opened_;
     State state_ = State::open;
+    bool held_ = false;
 };
 
 // Reports a journal that ended otherwise than kept, told or given up on the "vivev.journal" logging
@@ -194,6 +208,9 @@ Written DeleteModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::ve
 // DeleteModelObjects of what a command clears away or takes back of its own making, where nothing
 // else hangs on the deletion: what the host keeps is named by the open journal, else told at once.
 void DropModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
+// A write the host refused in doc on object (see noteRefused): named by the open journal, else told
+// at once.
+void TellRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
 // A new object of type in container, in doc's model, recorded as made; empty, and noted refused (for
 // the document of inModel, when given), when the host made none.
 qxapi::IModelObjectPtr MakeModelObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IModelContainerPtr& container,

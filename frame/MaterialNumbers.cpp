@@ -45,9 +45,11 @@ void noteFault(QStringList* faults, const QString& field, const QString& value, 
 
 QStringList MaterialRowNumberFaults(const MaterialRecord& material)
 {
+    // The amount and the count are billed, so an empty one would bill nothing; an empty mass of a
+    // unit is none.
     QStringList faults;
-    noteFault(&faults, QStringLiteral("Значение/ед."), material.value, fromLeast(0, true, false));
-    noteFault(&faults, QStringLiteral("Кол."), material.count, fromLeast(1, true, false, StoredNumberKind::Integer));
+    noteFault(&faults, QStringLiteral("Значение/ед."), material.value, fromLeast(0, true, true));
+    noteFault(&faults, QStringLiteral("Кол."), material.count, fromLeast(1, true, true, StoredNumberKind::Integer));
     noteFault(&faults, QStringLiteral("Масса ед.изм."), material.unitMass, fromLeast(0, true, false));
     return faults;
 }

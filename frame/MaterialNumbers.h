@@ -22,7 +22,8 @@ bool IsMaterialNumber(const QString& text);
 
 // The numbers of a material row its readers cannot use, each as "<column> «<value>»" by the
 // composition dialog's column, by the rule the import checks them by: the amount of one item and the
-// mass of a unit are numbers from 0, the count of items a whole number from 1; each may be empty.
+// mass of a unit are numbers from 0, the count of items a whole number from 1; only the mass may be
+// empty.
 QStringList MaterialRowNumberFaults(const MaterialRecord& material);
 // The radii on a material tube its readers cannot use: "rmin «…»" a number from 0, "rmax «…»" one
 // above rmin.

@@ -90,10 +90,7 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
             break;
         }
         const IQuorixAPIObjectPtr tube = ApiObject(object);
-        // A pipe deleted here already has nothing to undo.
-        const auto gone = std::make_shared<bool>(false);
-        Journal::record(IQuorixDocumentPtr(active), {JournalSubject::Object, tube, {}},
-                        [part, tube, gone] { return *gone || deleteTubesOf(part, {tube}); });
+        Journal::recordMade(active, tube, [part, tube] { return deleteTubesOf(part, {tube}); });
         pipe->SetDiameter(2 * rmax);
         pipe->SetInnerDiameter(2 * rmin);
         pipe->SetTrajectory({IModelObjectPtr(curve)});
@@ -110,8 +107,7 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
         if (!NameMaterialTubeBodies(object, wname, &refused)) {
             // A pipe without a body shows nothing and would only be found again by Del; one the host
             // keeps is a write refused.
-            *gone = static_cast<bool>(DeleteModelObjects(active, {tube}));
-            refused = refused || !*gone;
+            refused = !DeleteModelObjects(active, {tube}) || refused;
             continue;
         }
         if (refused)

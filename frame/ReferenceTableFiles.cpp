@@ -60,8 +60,6 @@ QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int col
 
 bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number)
 {
-    // Beyond any cable, tip or material: a value this large is a damaged row, and sums of it overflow.
-    constexpr double most = 1e6;
     text = text.trimmed();
     if (text.isEmpty())
         return number.emptyAllowed;
@@ -73,7 +71,7 @@ bool ReferenceNumberFits(QString text, const ReferenceNumberColumn& number)
     const double value = StoredNumberValue(text, number.kind, &ok);
     if (!ok && number.textAllowed)
         return true;
-    return ok && std::isfinite(value) && value <= most && value >= number.least &&
+    return ok && std::isfinite(value) && value <= number.most && value >= number.least &&
            (number.leastIncluded || value != number.least);
 }
 

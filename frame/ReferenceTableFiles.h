@@ -34,10 +34,10 @@ QList<QStringList> ReferenceRowsFromLines(const QStringList& lines, int columns)
 QList<TableRowText> ReferenceRowTextsFromLines(const QStringList& lines, int columns);
 
 // A column of a reference table that holds a number: a cell must hold a finite number (with '.' as
-// separator, or ',' too where allowed) from least (excluded unless leastIncluded) up to a million,
-// as its readers take it (kind: a number they take as 0 is 0 here); or "-" where that stands for
-// none; or, where its readers take any text that is no number as none, such a text. An empty cell
-// passes only where its readers take it as none (emptyAllowed).
+// separator, or ',' too where allowed) from least (excluded unless leastIncluded) up to most (a
+// million unless given), as its readers take it (kind: a number they take as 0 is 0 here); or "-"
+// where that stands for none; or, where its readers take any text that is no number as none, such a
+// text. An empty cell passes only where its readers take it as none (emptyAllowed).
 struct ReferenceNumberColumn {
     int column = 0;
     double least = 0;
@@ -47,6 +47,8 @@ struct ReferenceNumberColumn {
     bool textAllowed = false;
     bool emptyAllowed = true;
     StoredNumberKind kind = StoredNumberKind::Double;
+    // Beyond any cable, tip or material: a value this large is a damaged row, and sums of it overflow.
+    double most = 1e6;
 };
 
 // Whether a cell's text is what the column allows.

@@ -2,12 +2,16 @@
 
 #include "frame/XmlGuard.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,11 +139,78 @@ bool writeAll(int fd, const QByteArray& content)
     return true;
 }
 
+QByteArray folderOf(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+}
+
+// The letters after a temporary's ".~".
+constexpr qsizetype temporaryTagLength = 10;
+
+QByteArray temporaryTag()
+{
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    quint64 value = QRandomGenerator::global()->generate64();
+    QByteArray tag(temporaryTagLength, '0');
+    for (char& c : tag) {
+        c = digits[value % 36];
+        value /= 36;
+    }
+    return tag;
+}
+
+QByteArray temporaryBeside(const QByteArray& target) { return target + ".~" + temporaryTag(); }
+
+// Whether entry is the name of a temporary beside the file named file.
+bool isTemporaryOf(const char* entry, const QByteArray& file)
+{
+    const QByteArrayView name(entry);
+    const qsizetype stem = file.size() + 2;
+    if (name.size() != stem + temporaryTagLength || !name.startsWith(file) || name.sliced(file.size(), 2) != ".~")
+        return false;
+    const QByteArrayView tag = name.sliced(stem);
+    return std::all_of(tag.begin(), tag.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+timespec timeNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// A core linked without the library's load (a test, a tool) starts its session as it starts.
+timespec sessionStarted = timeNow();
+
+bool before(const timespec& a, const timespec& b) { return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec); }
+
+void removeStrays(const QByteArray& target)
+{
+    const QByteArray file = target.mid(target.lastIndexOf('/') + 1);
+    DIR* dir = ::opendir(folderOf(target).constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, file))
+            continue;
+        struct stat info {};
+        // A link is removed, never followed; a temporary of a replace at work now is younger than the session.
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) ||
+            !before(info.st_mtim, sessionStarted))
+            continue;
+        // One that cannot go stays for the next replace; the replace itself stands.
+        (void)::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // A new file beside target under a name no file has, open for writing; -1 when the folder takes none.
 int createBeside(const QByteArray& target, mode_t mode, QByteArray* made)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const QByteArray candidate = temporaryBeside(target);
         const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
         if (fd >= 0) {
             *made = candidate;
@@ -154,9 +225,7 @@ int createBeside(const QByteArray& target, mode_t mode, QByteArray* made)
 // The new name survives a crash only once its folder is on the disk too.
 void syncFolderOf(const QByteArray& target)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     // The file has its new content already; a folder that cannot be synced changes nothing of that.
@@ -197,16 +266,31 @@ Written SaveWholeFile(const QString& path, const QByteArray& content, QFileDevic
     const int fd = createBeside(target, setMode ? S_IRUSR | S_IWUSR : 0666, &fresh);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, content) && ::fsync(fd) == 0 && (!setMode || ::fchmod(fd, finalMode) == 0);
+    bool ok = writeAll(fd, content);
+    // In a folder users share through a group, the file stays theirs to replace: where the process
+    // may not give it the group, it keeps its own.
+    if (ok && earlierFile)
+        (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+    ok = ok && (!setMode || ::fchmod(fd, finalMode) == 0) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && (!beforeCommit || beforeCommit());
     ok = ok && ::rename(fresh.constData(), target.constData()) == 0;
-    if (!ok) {
+    if (!ok)
         ::unlink(fresh.constData());
-        return false;
-    }
-    syncFolderOf(target);
-    return true;
+    else
+        syncFolderOf(target);
+    removeStrays(target);
+    return ok;
+}
+
+QString TemporaryPathBeside(const QString& target) { return QFile::decodeName(temporaryBeside(QFile::encodeName(target))); }
+
+void StartFileSession() { sessionStarted = timeNow(); }
+
+void RemoveStrayTemporaries(const QString& path)
+{
+    if (!path.isEmpty())
+        removeStrays(QFile::encodeName(path));
 }
 
 Written CopyWholeFile(const QString& from, const QString& to)

@@ -45,14 +45,27 @@ enum class LinkAtPath {
 // then flushed and synced, before the new file takes the name in one step. When anything fails the
 // file keeps its content byte for byte; where the folder takes no new file the write fails before
 // the file is touched. With link Follow an existing file that is not writable is refused too. The
-// file gets permissions when given, else the earlier file's, else those of any new file; they are
-// set before the new content takes the name. beforeCommit, when given, runs once the new content is
-// ready to take its place; false from it cancels.
+// file gets permissions when given, else the earlier file's, else those of any new file, and the
+// earlier file's group where the process may give it that; they are set before the new content
+// takes the name. beforeCommit, when given, runs once the new content is ready to take its place;
+// false from it cancels. The temporaries of the file's replaces that an earlier session left (it was
+// killed meanwhile) go once the replace is tried (RemoveStrayTemporaries).
 Written SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {},
                       const std::function<bool()>& beforeCommit = {}, LinkAtPath link = LinkAtPath::Follow);
 
 // The permissions of a file mode's lowest nine bits.
 QFileDevice::Permissions PermissionsOfMode(unsigned mode);
+
+// The new file of a replace is made beside its target under a name of this form: the target's, ".~"
+// and ten letters or digits, none of which the library or the user gives a file of their own.
+// A fresh name of that form.
+QString TemporaryPathBeside(const QString& target);
+// Marks the start of this session of the library (its load): the temporaries beside a file older than
+// that were left by a session stopped before it could remove them.
+void StartFileSession();
+// Removes the temporaries beside path (by name and form, files and links alike) that are older than
+// the session: a replace killed part-way leaves its new file there, which may hold a password.
+void RemoveStrayTemporaries(const QString& path);
 
 // A copy is refused from a source larger than this.
 inline constexpr qint64 maxCopiedFileBytes = qint64(1) << 30;

@@ -3,6 +3,7 @@
 #include "frame/AdviseAppEvent.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/CopyWorkingFiles.h"
+#include "frame/SafeFiles.h"
 #include "frame/attributes.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
@@ -167,6 +168,7 @@ bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions, Librar
         || hooks.libraryUnloading || hooks.documentClosing || hooks.pickReference || hooks.pickColour)
         SetLibraryHooks(std::move(hooks));
     libaryActions.SetCommandHandler(&RunCommand);
+    StartFileSession();
     quorixApp = &app;
     flRunCommandLibrary = false;
     ownDir.clear();

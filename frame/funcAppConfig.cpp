@@ -141,8 +141,8 @@ QStringList GetConfigFromFile(const QString& pathIniFile)
     } checked[] = {{cfgKd, defaultKd, UsableCoefficient},
                    {cfgKr, defaultKr, UsableCoefficient},
                    {cfgDiamBodyControl, defaultDiamBodyControl, UsableAllowance},
-                   {cfgDopmData, defaultMountAllowance, UsableAllowance},
-                   {cfgPData, defaultSagAllowance, UsableAllowance}};
+                   {cfgDopmData, defaultMountAllowance, UsableMountAllowance},
+                   {cfgPData, defaultSagAllowance, UsableSagAllowance}};
     for (const auto& setting : checked)
         if (!config[setting.entry].isEmpty() && !setting.usable(config[setting.entry]))
             config[setting.entry] = QString::fromLatin1(setting.fallback);
@@ -166,6 +166,10 @@ bool UsableAllowance(const QString& text)
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     return ok && std::isfinite(value) && value >= 0 && value <= std::numeric_limits<float>::max();
 }
+
+bool UsableMountAllowance(const QString& text) { return UsableAllowance(text) && QLocale::c().toDouble(text.trimmed()) <= mostMountAllowance; }
+
+bool UsableSagAllowance(const QString& text) { return UsableAllowance(text) && QLocale::c().toDouble(text.trimmed()) <= mostSagAllowance; }
 
 namespace {
 

@@ -77,6 +77,13 @@ inline constexpr char defaultMountAllowance[] = "0.1";
 inline constexpr char defaultSagAllowance[] = "5";
 // Whether an allowance (or the body-control diameter) text is a finite number not below 0.
 bool UsableAllowance(const QString& text);
+// The largest allowances a wire is cut with: the mounting allowance in metres a side (the sagging
+// allowance a route holds in metres too), and the sagging allowance in percent of the route.
+inline constexpr double mostMountAllowance = 1.0;
+inline constexpr double mostSagAllowance = 100.0;
+// Whether the settings' mounting (sagging) allowance text is a usable allowance up to its most.
+bool UsableMountAllowance(const QString& text);
+bool UsableSagAllowance(const QString& text);
 // An allowance as a route or a record holds it, in its own unit: an empty or unreadable text reads
 // 0; a number that is not finite or is negative reads as the settings' value of fallback, or as 0
 // without one.

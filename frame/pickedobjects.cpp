@@ -89,7 +89,8 @@ void HiddenModels(IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool hidden
                 switched.emplace_back(object);
             if (discarded) {
                 object->SetHidden(true);
-                object->Update();
+                if (!object->Update())
+                    TellRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(object));
             }
         }
     }

@@ -322,16 +322,18 @@ void CCopyCurves::ToggleHiddenCurves()
         const IModelObjectPtr curve = ListedCurve(i, live);
         if (!curve)
             continue;
-        if (curve->IsHidden()) {
-            curve->SetHidden(false);
-            if (selection)
-                selection->Select({copyApiObject(curve)});
-        } else {
-            curve->SetHidden(true);
-            if (selection)
-                selection->Unselect({copyApiObject(curve)});
+        const bool hidden = curve->IsHidden();
+        curve->SetHidden(!hidden);
+        // A curve the host does not show or hide stays as it was, told.
+        if (!curve->Update()) {
+            curve->SetHidden(hidden);
+            TellRefused(IQuorixDocumentPtr(doc), copyApiObject(curve));
+            continue;
         }
-        curve->Update();
+        if (selection && hidden)
+            selection->Select({copyApiObject(curve)});
+        else if (selection)
+            selection->Unselect({copyApiObject(curve)});
     }
 }
 
@@ -359,7 +361,7 @@ bool CCopyCurves::CopySpline(const ISpline3DPtr& source, std::vector<ISpline3DPt
         to->Commit();
     }
     whole = IModelObjectPtr(spline)->Update() && whole;
-    SetParamsVertexes(spline, source);
+    whole = SetParamsVertexes(spline, source) && whole;
     splines.push_back(spline);
     return whole;
 }
@@ -463,8 +465,9 @@ void RebindCopiedSplines(const CopiedObjects& copied, const std::vector<ISpline3
                 changed = true;
             }
         }
-        if (changed)
-            IModelObjectPtr(copy)->Update();
+        // A copy the host did not rebind is a write refused in the target's file.
+        if (changed && !IModelObjectPtr(copy)->Update())
+            Journal::noteRefused({}, IQuorixAPIObjectPtr(copy));
     }
 }
 
@@ -517,7 +520,8 @@ void JoinCopiedSplines(const std::vector<ISpline3DPtr>& splines, const ISelectio
                 end->SetAssociatedObject(endTie);
                 end->Commit();
             }
-        IModelObjectPtr(spline)->Update();
+        if (!IModelObjectPtr(spline)->Update())
+            Journal::noteRefused({}, IQuorixAPIObjectPtr(spline));
     }
 }
 
@@ -566,8 +570,7 @@ void CCopyCurves::CopyListedCurves()
             }
             for (std::size_t k = splinesBefore; k < splines.size(); ++k) {
                 const IQuorixAPIObjectPtr copy(splines[k]);
-                Journal::record(targetDoc, {JournalSubject::Object, copy, {}},
-                                [targetDoc, copy] { return DeleteModelObjects(targetDoc, {copy}); });
+                Journal::recordMade(IQuorixDocument3DPtr(targetDoc), copy);
             }
             if (made) {
                 one.commit();

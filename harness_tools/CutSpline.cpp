@@ -47,14 +47,14 @@ double cutVertexRadius(const ICurveVertexParamPtr& vp)
 }
 
 // A new spline of the container through the vertices, each committed, then updated; empty when
-// the host refuses any of it (what was made is left to the caller through made).
-ISpline3DPtr buildCutHalf(const IModelContainerPtr& container, const std::vector<CutVertex>& vertices,
-                          std::vector<IQuorixAPIObjectPtr>& made)
+// the host refuses any of it (what was made is recorded in the open journal, to be taken back).
+ISpline3DPtr buildCutHalf(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container,
+                          const std::vector<CutVertex>& vertices)
 {
     const ISpline3DPtr spline(container->CreateObject(qx3d_spline));
     if (!spline)
         return {};
-    made.emplace_back(spline);
+    Journal::recordMade(doc, IQuorixAPIObjectPtr(spline));
     for (std::size_t k = 0; k < vertices.size(); ++k) {
         const ICurveVertexParamPtr vp = spline->InsertVertex(static_cast<int>(k));
         if (!vp)
@@ -398,39 +398,27 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     }
     second.push_back({{}, 0.0, lastObject});
 
-    // Whatever fails from here takes back what was made, so the model stays as it was.
-    std::vector<IQuorixAPIObjectPtr> made;
-    const std::wstring oldName = old->GetName();
-    const bool oldHidden = old->IsHidden();
-    // Each undo is called for a refused write, noted for the command's message.
-    const auto undo = [&](bool oldChanged) {
+    // Whatever fails from here is taken back, so the model stays as it was: the halves made and the
+    // old spline's name and look, in a journal of the cut; halves the host keeps, or an old spline it
+    // keeps changed, are named by the command's journal. The cut is not made either way.
+    Journal cutting;
+    const auto undo = [&] {
         Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(old));
-        // Halves the host keeps are named by the command's journal; the cut is not made either way.
-        (void)DeleteModelObjects(doc, made);
-        if (oldChanged) {
-            // Through a journal of its own, which names the old spline when the host keeps it changed.
-            Journal back;
-            Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, IQuorixAPIObjectPtr(old), {}}, [&] {
-                old->SetName(oldName);
-                old->SetHidden(oldHidden);
-                return Written(old->Update());
-            });
-            back.fail();
-        }
+        cutting.handBack();
         return CutOutcome::NotMade;
     };
-    const ISpline3DPtr splineNew1 = buildCutHalf(container, first, made);
-    const ISpline3DPtr splineNew2 = splineNew1 ? buildCutHalf(container, second, made) : ISpline3DPtr();
+    const ISpline3DPtr splineNew1 = buildCutHalf(doc, container, first);
+    const ISpline3DPtr splineNew2 = splineNew1 ? buildCutHalf(doc, container, second) : ISpline3DPtr();
     if (!splineNew2)
-        return undo(false);
+        return undo();
 
     const IModelObjectPtr new1(splineNew1), new2(splineNew2);
     doc->MoveFeatures({new1->GetFeature(), new2->GetFeature()}, old->GetFeature());
-    InsertAssociatedVertex(splineSelect, splineNew1, splineNew2);
+    const Written bound = InsertAssociatedVertex(splineSelect, splineNew1, splineNew2);
     const ICurveVertexParamPtr joint = splineNew2->GetVertexParam(0);
     const IModelObjectPtr end1 = cutVertexObject(splineNew1, splineNew1->GetVertexCount() - 1);
-    if (!joint || !end1)
-        return undo(false);
+    if (!bound || !joint || !end1)
+        return undo();
     joint->SetAssociatedObject(end1);
     joint->Commit();
     splineNew2->SetTransitionType(0, qxSTTConstraint);
@@ -438,12 +426,19 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     splineNew2->SetConstraintObject(0, new1);
     splineNew2->SetConstraintReverse(0, true);
     if (!new2->Update())
-        return undo(false);
+        return undo();
 
+    Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, IQuorixAPIObjectPtr(old), {}},
+                    [old, name = old->GetName(), hidden = old->IsHidden()] {
+                        old->SetName(name);
+                        old->SetHidden(hidden);
+                        return Written(old->Update());
+                    });
     old->SetName(L"Deleted");
     old->SetHidden(true);
     if (!old->Update())
-        return undo(true);
+        return undo();
+    cutting.commit();
     // A material laid along the old spline goes over to the halves, so that it stays in view. Old
     // tubes and routes the host keeps are named by the command's journal: the cut stands.
     (void)RelayMaterialTubes(doc, partCord, old, {splineNew1, splineNew2});

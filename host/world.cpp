@@ -46,18 +46,26 @@ void reportFailure(const std::string& message)
         std::fprintf(stderr, "qxhost: %s\n", message.c_str());
 }
 
-void World::qtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+bool isJournalFault(QtMsgType type, const QMessageLogContext& context)
 {
-    World* world = listeningWorld;
-    if (world && type == QtCriticalMsg && context.category && std::strcmp(context.category, "vivev.journal") == 0) {
-        world->journalFaults_.push_back(text.toStdString());
-        return;
-    }
-    const QtMessageHandler previous = world ? world->previousQtHandler_ : nullptr;
+    return type == QtCriticalMsg && context.category && std::strcmp(context.category, "vivev.journal") == 0;
+}
+
+void passQtMessage(QtMessageHandler previous, QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
     if (previous)
         previous(type, context, text);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+void World::qtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    World* world = listeningWorld;
+    if (world && isJournalFault(type, context))
+        world->journalFaults_.push_back(text.toStdString());
+    else
+        passQtMessage(world ? world->previousQtHandler_ : nullptr, type, context, text);
 }
 
 World::World(const QString& root, const QString& masterDir)

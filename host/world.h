@@ -34,6 +34,12 @@ using FailureHandler = std::function<void(const std::string&)>;
 void setFailureHandler(FailureHandler handler);
 void reportFailure(const std::string& message);
 
+// Whether a Qt message is the library's report of a journal that ended otherwise than kept, told or
+// given up (critical, category "vivev.journal").
+bool isJournalFault(QtMsgType type, const QMessageLogContext& context);
+// Hands a Qt message on to the handler installed before (Qt's own format on stderr when none).
+void passQtMessage(QtMessageHandler previous, QtMsgType type, const QMessageLogContext& context, const QString& text);
+
 enum class DictionaryMode { Identity, Map, Mark };
 
 // Failure and set-up hooks that the edge cases of the library need.

@@ -17,6 +17,7 @@
 #include "import/ImportRecords.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -84,7 +85,23 @@ void ImportPEForCableFromXML(QString fileXML, QString refdes)
     (void)ImportHarnessElements(HarnessElementRows(tables.apparatus, tables.terminals, refdes), refdes);
 }
 
-Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes)
+QStringList MissingHarnessComponents(const QString& refdes, const QStringList& designations)
+{
+    int index = -1;
+    const PartList cords = GetCords(refdes, &index);
+    const IPartPtr cordPart = index == -1 || cords.empty() ? IPartPtr() : cords.front().first;
+    // Its connectors, by the designations they carry, from one walk.
+    QSet<QString> carried;
+    for (const auto& component : cordPart ? FindParts(cordPart, refdes, QString(), true) : PartList())
+        carried.insert(component.second);
+    QStringList missing;
+    for (const QString& designation : designations)
+        if (!carried.contains(designation))
+            missing << designation;
+    return missing;
+}
+
+Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes, const QStringList* only)
 {
     double xg = 0, yg = 0, zg = 0;
     HarnessComponentsCorner(xg, yg, zg);
@@ -105,7 +122,22 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
     }
     docCord->Activate();
 
-    if (!rowsCord.isEmpty() && !SaveStoragesData(docCord, translateTextToWString(L"Перечень_элементов"), rowsCord))
+    // A harness completed keeps the rows its list has, the user's own too.
+    const std::wstring listName = translateTextToWString(L"Перечень_элементов");
+    std::vector<QString> list(rowsCord.begin(), rowsCord.end());
+    bool listed = true;
+    if (only) {
+        list = GetStoragesData(docCord, listName);
+        QStringList designations;
+        for (const QString& row : list)
+            designations << ElementRowDesignation(row);
+        for (const QString& row : rowsCord)
+            if (!designations.contains(ElementRowDesignation(row))) {
+                list.push_back(row);
+                listed = false;
+            }
+    }
+    if (!rowsCord.isEmpty() && (!only || !listed) && !SaveStoragesData(docCord, listName, list))
         ShowStoragesNotSaved(docCord, StoredList::ElementList);
     // A harness whose file cannot take its list gets none of its components either.
     if (!IQuorixDocumentPtr(docCord)->Save()) {
@@ -133,6 +165,10 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
         docCord->Activate();
         const QStringList fields = SplitElementRow(tableElements.at(i));
         IPartPtr part;
+        if (only && !only->contains(ElementRowField(fields, ElementDesignation))) {
+            insertParts.push_back(part);
+            continue;
+        }
         if (!ElementRowField(fields, ElementModel).isEmpty())
             part = InsertModelToAssembly(ElementRowField(fields, ElementDesignation), {}, &refused);
         // Only the first part moves, clear of the components of every harness; the host may hold

@@ -29,8 +29,14 @@ QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTa
 // written (ShowNotSaved names it) the work ends there, the harness not refreshed. A refused write
 // names the harness's file and the model files of the components it came in with. False when the
 // assembly's harness is left short: its file not written, or a component not taken in. tableElements
-// is as before on every path.
-Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes);
+// is as before on every path. With only given, the harness is completed: only the rows of those
+// designations are inserted (as the first fill would insert them), and the harness's element list
+// gains only the rows it lacks.
+Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes, const QStringList* only = nullptr);
+
+// The designations among designations that no component of the assembly's harness refdes carries
+// with its marking, in their order; all of them without such a harness.
+QStringList MissingHarnessComponents(const QString& refdes, const QStringList& designations);
 
 // The same with the rows of harness refdes read from the file fileXML.
 void ImportPEForCableFromXML(QString fileXML, QString refdes);

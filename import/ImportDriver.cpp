@@ -10,6 +10,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
 #include "frame/MaterialTables.h"
+#include "frame/ReferenceTableFiles.h"
 #include "frame/SafeFiles.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -140,6 +141,33 @@ OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables, int waitMs)
 
 namespace {
 
+// What is told of a value from the file: its text quoted after words, as far as a message line holds it.
+QString Quoted(const wchar_t* words, const QString& value) { return NumberFaultText(translateTextToQString(words), value); }
+
+// A row of a table of the exchange file (counted from 1) and what is told of it.
+QString RowLine(const QString& table, int row, const QString& told)
+{
+    return translateTextToQString(L"%1, строка %2: %3").arg(table).arg(qint64(row) + 1).arg(told);
+}
+
+// Notes the numbers of a row that are refused, with the table and the row they stand in; true when
+// there are any.
+bool NumbersRefused(const QString& table, int row, const QStringList& faults, ImportCounts& counts)
+{
+    if (faults.isEmpty())
+        return false;
+    counts.numbersRefused << RowLine(table, row, faults.join(QStringLiteral(", ")));
+    return true;
+}
+
+// Notes a row not taken, and why.
+void RowSkipped(const QString& table, int row, const QString& reason, ImportCounts& counts)
+{
+    counts.rowsSkipped << RowLine(table, row, reason);
+}
+
+QString RefusedDesignationReason(const QString& designation) { return Quoted(L"недопустимые символы в обозначении", designation); }
+
 // The part of the active assembly designated refdes, a harness first; null when none.
 IPartPtr DesignatedPart(const QString& refdes)
 {
@@ -157,25 +185,25 @@ IPartPtr DesignatedPart(const QString& refdes)
 // connections, in one journal: the routes take their new names before the table is stored, since
 // what follows the table reads them. A table the host refuses takes the routes' names back, so that
 // they name the records left stored; a harness whose routes did not take theirs is named, and ends
-// the import "not completed". The harnesses that lost a route join rerouted. renamedIn are the
-// harnesses whose files already carry new designations: a table refused leaves their routes, and
-// their records, under the old ones, which is told by harness.
+// the import "not completed". The harnesses that lost a route join rerouted, those whose routes took
+// new names renamed. refusalNotes tell, with a table refused, what stays as it is of the harnesses
+// the import changed before.
 void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<QString>& table,
-                            const std::function<RoutesKept()>& keep, QStringList& rerouted, const QStringList& renamedIn = {})
+                            const std::function<RoutesKept()>& keep, ImportCounts& counts, const QStringList& refusalNotes = {})
 {
     Journal routes;
     const RoutesKept kept = keep();
     for (const QString& harness : kept.rerouted)
-        if (!rerouted.contains(harness))
-            rerouted.append(harness);
+        if (!counts.rerouted.contains(harness))
+            counts.rerouted.append(harness);
     if (!SaveStoragesData(doc, ConnectionTableStorage(), table)) {
-        QStringList told{StoragesNotSavedMessage(doc, StoredList::Connections)};
-        for (const QString& harness : renamedIn)
-            told.append(RoutesNotRenamedText(harness));
-        routes.fail(told.join(u'\n'));
+        routes.fail((QStringList{StoragesNotSavedMessage(doc, StoredList::Connections)} + refusalNotes).join(u'\n'));
         return;
     }
     routes.commit();
+    for (const QString& harness : kept.renamed)
+        if (!counts.routesRenamed.contains(harness))
+            counts.routesRenamed.append(harness);
     QStringList notRenamed;
     for (const QString& harness : kept.notRenamed)
         notRenamed.append(RoutesNotRenamedText(harness));
@@ -203,7 +231,7 @@ QString ElementRowMaksId(const QString& row)
 // the assembly first, so that a component's harness is found under its new designation, then the
 // components of each harness in its own document; then every record through an old designation.
 void RenameImportedElements(const std::vector<ElementRename>& renames, const QHash<QString, QString>& rowsOf,
-                             QStringList& rerouted)
+                             ImportCounts& counts)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (renames.empty() || !doc)
@@ -260,7 +288,12 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     }
     if (edits.empty())
         return;
-    StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, rerouted, harnesses);
+    // A table refused leaves the routes, and the records, of the harnesses whose files already carry
+    // the new designations under the old ones.
+    QStringList notRenamed;
+    for (const QString& harness : harnesses)
+        notRenamed.append(RoutesNotRenamedText(harness));
+    StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, counts, notRenamed);
 }
 
 // The harnesses of the rows and of the connections, each once, in the file's order, with the
@@ -336,6 +369,7 @@ void CreateImportedHarness(DlgPosDesignationsAndContacts& dialog, const QString&
             ShowNotWritten(assembly);
         } else {
             ++counts.harnessesSkipped;
+            counts.rowsSkipped << translateTextToQString(L"%1 не создан").arg(Quoted(L"жгут", harness));
         }
         return;
     }
@@ -358,6 +392,76 @@ void CreateImportedHarness(DlgPosDesignationsAndContacts& dialog, const QString&
     if (!ImportHarnessElements(harnessRows.value(harness), harness))
         ShowNotWritten(assembly);
     counts.harnessesCreated << harness;
+}
+
+// The harnesses of the file and the components of each its rows name, by choice its connections
+// too (the connector of each end), each once, in the file's order.
+std::vector<std::pair<QString, QStringList>> HarnessComponentsNamed(const ExchangeTables& tables, bool rows, bool connections)
+{
+    QHash<QString, const ImportRecord*> records;
+    std::vector<std::pair<QString, QStringList>> named;
+    QHash<QString, std::size_t> at;
+    for (const QString& harness : ImportedHarnesses(tables, &records)) {
+        at.insert(harness, named.size());
+        named.push_back({harness, {}});
+    }
+    const auto add = [&](const QString& harness, const QString& designation) {
+        if (const auto it = at.constFind(harness); it != at.cend() && !designation.isEmpty() &&
+                                                   !named[*it].second.contains(designation))
+            named[*it].second << designation;
+    };
+    if (rows)
+        for (const auto& [harness, harnessRows] : HarnessElementRowsByHarness(tables.apparatus, tables.terminals).asKeyValueRange())
+            for (const QString& row : harnessRows)
+                add(harness, ElementRowDesignation(row));
+    if (connections)
+        for (const ImportRecord& connection : tables.connections)
+            for (const char* end : {"From", "To"})
+                if (const QString connector = connection.value(QLatin1String(end)).section(u':', 0, 0); ImportedDesignationAllowed(connector))
+                    add(GetHarness(connection), SanitizeImportValue(connector, ImportValueFormat::Designation, false));
+    return named;
+}
+
+// What an earlier import of the file left undone, one the host refused part-way: the components of
+// each harness of the file the assembly had before (this import made none of it) that its rows
+// name and the harness lacks, put in as a first import puts them.
+void CompleteImportedHarnesses(const ExchangeTables& tables, const QStringList& created)
+{
+    QHash<QString, QVector<QString>> harnessRows;
+    for (const auto& [harness, designations] : HarnessComponentsNamed(tables, true, false)) {
+        if (created.contains(harness))
+            continue;
+        const QStringList missing = MissingHarnessComponents(harness, designations);
+        int index = -1;
+        GetCords(harness, &index);
+        if (missing.isEmpty() || index == -1)
+            continue;
+        if (harnessRows.isEmpty())
+            harnessRows = HarnessElementRowsByHarness(tables.apparatus, tables.terminals);
+        // What the host refuses again is named with the import's message, as in a first fill.
+        Journal writes;
+        (void)ImportHarnessElements(harnessRows.value(harness), harness, &missing);
+        writes.commit();
+        writes.tell();
+    }
+}
+
+// Each harness of the file the assembly has whose components named by the file (its rows, its
+// connections) it lacks, told with the import's message: the import is not complete.
+void NameMissingComponents(const ExchangeTables& tables, const ImportChoices& params)
+{
+    for (const auto& [harness, designations] : HarnessComponentsNamed(tables, params.importPe, params.importTable)) {
+        int index = -1;
+        GetCords(harness, &index);
+        if (index == -1)
+            continue;
+        const QStringList missing = MissingHarnessComponents(harness, designations);
+        // A message box holds a few; the rest are counted.
+        constexpr qsizetype named = 10;
+        if (!missing.isEmpty())
+            ShowNotStored(translateTextToQString(L"В жгуте %1 нет компонентов: %2").arg(harness, missing.mid(0, named).join(QStringLiteral(", "))) +
+                          (missing.size() > named ? u' ' + translateTextToQString(L"и ещё %1").arg(missing.size() - named) : QString()));
+    }
 }
 
 // Each imported harness the assembly lacks created (CreateImportedHarness).
@@ -389,14 +493,21 @@ void CreateImportedHarnesses(DlgPosDesignationsAndContacts& dialog, const Exchan
 
 } // namespace
 
-void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts)
+namespace {
+
+// The element list as the rows of the file leave it, before anything is written.
+struct ElementListPlan {
+    std::vector<QString> stored;
+    // The first row of each designation.
+    QHash<QString, int> firstRows;
+    std::vector<ElementRename> renames;
+    // The rows of the renamed elements by their new designation.
+    QHash<QString, QString> rowsOf;
+};
+
+// The rows of the file merged into stored, the list as stored; counts get what the rows come to.
+ElementListPlan PlanElementList(std::vector<QString> stored, const ExchangeTables& tables, ImportCounts& counts)
 {
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    if (!doc)
-        return;
-    // The list as stored: what the open dialog deleted, added or linked is its own to apply at OK or
-    // take back at Cancel.
-    std::vector<QString> stored = GetStoragesData(doc, elementListName());
     // The first row of each designation and of each "MaksId", kept as rows are appended: one lookup
     // per record.
     QHash<QString, int> firstRows;
@@ -418,15 +529,22 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
         target = row;
         rewritten[static_cast<std::size_t>(at)] = true;
     };
-    for (const ImportTable* table : {&tables.harnesses, &tables.apparatus, &tables.terminals})
-        for (const ImportRecord& record : *table) {
+    const std::pair<const char*, const ImportTable*> elementTables[] = {
+        {"Harnesses", &tables.harnesses}, {"Apparatus", &tables.apparatus}, {"Terminals", &tables.terminals}};
+    for (const auto& [tableName, table] : elementTables)
+        for (auto it = table->cbegin(); it != table->cend(); ++it) {
+            const ImportRecord& record = it.value();
             const QString row = CreateElementString(record);
             if (row.isEmpty())
                 continue;
             const QString designation = ElementRowDesignation(row);
             // What the designations dialog would refuse is not taken, nor its connections.
-            if (!ImportedDesignationAllowed(designation) || !ImportedDesignationAllowed(GetHarness(record))) {
+            const QString refused = !ImportedDesignationAllowed(designation) ? designation
+                                    : !ImportedDesignationAllowed(GetHarness(record)) ? GetHarness(record)
+                                                                                       : QString();
+            if (!refused.isEmpty()) {
                 ++counts.elementsSkipped;
+                RowSkipped(QString::fromLatin1(tableName), it.key(), RefusedDesignationReason(refused), counts);
                 continue;
             }
             counts.listed << designation;
@@ -458,27 +576,59 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
             rewritten.push_back(true);
             ++counts.rowsAdded;
         }
-    RenameImportedElements(renames, rowsOf, counts.rerouted);
+    return {std::move(stored), std::move(firstRows), std::move(renames), std::move(rowsOf)};
+}
 
-    CreateImportedHarnesses(dialog, tables, firstRows, stored, counts);
-    if (!SaveStoragesData(ActiveDocument3D(), elementListName(), stored))
+// Whether another element than the renamed one carries designation to where it goes: a block or a
+// harness of the assembly, or a component of its harness.
+bool DesignationTaken(const ElementRename& rename)
+{
+    if (rename.harness.isEmpty()) {
+        int index = -1;
+        GetCords(rename.to, &index);
+        return index != -1 || !FindParts(IPartPtr(), rename.to, QString(), false).empty();
+    }
+    int index = -1;
+    const PartList cords = GetCords(rename.harness, &index);
+    return index != -1 && !cords.empty() && !FindParts(cords.front().first, rename.harness, rename.to, false).empty();
+}
+
+// The refusal of an import that would rename an element onto a designation another element already
+// carries, naming both; empty when there is none. Nothing is written.
+QString RenameOntoTakenDesignation(const ExchangeTables& tables)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!doc)
+        return {};
+    ImportCounts scratch;
+    for (const ElementRename& rename : PlanElementList(GetStoragesData(doc, elementListName()), tables, scratch).renames)
+        if (DesignationTaken(rename))
+            return rename.harness.isEmpty()
+                       ? translateTextToQString(L"%1 нельзя переименовать в %2: в сборке уже есть %2").arg(rename.from, rename.to)
+                       : translateTextToQString(L"%1 нельзя переименовать в %2: в жгуте %3 уже есть %2")
+                             .arg(rename.from, rename.to, rename.harness);
+    return {};
+}
+
+} // namespace
+
+void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!doc)
+        return;
+    // The list as stored: what the open dialog deleted, added or linked is its own to apply at OK or
+    // take back at Cancel.
+    ElementListPlan plan = PlanElementList(GetStoragesData(doc, elementListName()), tables, counts);
+    RenameImportedElements(plan.renames, plan.rowsOf, counts);
+
+    CreateImportedHarnesses(dialog, tables, plan.firstRows, plan.stored, counts);
+    CompleteImportedHarnesses(tables, counts.harnessesCreated);
+    if (!SaveStoragesData(ActiveDocument3D(), elementListName(), plan.stored))
         ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
 }
 
 namespace {
-
-// Notes the numbers of a row that are refused, with the table and the row (counted from 1) they
-// stand in; true when there are any.
-bool NumbersRefused(const QString& table, int row, const QStringList& faults, ImportCounts& counts)
-{
-    if (faults.isEmpty())
-        return false;
-    counts.numbersRefused << translateTextToQString(L"%1, строка %2: %3")
-                                 .arg(table)
-                                 .arg(qint64(row) + 1)
-                                 .arg(faults.join(QStringLiteral(", ")));
-    return true;
-}
 
 // The record with the id of each cable entry that ids gives another id for replaced by that id.
 QString WithCableIds(const QString& record, const QHash<QString, QString>& ids)
@@ -524,24 +674,46 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     QSet<QString> takenCableIds;
     // The stored record each replacement replaces, by its position in added.
     std::vector<std::pair<int, std::size_t>> replacements;
+    const QString table = QStringLiteral("Connections");
+    // The colour names not found, by name, at their place in counts.
+    QHash<QString, std::size_t> colourAt;
     for (auto row = connections.cbegin(); row != connections.cend(); ++row) {
         const ImportRecord& connection = row.value();
-        if (GetHarness(connection).isEmpty() || connection.value(QStringLiteral("From")).isEmpty() ||
-            connection.value(QStringLiteral("To")).isEmpty()) {
+        const QString from = connection.value(QStringLiteral("From"));
+        const QString to = connection.value(QStringLiteral("To"));
+        // A cable's shield to its drain, or a row half written: no wire to make of it.
+        QString missing = GetHarness(connection).isEmpty() ? translateTextToQString(L"у соединения нет жгута") : QString();
+        if (missing.isEmpty() && (from.isEmpty() || to.isEmpty()))
+            missing = from.isEmpty() && to.isEmpty()
+                          ? translateTextToQString(L"у соединения нет концов")
+                          : Quoted(L"у соединения один конец", from.isEmpty() ? to : from);
+        if (!missing.isEmpty()) {
             ++counts.connectionsSkipped;
+            RowSkipped(table, row.key(), missing, counts);
             continue;
         }
         const QStringList adress = GetCordCounterPart(connection, apparatus);
-        if (!CounterPartDesignationsAllowed(adress)) {
+        if (const QString refused = RefusedCounterPartDesignation(adress); !refused.isEmpty()) {
             ++counts.connectionsSkipped;
+            RowSkipped(table, row.key(), RefusedDesignationReason(refused), counts);
             continue;
         }
         // Checked before any id is given: a row not taken uses none.
-        if (NumbersRefused(QStringLiteral("Connections"), row.key(), ConnectionNumberFaults(connection), counts)) {
+        if (NumbersRefused(table, row.key(), ConnectionNumberFaults(connection), counts)) {
             ++counts.connectionsSkipped;
             continue;
         }
         QStringList params = GetParamsConnection(connection, adress, &maxConnection, colours);
+        // Stored without a colour, as the colours table gives none; named.
+        if (const QString colour = connection.value(QStringLiteral("Color")); params[wpColor].isEmpty() && !colour.isEmpty()) {
+            const auto at = colourAt.constFind(colour);
+            if (at == colourAt.cend()) {
+                colourAt.insert(colour, counts.coloursNotFound.size());
+                counts.coloursNotFound.push_back({colour, {row.key()}});
+            } else {
+                counts.coloursNotFound[*at].second.append(row.key());
+            }
+        }
         const QString lug = GetParamsLugs(connection, lugs);
         const QString cable = GetParamsCable(connection, &maxCable, numberCables);
         const int found = storedEnds.take(adress);
@@ -594,11 +766,15 @@ void ImportTableConnectFromXML(const ExchangeTables& tables, bool placement, Imp
     const std::vector<QString> added =
         ConnectionRecordsFromRows(tables.connections, tables.apparatus, tables.lugs, stored, counts, &replaced);
     if (!added.empty()) {
+        // Routes renamed by the import's renames stay so, with the table stored by them.
+        QStringList renamedBefore;
+        for (const QString& harness : counts.routesRenamed)
+            renamedBefore.append(translateTextToQString(L"Трассы жгута %1 переименованы.").arg(harness));
         StoreKeepingRoutesTrue(doc, stored, [&replaced, &stored] {
             RoutesKept kept = KeepRoutesTrue(replaced, stored);
             replaced = {};
             return kept;
-        }, counts.rerouted);
+        }, counts, renamedBefore);
     }
     if (placement) {
         counts.placement = ImportTableConnectFromXML_SetPlacement(ParseConnectionRecords(added));
@@ -702,6 +878,7 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
         }
         if (!owner->object) {
             ++counts.materialsSkipped;
+            RowSkipped(QStringLiteral("Materials"), row.key(), Quoted(L"в сборке нет компонента", designation), counts);
             continue;
         }
         const IQuorixAPIObjectPtr& object = owner->object;
@@ -767,19 +944,34 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
 
 namespace {
 
-// The lines that name the rows not taken for their numbers, each ending in a line break; the first
-// ones only when there are many, so that the message stays readable.
-QString RefusedNumbersText(const QStringList& rows)
+// The heading and the lines under it, each ending in a line break; the first ones only when there
+// are many, so that the message stays readable; nothing without lines.
+QString ListedText(const wchar_t* heading, const QStringList& lines)
 {
     constexpr qsizetype named = 10;
-    if (rows.isEmpty())
+    if (lines.isEmpty())
         return {};
-    QString text = translateTextToQString(L"Недопустимые числа, строки не взяты:") + u'\n';
-    for (qsizetype i = 0; i < rows.size() && i < named; ++i)
-        text += rows[i] + u'\n';
-    if (rows.size() > named)
-        text += translateTextToQString(L"и ещё строк: %1").arg(rows.size() - named) + u'\n';
+    QString text = heading ? translateTextToQString(heading) + u'\n' : QString();
+    for (qsizetype i = 0; i < lines.size() && i < named; ++i)
+        text += lines[i] + u'\n';
+    if (lines.size() > named)
+        text += translateTextToQString(L"и ещё строк: %1").arg(lines.size() - named) + u'\n';
     return text;
+}
+
+// Each colour name not found with the rows that give it.
+QStringList ColoursNotFoundLines(const std::vector<std::pair<QString, QList<int>>>& colours)
+{
+    QStringList lines;
+    for (const auto& [name, rows] : colours) {
+        QStringList numbers;
+        for (const int row : rows)
+            numbers << QString::number(qint64(row) + 1);
+        lines << translateTextToQString(L"%1 не найден в таблице цветов: Connections, %2 %3")
+                     .arg(Quoted(L"Цвет", name),
+                          translateTextToQString(rows.size() == 1 ? L"строка" : L"строки"), numbers.join(QStringLiteral(", ")));
+    }
+    return lines;
 }
 
 } // namespace
@@ -798,7 +990,9 @@ QString ImportSummary(const ImportCounts& counts)
         head += u'\n' + message;
     return head + u'\n' +
            translateTextToQString(L"Записей добавлено: %1, заменено: %2").arg(added).arg(replaced) + u'\n' +
-           translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' + RefusedNumbersText(counts.numbersRefused) +
+           translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' +
+           ListedText(L"Недопустимые числа, строки не взяты:", counts.numbersRefused) +
+           ListedText(L"Строки пропущены:", counts.rowsSkipped) + ListedText(nullptr, ColoursNotFoundLines(counts.coloursNotFound)) +
            translateTextToQString(L"Значений изменено: %1").arg(counts.valuesAltered) +
            (counts.elementsRenamed > 0
                 ? u'\n' + translateTextToQString(L"Элементов переименовано: %1").arg(counts.elementsRenamed)
@@ -852,6 +1046,11 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
         removeTaken();
         return;
     }
+    if (const QString clash = params.importPe ? RenameOntoTakenDesignation(tables) : QString(); !clash.isEmpty()) {
+        removeTaken();
+        Message(translateTextToQString(L"Импорт не выполнен: ") + clash, qxMessageWarning);
+        return;
+    }
 
     ImportCounts counts;
     {
@@ -863,6 +1062,7 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
             ImportTableConnectFromXML(tables, params.isPlacement, counts);
         if (params.importMaterial)
             ImportMaterialsFromXML(tables, counts);
+        NameMissingComponents(tables, params);
         counts.notSaved = notSaved.files();
         counts.notStored = notSaved.notStored();
     }

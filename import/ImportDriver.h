@@ -26,12 +26,16 @@
 //   with its chains (a write refused names the file), and the records through it renamed, so that
 //   the connections of the file replace them. Other rows are appended. Harnesses named by the rows or by the connections and not in the assembly are
 //   created through the harness panel with the file's designation, name and marking; a created one
-//   gets its row's properties and is filled with its own components; a cancelled one is skipped.
+//   gets its row's properties and is filled with its own components; a cancelled one is skipped. A
+//   harness the assembly has that lacks components its rows name (an earlier import the host refused
+//   part-way) gets them as a first import gives them; a component the rows or the connections name
+//   and the harness still lacks ends the import "not completed", named.
 // - Rows of every table are taken in the file's order (their row numbers).
 // - Connections: rows without harness, "From" or "To" are skipped; a record that joins the same
 //   harness ends is replaced in its row (its id kept), the others are added after the stored ones
 //   in the file's order. Rows of
-//   the same ends take the stored records of those ends in table order, each once. With
+//   the same ends take the stored records of those ends in table order, each once. A colour the
+//   colours table lacks leaves the record without one, named with its rows. With
 //   "Позиционировать" chosen the records built are placed once the table is stored, also when there
 //   are none, and the final message adds the pairs mated and the ends not placed.
 // - Materials: one table per row on the harness or connector the row's "BCO apparatus" designates,
@@ -42,7 +46,10 @@
 // - Numbers: a connection or material row with a number that no cable or material has (not finite,
 //   or out of the range the reference tables allow: a cable's outer diameter given and above 0, a
 //   mass from 0, a count from 1, ...) is not taken, and nothing is written from it; it counts with
-//   the rows skipped and the final message names its values.
+//   the rows skipped and the final message names its values. Every other row skipped is named too,
+//   with its reason (a connection with one end, a designation refused, a material of no component).
+// - A rename onto a designation the assembly or the harness already has (another element carries
+//   it) refuses the whole import before anything changes, naming both.
 // - Every store is written once per import; one final message gives the records added and
 //   replaced, the rows skipped (with the numbers that were refused) and the values altered to keep
 //   the stored formats whole, and the elements renamed when there are any.
@@ -80,11 +87,18 @@ struct ImportCounts {
     int elementsSkipped = 0;
     // Harnesses that lost routes of records the import changed: they must be formed again.
     QStringList rerouted;
+    // Harnesses whose routes took the new names of the records the import changed.
+    QStringList routesRenamed;
     int materialsAdded = 0;
     int materialsRewritten = 0;
     int materialsSkipped = 0;
     // The rows not taken for a number no cable or material has: the table, the row and the values.
     QStringList numbersRefused;
+    // The rows not taken for another reason, each with its table and row and why; a harness not made.
+    QStringList rowsSkipped;
+    // The colour names the colours table lacks, each with the rows of "Connections" that give it, in
+    // the file's order: their records are stored without a colour.
+    std::vector<std::pair<QString, QList<int>>> coloursNotFound;
     int valuesAltered = 0;
     bool placed = false; // the connections were placed: the counts below are told
     PlacementCounts placement;

@@ -50,15 +50,11 @@ struct ImportNumberColumn {
 
 QStringList numberFaults(const ImportRecord& record, std::initializer_list<ImportNumberColumn> columns)
 {
-    // A value from outside is shown as far as a message line can hold it.
-    constexpr qsizetype shownChars = 32;
     QStringList faults;
     for (const ImportNumberColumn& number : columns) {
         const QString value = record.value(QLatin1String(number.column));
         if (!ReferenceNumberFits(value, number.allowed))
-            faults << QStringLiteral("%1 «%2»")
-                          .arg(QLatin1String(number.column),
-                               value.size() > shownChars ? value.left(shownChars) + u'…' : value);
+            faults << NumberFaultText(QString::fromLatin1(number.column), value);
     }
     return faults;
 }
@@ -69,9 +65,9 @@ constexpr ReferenceNumberColumn diameter(bool required)
 {
     return {0, 0, false, false, false, false, !required, StoredNumberKind::Single};
 }
-constexpr ReferenceNumberColumn fromValue(double least, StoredNumberKind kind = StoredNumberKind::Double)
+constexpr ReferenceNumberColumn fromValue(double least, StoredNumberKind kind = StoredNumberKind::Double, bool required = false)
 {
-    return {0, least, true, false, false, false, true, kind};
+    return {0, least, true, false, false, false, !required, kind};
 }
 
 } // namespace
@@ -87,7 +83,9 @@ QStringList ConnectionNumberFaults(const ImportRecord& connection)
 
 QStringList MaterialNumberFaults(const ImportRecord& material)
 {
-    return numberFaults(material, {{"Quantity", fromValue(0)}, {"Count", fromValue(1, StoredNumberKind::Integer)}, {"Massa", fromValue(0)}});
+    return numberFaults(material, {{"Quantity", fromValue(0, StoredNumberKind::Double, true)},
+                                   {"Count", fromValue(1, StoredNumberKind::Integer, true)},
+                                   {"Massa", fromValue(0)}});
 }
 
 QString GetHarness(const ImportRecord& record)
@@ -135,14 +133,14 @@ bool ImportedDesignationAllowed(const QString& designation)
     return CheckDesignation(SanitizeImportValue(designation, ImportValueFormat::Designation, false));
 }
 
-bool CounterPartDesignationsAllowed(const QStringList& adress)
+QString RefusedCounterPartDesignation(const QStringList& adress)
 {
     for (int i = 0; i < counterPartCount; ++i) {
-        const QString value = adress.value(i);
-        if (!CheckDesignation(i == cpFrom || i == cpTo ? endReference(value) : value))
-            return false;
+        const QString value = i == cpFrom || i == cpTo ? endReference(adress.value(i)) : adress.value(i);
+        if (!CheckDesignation(value))
+            return value;
     }
-    return true;
+    return {};
 }
 
 ApparatusIndex::ApparatusIndex(const QList<ImportRecord>& listApparatus)

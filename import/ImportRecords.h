@@ -30,7 +30,8 @@ bool ImportedDesignationAllowed(const QString& designation);
 // ("DiameterWireExt", > 0) in single precision, the mass ("Massa", >= 0), the number of cores
 // ("NumberWireMax", >= 1) and the core's number ("NumberWire", >= 1) as whole numbers.
 QStringList ConnectionNumberFaults(const ImportRecord& connection);
-// A material: the quantity ("Quantity", >= 0), the count ("Count", >= 1) and the mass ("Massa", >= 0).
+// A material: the quantity ("Quantity", given, >= 0), the count ("Count", given, >= 1) and the mass
+// ("Massa", >= 0).
 QStringList MaterialNumberFaults(const ImportRecord& material);
 
 // Indexes of a counterpart list.
@@ -62,9 +63,9 @@ private:
     QHash<QString, const ImportRecord*> rows;
 };
 QStringList GetCordCounterPart(const ImportRecord& connection, const ApparatusIndex& apparatus);
-// True when every designation of a counterpart list passes ImportedDesignationAllowed: the harness,
-// the connector of each end (before its ':') and each end's block and counterpart.
-bool CounterPartDesignationsAllowed(const QStringList& adress);
+// The first designation of a counterpart list that ImportedDesignationAllowed refuses, of the harness,
+// the connector of each end (before its ':') and each end's block and counterpart; empty when all pass.
+QString RefusedCounterPartDesignation(const QStringList& adress);
 
 // The stored records of a table of connections by the harness-side ends the lookup compares, built
 // once for all the connections of an import. Each record is found at most once: rows of one file

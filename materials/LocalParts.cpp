@@ -291,11 +291,11 @@ void LugParts(LocalPartsRun& run)
 {
     QMap<QString, QString> propParams;
     const std::vector<ConnectionRecord>& table = run.routes->table;
-    const std::vector<bool> idFaults = RecordIdFaults(table);
+    const std::vector<QStringList> tableFaults = RecordTableFaults(table);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ConnectionRecord& record = table[i];
         const std::vector<QString> adress = GetConnectionAdress(record);
-        if (adress.size() <= adrCord || adress[adrCord] != run.cord || !RecordFaults(record, idFaults[i]).isEmpty())
+        if (adress.size() <= adrCord || adress[adrCord] != run.cord || !RecordFaults(record, tableFaults[i]).isEmpty())
             continue;
         const std::vector<QString> params = GetLugParams(record);
         if (params.size() < lugVectorCount)

@@ -12,6 +12,7 @@
 #include "frame/storages.h"
 #include "routing/cordlisting.h"
 #include "routing/unroutedconnections.h"
+#include "routing/usableroutes.h"
 
 #include <QSet>
 
@@ -466,9 +467,12 @@ bool CBuildCord::ListCord(const std::vector<ConnectionRecord>& connections)
     mapIdCable.clear();
     const CordListing listing = ListCordConnections(connections, cord);
 
-    // The ids that built routes carry, read once per contour: a route is found only through a row
-    // it really has and an id that is not empty.
-    const QSet<int> routed = RoutedConnectionIds(part);
+    // The ids of the routes their records can use, each route asked once: a route dragged off its
+    // connector or of numbers its readers cannot use leaves its row without route, as the wire
+    // table, the bill of materials and the unfolding count it. Designations are read once for the
+    // routes and the rows' pins below.
+    const PartsPinsSearchScope samePartsForEveryRow;
+    const QSet<int> routed = UsableRouteIds(part, connections);
 
     if (gridCord) {
         // A harness without records goes back to the header row: no row may stand for a record
@@ -502,7 +506,6 @@ bool CBuildCord::ListCord(const std::vector<ConnectionRecord>& connections)
     if (listing.rows.empty())
         return false;
     vertexesPin.clear();
-    const PartsPinsSearchScope samePartsForEveryRow;
     for (int record : rows.records) {
         if (record < 0 || record >= int(connections.size()))
             continue;

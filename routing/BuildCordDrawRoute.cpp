@@ -11,6 +11,7 @@
 #include "routing/cordlisting.h"
 #include "routing/formingrules.h"
 #include "routing/unroutedconnections.h"
+#include "routing/usableroutes.h"
 
 #include <algorithm>
 
@@ -71,7 +72,10 @@ void CBuildCord::CreateSelectRout()
             buildRoute.CreatePanel();
             unbuilt = buildRoute.RouteUnbuilt();
 
-            bool routed = !earlier.empty();
+            // A row that keeps its earlier route has one only where its record can use it.
+            bool routed = false;
+            for (const bool usable : UsableInActiveAssembly(part, std::vector<IModelObjectPtr>(earlier.begin(), earlier.end())))
+                routed = routed || usable;
             if (buildRoute.RouteBuilt()) {
                 if (DeleteModelObjects(docCord, earlier)) {
                     routed = true;

@@ -29,6 +29,8 @@
 #include "routing/usableroutes.h"
 #include "routing/WireBrush.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -536,23 +538,31 @@ bool CBuildCord::CreateAllPath()
     // cannot use keeps no curves: its row gets no route and is named; one whose own numbers alone
     // cannot be used keeps them, and is laid again with its record's.
     std::unordered_map<int, std::vector<IModelObjectPtr>> chains;
+    // The ids of routes whose own numbers alone cannot be used: their rows are marked as without
+    // route, yet they keep their curves.
+    QSet<int> ownNumbersOnly;
     {
         UsableRoutes usable(part, tableConnections);
         for (const IModelObjectPtr& contour : contours) {
             const IContour3DPtr route(contour);
             const UsableRoutes::Verdict verdict = usable.ask(contour);
-            if (route && !verdict.id.isEmpty())
-                chains.try_emplace(ConnectionIdValue(verdict.id),
-                                   verdict.fault == UsableRoutes::Fault::none || verdict.fault == UsableRoutes::Fault::badRouteNumbers
-                                       ? route->GetSegments()
-                                       : std::vector<IModelObjectPtr>());
+            if (!route || verdict.id.isEmpty())
+                continue;
+            const int id = ConnectionIdValue(verdict.id);
+            const bool keeps = verdict.fault == UsableRoutes::Fault::none || verdict.fault == UsableRoutes::Fault::badRouteNumbers;
+            if (chains.try_emplace(id, keeps ? route->GetSegments() : std::vector<IModelObjectPtr>()).second &&
+                verdict.fault == UsableRoutes::Fault::badRouteNumbers)
+                ownNumbersOnly.insert(id);
         }
     }
     // Per grid row: it had a route before this build.
     std::vector<std::wstring> marks(gridCord ? std::size_t(std::max(gridCord->GetRowCount(), 0)) : 0);
     for (int row = 1; row < int(marks.size()); ++row)
         marks[std::size_t(row)] = gridCord->GetCellText(row, 0);
-    const std::vector<bool> routed = RowsRoutedBefore(rows, tableConnections, marks);
+    std::vector<bool> routed = RowsRoutedBefore(rows, tableConnections, marks);
+    for (int row = 1; row < int(routed.size()) && row <= int(rows.ids.size()); ++row)
+        if (ownNumbersOnly.contains(rows.ids[std::size_t(row - 1)]))
+            routed[std::size_t(row)] = true;
     // Every row is without a route, jumpers aside, until its route is laid again.
     for (int row = 1; row < int(marks.size()); ++row)
         if (!IsJumperRow(rows, tableConnections, row))

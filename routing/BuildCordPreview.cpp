@@ -223,8 +223,6 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
         DropModelObjects(ActiveDocument3D(), {IQuorixAPIObjectPtr(edge)});
         return {};
     }
-    const IQuorixDocument3DPtr active = ActiveDocument3D();
-    Journal::record(IQuorixDocumentPtr(active), {JournalSubject::Object, IQuorixAPIObjectPtr(edge), {}},
-                    [active, edge] { return DeleteModelObjects(active, {IQuorixAPIObjectPtr(edge)}); });
+    Journal::recordMade(ActiveDocument3D(), IQuorixAPIObjectPtr(edge));
     return edge;
 }

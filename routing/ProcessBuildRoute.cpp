@@ -686,10 +686,14 @@ void CProcessBuildRoute::ToggleDirection(bool start)
     last->SetConstraintReverse(vertex, flag);
     // An end the host did not turn keeps the sense it had, told.
     if (const IModelObjectPtr object = IModelObjectPtr(last); object && !object->Update()) {
-        flag = !flag;
-        last->SetConstraintReverse(vertex, flag);
-        object->Update();
-        ShowNotWritten(doc, partCord);
+        // Put back through a journal, which names the spline when the host keeps it turned.
+        Journal back;
+        Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, IQuorixAPIObjectPtr(object), {}}, [&] {
+            flag = !flag;
+            last->SetConstraintReverse(vertex, flag);
+            return Written(object->Update());
+        });
+        back.fail(NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
     }
 }
 

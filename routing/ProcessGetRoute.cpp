@@ -33,7 +33,7 @@ void selectOne(const ISelectionManagerPtr& select, const IQuorixAPIObjectPtr& ob
 
 CProcessGetRoute::CProcessGetRoute(const RoutePickInput& input)
     : CProcessPanel(L"CProcessGetRoute"), partCord(input.harness), mapIdCable(input.cableIds), tableConnections(input.records),
-      idFaults(RecordIdFaults(tableConnections))
+      tableFaults(RecordTableFaults(tableConnections))
 {
 }
 
@@ -351,7 +351,8 @@ bool CProcessGetRoute::PickCurve(const IQuorixAPIObjectPtr& object)
     // Discarded curves stay out of sight.
     if (name.find(L"Del") != std::wstring::npos) {
         link->SetHidden(true);
-        link->Update();
+        if (!link->Update())
+            TellRefused(IQuorixDocumentPtr(doc), object);
         return false;
     }
     if (GetCountAttributes(object) > 0) {
@@ -401,11 +402,19 @@ IControlPointPtr CProcessGetRoute::CreateControlPoint(const IModelObjectPtr& ver
     const IModelContainerPtr container = partCord->GetModelContainer();
     const IModelObjectPtr object = container ? container->CreateObject(qx3d_controlPoint) : IModelObjectPtr();
     const IControlPointPtr point(object);
-    if (!point)
+    // A point the host did not make, or would not place, is no pick: told, and one it keeps goes.
+    if (!point) {
+        if (container)
+            TellRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(vertex));
         return {};
+    }
     point->AttachTo(vertex);
     point->SetPoint(x, y, z);
-    object->Update();
+    if (!object->Update()) {
+        TellRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(vertex));
+        DropModelObjects(doc, {IQuorixAPIObjectPtr(object)});
+        return {};
+    }
     return point;
 }
 

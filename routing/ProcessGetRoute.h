@@ -185,8 +185,8 @@ private:
     qxapi::IPartPtr partCord;
     QMap<int, int> mapIdCable;
     std::vector<ConnectionRecord> tableConnections;
-    // Per record: its id names no connection of its own (RecordIdFaults).
-    std::vector<bool> idFaults;
+    // Per record: what makes it no connection of its own beside the others (RecordTableFaults).
+    std::vector<QStringList> tableFaults;
 
     // The connection being worked on.
     std::vector<QString> adress;

@@ -113,15 +113,15 @@ bool CProcessGetRoute::LookUpConnection(const IModelObjectPtr& link)
     QString sId;
     if (!ReadRowAttribute(IQuorixAPIObjectPtr(link), 0, QStringLiteral("id"), &sId) || sId.isEmpty())
         return false;
-    bool idFault = false;
+    QStringList tableFault;
     for (std::size_t i = 0; i < tableConnections.size(); ++i)
         if (tableConnections[i].id == sId) {
             connection = tableConnections[i];
-            idFault = idFaults[i];
+            tableFault = tableFaults[i];
             break;
         }
     // Nor does a record whose numbers cannot be used: nothing is sized from them.
-    if (!connection || !RecordFaults(*connection, idFault).isEmpty()) {
+    if (!connection || !RecordFaults(*connection, tableFault).isEmpty()) {
         connection.reset();
         return false;
     }
@@ -357,7 +357,9 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
         if (!CreateCable(chain, link))
             return false;
 
-    partCord->Update();
+    // The routes stand; a harness the host did not rebuild is told for its own file.
+    if (!partCord->Update())
+        ShowNotStored(NotWrittenMessage(harnessDocument));
     if (const IQuorixDocument3DPtr active = ActiveDocument3D())
         active->Refresh();
     return true;

@@ -435,7 +435,8 @@ void CWireBrush::CreateWireBrush()
     if (!nodeVertex)
         return;
     const std::size_t drawnBefore = drawn.splines.size();
-    // Splines the host keeps when they are taken back are named in the message.
+    // The splines of this press stand in its journal; those the host keeps when they are taken back
+    // are named in the message.
     Journal journal;
     for (int i = 0; listPins && i < listPins->GetCount(); ++i) {
         // A row the list gained behind the panel's back has no pin to draw to.
@@ -445,29 +446,20 @@ void CWireBrush::CreateWireBrush()
         IEdgePtr pinEdge;
         GetVertexEdgeObject(selectedPins[std::size_t(i)], pinVertex, pinEdge);
         if (pinVertex && !CreateSplineBrush(nodeVertex, nodeEdge, pinVertex, pinEdge)) {
-            // A fan-out is drawn whole or not at all: the splines of this press go again. Those the
-            // host keeps the journal names.
-            (void)TakeBackSince(drawnBefore);
+            // A fan-out is drawn whole or not at all: the splines of this press go again, in an
+            // edit of the harness.
+            drawn.splines.resize(drawnBefore);
+            const IQuorixDocument3DPtr edited = BeginEditPart(partCord);
+            journal.undo();
+            if (edited)
+                partCord->EndEdit(true);
             journal.fail(NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
             return;
         }
     }
+    // The splines drawn are the user's: nothing after the press takes them back.
+    journal.forget();
     journal.commit();
-}
-
-Written CWireBrush::TakeBackSince(std::size_t kept)
-{
-    if (drawn.splines.size() <= kept)
-        return true;
-    std::vector<IQuorixAPIObjectPtr> objects;
-    for (std::size_t i = kept; i < drawn.splines.size(); ++i)
-        objects.push_back(brushApiObject(drawn.splines[i]));
-    drawn.splines.resize(kept);
-    const IQuorixDocument3DPtr edited = BeginEditPart(partCord);
-    const Written taken = DeleteModelObjects(doc, objects);
-    if (edited)
-        partCord->EndEdit(true);
-    return taken;
 }
 
 void CWireBrush::GetVertexEdgeObject(IModelObjectPtr object, IVertexPtr& vertex, IEdgePtr& edge)
@@ -520,8 +512,10 @@ Written CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVerte
     // A spline the host did not make or build, or whose ends it did not turn, is not left behind.
     const IModelObjectPtr object(spline);
     const bool built = object && first && last && bool(tangents) && object->Update();
-    if (built)
+    if (built) {
         drawn.splines.push_back(object);
+        Journal::recordMade(doc, brushApiObject(object));
+    }
     // A spline the host keeps is named by the press's journal; the press fails either way.
     else if (object)
         (void)DeleteModelObjects(doc, {brushApiObject(object)});

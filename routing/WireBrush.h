@@ -101,9 +101,6 @@ public:
                               qxapi::IEdgePtr edge2);
 
 private:
-    // The splines drawn after the first kept ones go again.
-    // False when the host kept some of them (noted in the open journal).
-    Written TakeBackSince(std::size_t kept);
     void ChooseComponent();
     void ChooseNode();
 

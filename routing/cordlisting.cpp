@@ -21,7 +21,7 @@ void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
 CordListing ListCordConnections(const std::vector<ConnectionRecord>& table, const QString& cord)
 {
     CordListing listing;
-    const std::vector<bool> idFaults = RecordIdFaults(table);
+    const std::vector<QStringList> tableFaults = RecordTableFaults(table);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ConnectionRecord& record = table[i];
         // The harness of the start alone (adrCord of the address) spares the address vectors of
@@ -44,7 +44,7 @@ CordListing ListCordConnections(const std::vector<ConnectionRecord>& table, cons
         row.idText = params[prmId];
         row.id = ConnectionIdValue(row.idText);
         row.record = int(i);
-        row.numberFaults = RecordFaults(record, idFaults[i]);
+        row.numberFaults = RecordFaults(record, tableFaults[i]);
         listing.rows.push_back(std::move(row));
         CountCableIds(params[prmCables], &listing.mapIdCable);
     }

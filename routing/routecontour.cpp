@@ -27,9 +27,7 @@ void deleteObject(const IModelObjectPtr& object) { DropModelObjects(ActiveDocume
 // An object made for a route goes again with the open journal's undo.
 void recordMade(const IModelObjectPtr& object)
 {
-    const IQuorixDocument3DPtr active = ActiveDocument3D();
-    const IQuorixAPIObjectPtr made(object);
-    Journal::record(IQuorixDocumentPtr(active), {JournalSubject::Object, made, {}}, [active, made] { return DeleteModelObjects(active, {made}); });
+    Journal::recordMade(ActiveDocument3D(), IQuorixAPIObjectPtr(object));
 }
 
 // Curves that join end to end as the host joins a contour's segments build one: a contour over

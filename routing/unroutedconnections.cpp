@@ -2,23 +2,10 @@
 
 #include "connections/pathparams.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/attributes.h"
 #include "frame/globals.h"
 #include "routing/cordlisting.h"
 
 using namespace qxapi;
-
-QSet<int> RoutedConnectionIds(const IPartPtr& part)
-{
-    QSet<int> routed;
-    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
-    for (const IModelObjectPtr& contour : container ? container->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>()) {
-        QString strId;
-        if (ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId) && !strId.isEmpty())
-            routed.insert(ConnectionIdValue(strId));
-    }
-    return routed;
-}
 
 QString RouteRowLine(const std::vector<QString>& pathParams)
 {

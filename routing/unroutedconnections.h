@@ -11,10 +11,6 @@
 #include <utility>
 #include <vector>
 
-// The connection ids that the route contours of the harness part carry (a contour without an id
-// carries none).
-QSet<int> RoutedConnectionIds(const qxapi::IPartPtr& part);
-
 // How a route's own rows (GetConnectionPathParams) name its connection, as the harness grid names a
 // record's row: "start - end", an end without a harness connector by its block's connector. For a
 // route no record stands for.

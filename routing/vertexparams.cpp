@@ -19,10 +19,10 @@ IPartPtr holdingPartOfSpline(const ISpline3DPtr& spline)
     return object ? object->GetPart() : IPartPtr();
 }
 
-void updateSplineObject(const ISpline3DPtr& spline)
+Written updateSplineObject(const ISpline3DPtr& spline)
 {
-    if (const IModelObjectPtr object{spline})
-        object->Update();
+    const IModelObjectPtr object{spline};
+    return !object || object->Update();
 }
 
 } // namespace
@@ -54,10 +54,10 @@ std::array<double, 3> VertexPointOf(const ICurveVertexParamPtr& vp)
     return p;
 }
 
-void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
+Written SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
 {
     if (!splineNew || !splineOld)
-        return;
+        return true;
     const IPartPtr partNew = holdingPartOfSpline(splineNew);
     const IPartPtr partOld = holdingPartOfSpline(splineOld);
     // The old vertices are read and converted once: a transfer changes only the new spline.
@@ -112,14 +112,13 @@ void SetParamsVertexes(ISpline3DPtr splineNew, ISpline3DPtr splineOld)
             vpNew->Commit();
         }
     }
-    if (transferred)
-        updateSplineObject(splineNew);
+    return !transferred || updateSplineObject(splineNew);
 }
 
-void InsertAssociatedVertex(ISpline3DPtr spline, ISpline3DPtr splineNew1, ISpline3DPtr splineNew2)
+Written InsertAssociatedVertex(ISpline3DPtr spline, ISpline3DPtr splineNew1, ISpline3DPtr splineNew2)
 {
     if (!spline)
-        return;
+        return true;
     // The vertices of the halves are read once; a moved one keeps its new point here.
     struct HalfVertex {
         ICurveVertexParamPtr param;
@@ -154,7 +153,8 @@ void InsertAssociatedVertex(ISpline3DPtr spline, ISpline3DPtr splineNew1, ISplin
         best->param->SetPoint(x, y, z, r);
         best->param->Commit();
         best->point = {x, y, z};
-        updateSplineObject(best->half);
-        SetParamsVertexes(best->half, spline);
+        if (!updateSplineObject(best->half) || !SetParamsVertexes(best->half, spline))
+            return false;
     }
+    return true;
 }

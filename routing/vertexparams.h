@@ -1,6 +1,8 @@
 // Carrying the bindings of spline vertices over to new splines made from the same points.
 #pragma once
 
+#include "frame/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <array>
@@ -17,10 +19,11 @@ bool IsPointObject(const qxapi::IModelObjectPtr& object);
 // constraint object, reversal and kind when it has a constraint object, and its associated object
 // when that is a point pass to the new vertex; a new vertex is never bound to nothing or to a whole
 // curve, so one whose old vertex was bound to neither point keeps its own binding. Every matching
-// pair applies, in index order; splineNew is then updated once.
-void SetParamsVertexes(qxapi::ISpline3DPtr splineNew, qxapi::ISpline3DPtr splineOld);
+// pair applies, in index order; splineNew is then updated once: false when the host refused it.
+Written SetParamsVertexes(qxapi::ISpline3DPtr splineNew, qxapi::ISpline3DPtr splineOld);
 
 // After spline was split into splineNew1 and splineNew2: every vertex of spline that is bound to an
 // object moves the nearest vertex of the halves (the first half on a tie) onto its point and radius,
-// and that half then takes the bindings of spline's coinciding vertices.
-void InsertAssociatedVertex(qxapi::ISpline3DPtr spline, qxapi::ISpline3DPtr splineNew1, qxapi::ISpline3DPtr splineNew2);
+// and that half then takes the bindings of spline's coinciding vertices. False when the host refused
+// to update a half; the halves after it are not touched.
+Written InsertAssociatedVertex(qxapi::ISpline3DPtr spline, qxapi::ISpline3DPtr splineNew1, qxapi::ISpline3DPtr splineNew2);

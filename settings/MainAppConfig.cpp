@@ -108,8 +108,8 @@ bool MainAppConfig::funcCreateUi(QString pathIniFile)
     const auto value = [&root](const char* name) { return getValue(root, QString::fromLatin1(name)); };
 
     ui->lineEdit_PathTo3D->setText(value("Path3DModel"));
-    // A coefficient that is no number above 0, or an allowance that is no number from 0 on, is
-    // shown, and written back, as its default.
+    // A coefficient that is no number above 0, or an allowance that is no number from 0 on (up to its
+    // most), is shown, and written back, as its default.
     const auto checked = [&](QLineEdit* edit, const char* name, const char* fallback, const QString& label,
                              bool (*usable)(const QString&)) {
         const QString text = value(name);
@@ -123,9 +123,9 @@ bool MainAppConfig::funcCreateUi(QString pathIniFile)
     };
     checked(ui->lineEdit_D, "kd", defaultKd, ui->label_2->text(), UsableCoefficient);
     checked(ui->lineEdit_R, "kr", defaultKr, ui->label_3->text(), UsableCoefficient);
-    checked(ui->lineEdit_Sagging, "pData", defaultSagAllowance, ui->checkBox_isAllowSagging->text(), UsableAllowance);
+    checked(ui->lineEdit_Sagging, "pData", defaultSagAllowance, ui->checkBox_isAllowSagging->text(), UsableSagAllowance);
     checked(ui->lineEdit_DiamTrace, "diamBodyControl", defaultDiamBodyControl, ui->label_5->text(), UsableAllowance);
-    checked(ui->lineEdit_Wire, "dopmData", defaultMountAllowance, ui->checkBox_isAllowWire->text(), UsableAllowance);
+    checked(ui->lineEdit_Wire, "dopmData", defaultMountAllowance, ui->checkBox_isAllowWire->text(), UsableMountAllowance);
 
     if (const QString text = value("color"); !text.isEmpty())
         color = QColor::fromString(text);
@@ -226,7 +226,9 @@ void MainAppConfig::on_pushButton_Accept_clicked()
                    {ui->lineEdit_R, UsableCoefficient, L"Коэффициенты D и R должны быть числами больше нуля!"},
                    {ui->lineEdit_Wire, UsableAllowance, L"Припуски должны быть числами не меньше нуля!"},
                    {ui->lineEdit_Sagging, UsableAllowance, L"Припуски должны быть числами не меньше нуля!"},
-                   {ui->lineEdit_DiamTrace, UsableAllowance, L"Припуски должны быть числами не меньше нуля!"}};
+                   {ui->lineEdit_DiamTrace, UsableAllowance, L"Припуски должны быть числами не меньше нуля!"},
+                   {ui->lineEdit_Wire, UsableMountAllowance, L"Припуск на монтаж провода должен быть не больше 1 м!"},
+                   {ui->lineEdit_Sagging, UsableSagAllowance, L"Припуск на провисание должен быть не больше 100 %!"}};
     for (const auto& number : numbers)
         if (!number.edit->text().isEmpty() && !number.usable(number.edit->text())) {
             warn(translateTextToQString(number.refusal));

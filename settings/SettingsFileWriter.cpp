@@ -33,24 +33,30 @@ Written replaceWithFile(const QString& path, const QByteArray& content, unsigned
 
 bool replaceWithLink(const QString& path, const QByteArray& target)
 {
-    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    ::unlink(temp.constData());
-    if (::symlink(target.constData(), temp.constData()) != 0)
-        return false;
-    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        ::unlink(temp.constData());
-        return false;
+    // Made under a temporary's name, so that one a kill leaves goes at the next replace.
+    QByteArray temp;
+    for (int attempt = 0; attempt < 100 && temp.isEmpty(); ++attempt) {
+        const QByteArray candidate = QFile::encodeName(TemporaryPathBeside(path));
+        if (::symlink(target.constData(), candidate.constData()) == 0)
+            temp = candidate;
+        else if (errno != EEXIST)
+            return false;
     }
-    return true;
+    if (temp.isEmpty())
+        return false;
+    const bool renamed = ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!renamed)
+        ::unlink(temp.constData());
+    RemoveStrayTemporaries(path);
+    return renamed;
 }
 
+// What a killed replace left beside the file may hold the password too.
 bool removeName(const QString& path)
 {
-    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+    const bool removed = ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+    RemoveStrayTemporaries(path);
+    return removed;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "host/runner/generate.h"
 #include "host/runner/module.h"
 #include "host/runner/session.h"
+#include "host/world.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,10 +21,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
         return;
-    if (qtHandler)
-        qtHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    qxhost::passQtMessage(qtHandler, type, context, message);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace qxhost {
 
@@ -31,12 +32,19 @@ const std::map<QString, QStringList>& knownActions()
     return actions;
 }
 
+// The top-level steps the host plays itself rather than the user.
+const std::set<QString>& hostSteps()
+{
+    static const std::set<QString> steps{"command", "fileSizeLimit", "hostRefuses", "storedText"};
+    return steps;
+}
+
 bool parseAction(const QJsonValue& value, bool allowCommand, ScriptAction* action, QString* error)
 {
     const QJsonObject json = value.toObject();
     QStringList names;
     for (const QString& key : json.keys())
-        if (knownActions().count(key) || (allowCommand && (key == "command" || key == "fileSizeLimit")))
+        if (knownActions().count(key) || (allowCommand && hostSteps().count(key)))
             names << key;
     if (!value.isObject() || names.size() != 1) {
         *error = allowCommand ? QStringLiteral("is neither a command number nor one user action")
@@ -56,6 +64,25 @@ bool parseAction(const QJsonValue& value, bool allowCommand, ScriptAction* actio
         const QJsonValue limit = json.value("fileSizeLimit");
         if (!limit.isNull() && (!limit.isDouble() || limit.toDouble() < 0 || limit.toDouble() != std::floor(limit.toDouble()))) {
             *error = QStringLiteral("(fileSizeLimit) is neither a number of bytes nor null");
+            return false;
+        }
+        return true;
+    }
+    if (action->name == "hostRefuses") {
+        const QJsonValue nth = json.value("nth");
+        if (!writeNamed(json.value("hostRefuses").toString().toStdString()) ||
+            (json.contains("nth") && (!nth.isDouble() || nth.toDouble() < 1 || nth.toDouble() != std::floor(nth.toDouble())))) {
+            *error = QStringLiteral("(hostRefuses) names no kind of write, or no \"nth\" write from 1 on");
+            return false;
+        }
+        return true;
+    }
+    if (action->name == "storedText") {
+        const QJsonObject at = json.value("storedText").toObject();
+        if (!at.value("document").isString() || !at.value("storage").isString() || !at.value("index").isDouble() ||
+            at.value("index").toDouble() < 0 || !json.value("from").isString() || json.value("from").toString().isEmpty() ||
+            !json.value("to").isString()) {
+            *error = QStringLiteral("(storedText) names no document, storage and index, or no \"from\" and \"to\" texts");
             return false;
         }
         return true;
@@ -434,6 +461,46 @@ bool makeStep(World& world, const QString& folder, const ScriptAction& action, S
     return false;
 }
 
+bool playHostStep(World& world, const ScriptAction& action, QString* error)
+{
+    if (action.name == "hostRefuses") {
+        world.writes().refuseNth(action.json.value("nth").toInt(1), writeNamed(action.json.value("hostRefuses").toString().toStdString()));
+        return true;
+    }
+    if (action.name != "storedText")
+        return true;
+    const QJsonObject at = action.json.value("storedText").toObject();
+    const QString name = at.value("document").toString();
+    Document* doc = nullptr;
+    for (const auto& d : world.app().documents())
+        if (!d->closed() && QFileInfo(qs(d->path())).fileName() == name)
+            doc = d.get();
+    const DefinitionPtr def = doc ? doc->definition() : DefinitionPtr();
+    if (!def) {
+        *error = QStringLiteral("%1 is not open").arg(name);
+        return false;
+    }
+    const std::wstring storage = at.value("storage").toString().toStdWString();
+    const std::size_t index = static_cast<std::size_t>(at.value("index").toInt());
+    for (const CollectionPtr& collection : def->collections)
+        for (const StoragePtr& data : collection ? collection->storages : std::vector<StoragePtr>()) {
+            if (!data || data->removed || data->name != storage || index >= data->values.size())
+                continue;
+            QString value = qs(data->values[index]);
+            const qsizetype from = value.indexOf(action.json.value("from").toString());
+            if (from < 0)
+                break;
+            value.replace(from, action.json.value("from").toString().size(), action.json.value("to").toString());
+            data->values[index] = value.toStdWString();
+            doc->markDataChanged();
+            return true;
+        }
+    *error = QStringLiteral("value %1 of the storage \"%2\" of %3 holds no \"%4\"")
+                 .arg(index)
+                 .arg(at.value("storage").toString(), name, action.json.value("from").toString());
+    return false;
+}
+
 QString describeAction(const ScriptAction& action)
 {
     const QJsonValue v = action.json.value(action.name);
@@ -450,6 +517,15 @@ QString describeAction(const ScriptAction& action)
     if (action.name == "fileSizeLimit")
         return v.isNull() ? QStringLiteral("the disk has room again")
                           : QStringLiteral("the disk fills: no file grows beyond %1 bytes").arg(qint64(v.toDouble()));
+    if (action.name == "hostRefuses")
+        return QStringLiteral("the host refuses write %1 of %2 from here on").arg(action.json.value("nth").toInt(1)).arg(v.toString());
+    if (action.name == "storedText") {
+        const QJsonObject at = v.toObject();
+        return QStringLiteral("another program changes value %1 of \"%2\" in %3: %4 → %5")
+            .arg(at.value("index").toInt())
+            .arg(at.value("storage").toString(), at.value("document").toString(), action.json.value("from").toString(),
+                 action.json.value("to").toString());
+    }
     if (action.name == "moveVertex") {
         const QJsonArray to = action.json.value("to").toArray();
         return QStringLiteral("the user moves vertex %1 of %2 to (%3, %4, %5)")

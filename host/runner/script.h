@@ -24,6 +24,11 @@
 //   {"command": 940, "user": [action, ...]}
 //   {"fileSizeLimit": bytes | null}: from here on no file the process writes grows beyond bytes,
 //   as on a disk filled to the brim (writes past it fail); null lifts the limit.
+//   {"hostRefuses": "AddComponent", "nth": n}: the host refuses the n-th write of that kind (1 by
+//   default) counted from here on, once, as a host refuses a write it cannot make.
+//   {"storedText": {"document": "file.qxa", "storage": "name", "index": k}, "from": "...", "to": "..."}:
+//   another program changes value k of a storage of an open document, its first "from" into "to",
+//   as a document stored by another tool holds it.
 //   action (each may name its target with "on": "caption"):
 //   {"pick": ref | null}             {"select": [ref, ...]}          {"editObject": ref}
 //   {"pressButton": "enter" | "esc"} {"pressControl": id, "code": n} {"processCommand": n}
@@ -96,6 +101,10 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
 // The scripted user's step for an action; documents are files of folder. False with a reason when
 // a document or object it names is not there.
 bool makeStep(World& world, const QString& folder, const ScriptAction& action, Step* step, QString* error);
+
+// Plays a top-level step the host makes itself: "hostRefuses" arms the world's write gate,
+// "storedText" changes a stored value. False with a reason when the value named is not there.
+bool playHostStep(World& world, const ScriptAction& action, QString* error);
 
 // A short text of an action for the report.
 QString describeAction(const ScriptAction& action);

@@ -424,7 +424,8 @@ private:
         const Snapshot before = snapshot();
         importing_ = step.action.name == "qt" && step.action.json.value("name").toString().startsWith("action_Import");
         Step action;
-        const bool hostStep = step.action.name == "command" || step.action.name == "fileSizeLimit";
+        const bool hostStep = step.action.name == "command" || step.action.name == "fileSizeLimit" ||
+                              step.action.name == "hostRefuses" || step.action.name == "storedText";
         if (!hostStep && !makeStep(*world_, out_dir(), step.action, &action, &error))
             return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
         for (std::size_t i = 0; i < step.user.size(); ++i) {
@@ -440,6 +441,9 @@ private:
             fileSizeLimit_.reset();
             if (!limit.isNull())
                 fileSizeLimit_ = std::make_unique<FileSizeLimit>(static_cast<qint64>(limit.toDouble()));
+        } else if (hostStep) {
+            if (!playHostStep(*world_, step.action, &error))
+                return fail(ExitInput, QStringLiteral("step %1: %2").arg(index).arg(error));
         } else
             agent.play(std::move(action));
         // Between two actions of the user the host's window loop runs: posted events are delivered

@@ -3,6 +3,7 @@
 #include "designationsfixture.h"
 
 #include "components/ElementRows.h"
+#include "components/MarkingRows.h"
 #include "components/SelectComponentsForList.h"
 #include "frame/MaterialTables.h"
 #include "frame/partsearch.h"
@@ -391,7 +392,8 @@ TEST_F(ComponentPickingTest, AnAddOrALinkWhoseMarkingTheHostRefusesChangesNothin
 }
 
 // Cancel after an add, the host refusing to take the added part's marking away: Cancel closes all
-// the same, and the user is told once what stayed.
+// the same, and the user is told once what stayed, and where: the assembly's part, and the part's
+// own file that its assigning as a harness wrote.
 TEST_F(ComponentPickingTest, ACancelWhoseUnmarkingTheHostRefusesIsTold)
 {
     open();
@@ -405,8 +407,30 @@ TEST_F(ComponentPickingTest, ACancelWhoseUnmarkingTheHostRefusesIsTold)
     world().writes().disarm();
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(world().messages.size(), 1u);
-    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa.");
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
+              "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок управления».");
     EXPECT_EQ(ReadPartMark(unit, "refdes_1"), QString("A2"));
+}
+
+TEST_F(ComponentPickingTest, ACancelNamesTheHarnessFileAnAssigningWroteWhereItStays)
+{
+    open();
+    agent() << Step::select({faceOf(unit)}) << Step::pressControl(idAdd) << Step::typeCell(idGrid, 1, 2, L"W5")
+            << Step::pressControl(idReturn);
+    trigger("action_AddToListItems");
+    tree()->clearSelection();
+    rowOf("W5")->setSelected(true);
+    trigger("action_AssignCableOrWisp");
+    ASSERT_EQ(ClassifyPart(unit), PartKind::Harness);
+    world().messages.clear();
+    for (const qxhost::Write kind : {qxhost::Write::AddRow, qxhost::Write::SetCell, qxhost::Write::DeleteRow, qxhost::Write::DeleteTable})
+        world().writes().refuseEvery(kind);
+    click("pushButton_Cancel");
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
+              "Не удалось отменить изменения в документе control_unit.qxa: атрибуты «Блок управления».\n"
+              "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок управления».");
 }
 
 TEST_F(ComponentPickingTest, LinkingMarksThePickedPartAndBlanksOnlyTheRowThatCarriedItsDesignation)

@@ -21,13 +21,6 @@ namespace {
 
 using namespace qxapi;
 
-QString mark(const IPartPtr& part, const char* key)
-{
-    QString value;
-    ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, key, &value);
-    return value;
-}
-
 int leaderCount()
 {
     const ISymbols3DContainerPtr symbols(ActiveDocument3D()->GetTopPart());
@@ -115,11 +108,11 @@ TEST_F(DesignationsAcceptTest, ARenamedHarnessKeepsItsMaterialsAndNumber)
 
     const IPartPtr part = harness.part();
     EXPECT_EQ(GetParamsMaterialsPart(part).size(), 2u);
-    EXPECT_EQ(mark(part, "number"), "ABC.1");
-    EXPECT_EQ(mark(part, "name"), "Жгут питания");
-    EXPECT_EQ(mark(part, "cord_name"), "W2");
-    EXPECT_EQ(mark(part, "refdes"), "W2");
-    EXPECT_EQ(mark(part, "refdes_1"), "W2");
+    EXPECT_EQ(markingRow(part, "number"), "ABC.1");
+    EXPECT_EQ(markingRow(part, "name"), "Жгут питания");
+    EXPECT_EQ(markingRow(part, "cord_name"), "W2");
+    EXPECT_EQ(markingRow(part, "refdes"), "W2");
+    EXPECT_EQ(markingRow(part, "refdes_1"), "W2");
     EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
 }
 
@@ -153,10 +146,7 @@ TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIs
             ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
             list({L"Жгут питания#ABC.1#W1##"});
             ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
-            const QStringList tables = TableRowsOf(harness.part(), 0);
-            const QStringList socketTables = TableRowsOf(socket.part(), 0);
-            const QStringList materials = TableRowsOf(harness.part(), 1);
-            const QStringList socketMaterials = TableRowsOf(socket.part(), 1);
+            const RemarkedHarness before(harness.part(), socket.part());
             open();
             edit(rowOf("W1"), "W2");
 
@@ -165,26 +155,20 @@ TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIs
             click("pushButton_Ok");
             world().writes().disarm();
 
-            EXPECT_EQ(TableRowsOf(harness.part(), 1), materials);
-            EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
+            before.expectMaterialsWhole();
             const IPartPtr part = harness.part();
             if (world().messages.empty()) {
-                EXPECT_EQ(mark(part, "cord_name"), "W2");
-                EXPECT_EQ(mark(part, "refdes_1"), "W2");
-                EXPECT_EQ(mark(part, "number"), "ABC.1");
-                EXPECT_EQ(mark(socket.part(), "refdes_1"), "W2");
+                EXPECT_EQ(markingRow(part, "cord_name"), "W2");
+                EXPECT_EQ(markingRow(part, "refdes_1"), "W2");
+                EXPECT_EQ(markingRow(part, "number"), "ABC.1");
+                EXPECT_EQ(markingRow(socket.part(), "refdes_1"), "W2");
                 EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
                 EXPECT_FALSE(dialog->isVisible());
             } else {
                 ++refused;
                 ASSERT_EQ(world().messages.size(), 1u);
                 const QString message = QString::fromStdWString(world().messages[0].text);
-                EXPECT_EQ(message.section('\n', 0, 0), told);
-                // The harness is found by its marking all the same.
-                EXPECT_FALSE(mark(part, "cord_name").isEmpty());
-                EXPECT_FALSE(mark(socket.part(), "refdes_1").isEmpty());
-                const bool changed = TableRowsOf(part, 0) != tables || TableRowsOf(socket.part(), 0) != socketTables;
-                EXPECT_EQ(message.contains("Не удалось отменить изменения в документе " + cabinet + ": атрибуты"), changed) << message.toStdString();
+                const bool changed = before.expectTold(message, told, cabinet);
                 EXPECT_TRUE(how != Refusing::One || (!changed && message == told));
                 EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W1##"}));
                 EXPECT_TRUE(dialog->isVisible());
@@ -220,8 +204,8 @@ TEST_F(DesignationsAcceptTest, ABlocksRenameTheHostRefusesKeepsItsRowsAndNamesTh
             click("pushButton_Ok");
             world().writes().disarm();
             if (world().writes().refused() == before) {
-                EXPECT_EQ(mark(fan.part(), "refdes_1"), "M2");
-                EXPECT_EQ(mark(socket.part(), "refdes_1"), "M2");
+                EXPECT_EQ(markingRow(fan.part(), "refdes_1"), "M2");
+                EXPECT_EQ(markingRow(socket.part(), "refdes_1"), "M2");
                 ASSERT_GT(n, 1);
                 dialog.reset();
                 break;
@@ -229,8 +213,8 @@ TEST_F(DesignationsAcceptTest, ABlocksRenameTheHostRefusesKeepsItsRowsAndNamesTh
             ASSERT_EQ(world().messages.size(), 1u);
             const QString message = QString::fromStdWString(world().messages[0].text);
             EXPECT_EQ(message.section('\n', 0, 0), "Не удалось изменить БЦО блока M1.");
-            EXPECT_FALSE(mark(fan.part(), "refdes_1").isEmpty());
-            EXPECT_FALSE(mark(socket.part(), "refdes_1").isEmpty());
+            EXPECT_FALSE(markingRow(fan.part(), "refdes_1").isEmpty());
+            EXPECT_FALSE(markingRow(socket.part(), "refdes_1").isEmpty());
             const bool changed = TableRowsOf(fan.part(), 0) != rows || TableRowsOf(socket.part(), 0) != socketRows;
             EXPECT_EQ(message.contains("Не удалось отменить изменения"), changed) << message.toStdString();
             EXPECT_TRUE(!changed || how != Refusing::One);
@@ -252,9 +236,9 @@ TEST_F(DesignationsAcceptTest, OkSavesTheTreeInItsOrderAndUnmarksDeletedRows)
     click("pushButton_Ok");
 
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A3##", "Реле#M.3#K1####"}));
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A3");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A3");
     ASSERT_EQ(FindParts(a1.part(), "A3", "", true).size(), 1u);
-    EXPECT_TRUE(mark(a2.part(), "refdes_1").isEmpty());
+    EXPECT_TRUE(markingRow(a2.part(), "refdes_1").isEmpty());
     EXPECT_FALSE(flStartNoModalDlg);
     EXPECT_TRUE(world().interfaceSwitchLog.back());
 }
@@ -296,8 +280,8 @@ TEST_F(DesignationsAcceptTest, AnOkWhoseUnmarkingTheHostRefusesKeepsEveryBlockAn
     EXPECT_TRUE(world().messages.empty());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
-    EXPECT_TRUE(mark(a2.part(), "refdes_1").isEmpty());
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
+    EXPECT_TRUE(markingRow(a2.part(), "refdes_1").isEmpty());
     EXPECT_TRUE(FindParts(a2.part(), "A2", "", true).empty());
 }
 
@@ -314,7 +298,7 @@ TEST_F(DesignationsAcceptTest, AListTheHostRefusesAtOkIsToldAsTheElementList)
     EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось сохранить перечень элементов документа cabinet.qxa.");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
 }
 
 TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
@@ -325,7 +309,7 @@ TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
     delete rowOf("A1");
     click("pushButton_Ok");
     EXPECT_TRUE(stored().empty());
-    EXPECT_TRUE(mark(a1.part(), "refdes_1").isEmpty());
+    EXPECT_TRUE(markingRow(a1.part(), "refdes_1").isEmpty());
 }
 
 // OK with leaders, the host refusing each leader in turn: the list and the marking are stored, the
@@ -343,7 +327,7 @@ TEST_F(DesignationsAcceptTest, ALeaderTheHostRefusesAtOkIsToldOnce)
         const bool refused = refusing(n, qxhost::Write::CreateObject, [this] { click("pushButton_Ok"); });
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
-        EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+        EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A5");
         dialog.reset();
         if (!refused) {
             ASSERT_GT(n, 2);
@@ -375,11 +359,11 @@ TEST_F(DesignationsAcceptTest, CancelUnmarksOnlyWhatWasAddedSinceOpening)
     edit(rowOf("A1"), "A9");
     click("pushButton_Cancel");
 
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
     EXPECT_EQ(FindParts(a1.part(), "A1", "", true).size(), 1u);
     EXPECT_EQ(leaderCount(), leaders);
     // B1 came into the list from outside, not through an action of this opening: Cancel leaves it.
-    EXPECT_EQ(mark(b1.part(), "refdes_1"), "B1");
+    EXPECT_EQ(markingRow(b1.part(), "refdes_1"), "B1");
     EXPECT_FALSE(flStartNoModalDlg);
 }
 
@@ -398,7 +382,7 @@ TEST_F(DesignationsAcceptTest, UpdateMovesSelectedBlocksAndKeepsThemSelected)
     rowOf("A5")->setSelected(true);
     row(2)->setSelected(true);
     dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
     row(2)->setText(2, "K1");
 
     tree()->clearSelection();
@@ -406,9 +390,9 @@ TEST_F(DesignationsAcceptTest, UpdateMovesSelectedBlocksAndKeepsThemSelected)
     rowOf("A6")->setSelected(true);
     dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
 
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A5");
     EXPECT_EQ(FindParts(a1.part(), "A5", "", true).size(), 1u);
-    EXPECT_EQ(mark(a2.part(), "refdes_1"), "A6");
+    EXPECT_EQ(markingRow(a2.part(), "refdes_1"), "A6");
     // The old designation is replaced throughout its row, and only in its row.
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5#ref A5#", "Блок 2#M.2#A6##", "Прочее#A1#K1##"}));
     EXPECT_EQ(column(2), QStringList({"A5", "A6", "K1"}));
@@ -441,7 +425,7 @@ TEST_F(DesignationsAcceptTest, AnUpdateTheHostRefusesIsToldAndMovesNothing)
     rowOf("W2")->setSelected(true);
     dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
     EXPECT_EQ(world().messages.size(), 1u);
-    EXPECT_EQ(mark(harness.part(), "cord_name"), "W2");
+    EXPECT_EQ(markingRow(harness.part(), "cord_name"), "W2");
     EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
     EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
 }
@@ -483,7 +467,7 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
             if (!refusing(n, qxhost::Write::AddStorage, road.act)) {
                 ASSERT_GT(n, 1);
                 EXPECT_TRUE(world().messages.empty());
-                EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+                EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A5");
                 EXPECT_EQ(storedContacts("A5"), contacts("A5"));
                 EXPECT_TRUE(storedContacts("A1").empty());
                 EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
@@ -497,7 +481,7 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
                 << told.toStdString();
             EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
             // The contacts stand under the designation the block carries, whatever was refused.
-            const QString carried = mark(a1.part(), "refdes_1");
+            const QString carried = markingRow(a1.part(), "refdes_1");
             EXPECT_EQ(storedContacts(carried), contacts(carried));
             EXPECT_TRUE(storedContacts(carried == "A1" ? "A5" : "A1").empty());
             // Only "Обновить" keeps a move whose list the host refuses: the list waits for OK.
@@ -524,14 +508,14 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
 
         if (!refusing(n, qxhost::Write::AddStorage, [this] { click("pushButton_Ok"); })) {
             ASSERT_GT(n, 2);
-            EXPECT_EQ(mark(a1.part(), "refdes_1"), "A2");
+            EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A2");
             EXPECT_EQ(storedContacts("A2"), contacts("A2", "+24В"));
             EXPECT_EQ(storedContacts("A1"), contacts("A1", "Корпус"));
             dialog.reset();
             break;
         }
-        EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
-        EXPECT_EQ(mark(a2.part(), "refdes_1"), "A2");
+        EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
+        EXPECT_EQ(markingRow(a2.part(), "refdes_1"), "A2");
         EXPECT_EQ(storedContacts("A1"), contacts("A1", "+24В"));
         EXPECT_EQ(storedContacts("A2"), contacts("A2", "Корпус"));
         EXPECT_EQ(world().messages.size(), 1u);
@@ -571,9 +555,9 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirO
                 // Past the OK's last write: swapped whole, each with its own contacts.
                 ASSERT_GT(n, 3);
                 EXPECT_TRUE(world().messages.empty());
-                EXPECT_EQ(mark(a1.part(), "refdes_1"), "A2");
-                EXPECT_EQ(mark(connector(a1), "refdes_1"), "A2");
-                EXPECT_EQ(mark(a2.part(), "refdes_1"), "A1");
+                EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A2");
+                EXPECT_EQ(markingRow(connector(a1), "refdes_1"), "A2");
+                EXPECT_EQ(markingRow(a2.part(), "refdes_1"), "A1");
                 EXPECT_EQ(storedContacts("A2"), contacts("A2", "+24В"));
                 EXPECT_EQ(storedContacts("A1"), contacts("A1", "Корпус"));
                 EXPECT_FALSE(dialog->isVisible());
@@ -601,8 +585,8 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirO
             for (const auto& thing : things)
                 EXPECT_EQ(named(thing.what), !thing.kept) << thing.what << "\n" << message.toStdString();
             if (road.kind) {
-                EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
-                EXPECT_EQ(mark(a2.part(), "refdes_1"), "A2");
+                EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
+                EXPECT_EQ(markingRow(a2.part(), "refdes_1"), "A2");
             }
             told += line.isEmpty() ? 0 : 1;
             EXPECT_TRUE(dialog->isVisible());
@@ -620,12 +604,12 @@ TEST_F(DesignationsAcceptTest, ReapplyingAHarnessDesignationKeepsItsMaterials)
     EXPECT_TRUE(SaveParamsMaterialsPart(harness.part(), {{.mark = "Трубка", .id = "1"}}));
     EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "W1", "W1"));
     EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 1u);
-    EXPECT_EQ(mark(harness.part(), "cord_name"), "W1");
-    EXPECT_EQ(mark(harness.part(), "number"), "ABC.1");
+    EXPECT_EQ(markingRow(harness.part(), "cord_name"), "W1");
+    EXPECT_EQ(markingRow(harness.part(), "number"), "ABC.1");
     // An unknown or empty designation changes nothing.
     EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "", "W9"));
     EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "Z1", "W9"));
-    EXPECT_EQ(mark(harness.part(), "cord_name"), "W1");
+    EXPECT_EQ(markingRow(harness.part(), "cord_name"), "W1");
 }
 
 } // namespace

@@ -416,6 +416,28 @@ TEST_F(ConnectionEditingTable, DeleteTakesTheFirstContourAndLinkLineOneHarnessAt
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D).size(), 3);
 }
 
+// A harness the host does not open for editing keeps the routes and link lines of its connections
+// deleted, and the refusal is told; forming again is asked only of the harness that lost a route.
+TEST_F(ConnectionEditingTable, DeleteKeepsTheRoutesOfAHarnessTheHostDoesNotOpen)
+{
+    store({contactRecord("W1", 1, "1", wire("1")), contactRecord("W2", 1, "3", wire("3"))});
+    open();
+    ModalScript script(world());
+    script.answerMessage();
+    world().writes().refuseEvery(Write::BeginEdit, qxapi::Identity(w2->part()).get());
+    select({row("W1", 0), row("W2", 0)});
+    click("pushButton_Connect_Del");
+    world().writes().disarm();
+    EXPECT_EQ(objects(*w2, qxapi::qx3d_Contour3D), QStringList({"Трасса 3"}));
+    EXPECT_EQ(objects(*w2, qxapi::qx3d_spline).filter("Связь"), QStringList({"Связь 3"}));
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1б", "Трасса 2"}));
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].text, "Трассы удаленных соединений удалены. Сформируйте жгут заново:\nW1");
+    click("pushButton_Cancel");
+}
+
 // A deletion that the host refuses to store at OK: the user is told, the dialog stays open with the
 // deletion and the stored list is the earlier one; with room, OK stores the deletion and closes.
 TEST_F(ConnectionEditingTable, AnOkTheHostDoesNotStoreIsToldAndKeepsTheDialogAndTheDeletion)

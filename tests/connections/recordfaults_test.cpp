@@ -19,31 +19,45 @@ const QString clean = "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#МКЭШ#0#3#МКЭШ$1
 QString withField(const QString& record, int field, int k, const QString& value) { return WithStoredField(record, field, k, value); }
 QString withId(const QString& record, const QString& id) { return WithStoredField(record, 6, -1, id); }
 
-// The 19 strings a route contour of the record reads back, one cable table.
-std::vector<QString> routeParams(const QString& diameter, const QString& wires, const QString& mass)
+// The 19 strings a route contour of the record reads back, one cable table, whose numbers all fit;
+// entry, when given, of table 0 (below pathCables) or of the cable (pathCables + its field) set to
+// value.
+std::vector<QString> routeParams(int entry = -1, const QString& value = {})
 {
     std::vector<QString> params(pathParamCount);
     params[pathId] = "3";
-    params[pathDiametr] = diameter;
-    params[pathCables] = QStringLiteral("МКЭШ$%1$ГОСТ$2$5.2$%2$3$$$$1&").arg(wires, mass);
+    params[pathDiametr] = "5.2";
+    params[pathMountAllowance] = "0.2";
+    params[pathSagAllowancePercent] = "3";
+    QStringList cable{"МКЭШ", "1", "ГОСТ", "2", "5.2", "0.041", "3", "", "", "", "1"};
+    if (entry >= pathCables)
+        cable[entry - pathCables] = value;
+    else if (entry >= 0)
+        params[std::size_t(entry)] = value;
+    params[pathCables] = cable.join('$') + '&';
     return params;
 }
 
 } // namespace
 
 // Each number of a record (its cable entry and its lugs) and of a route's own rows, set to each
-// hostile value, the others as stored: named once by its field, or taken.
+// hostile value, the others as stored: named once by its field, or taken. An empty one is taken only
+// where it has a meaning of its own; an allowance that is not finite or below 0 is read as the
+// settings' value, one beyond its most is named.
 TEST(RecordFaults, EachStoredNumberByTheHostileValues)
 {
-    const QStringList values{"nan", "inf", "-1e308", "1e-300", "-7", "2e9", "2.5", "3.0", ""};
+    const QStringList values{"nan", "inf", "-1e308", "1e-300", "-7", "2e9", "2.5", "3.0", "", "abc"};
     ASSERT_TRUE(RecordNumberFaults(Typed(clean)).isEmpty());
-    ASSERT_TRUE(RouteNumberFaults(routeParams("5.2", "1", "0.041")).isEmpty());
+    ASSERT_TRUE(RouteNumberFaults(routeParams()).isEmpty());
     const auto entry = [](int k) {
         return [k](const QString& v) { return RecordNumberFaults(Typed(withField(clean, 7, k, v))); };
     };
     const auto lug = [](int k) {
         return [k](const QString& v) { return RecordNumberFaults(Typed(withField(clean, 11, k, v))); };
     };
+    const auto route = [](int k) { return [k](const QString& v) { return RouteNumberFaults(routeParams(k, v)); }; };
+    const auto routeCable = [&route](PathCableIndex k) { return route(int(pathCables) + int(k)); };
+    const QStringList allowanceTaken{"nan", "inf", "-1e308", "1e-300", "-7", ""};
     const struct {
         const char* field;
         std::function<QStringList(const QString&)> faults;
@@ -53,13 +67,19 @@ TEST(RecordFaults, EachStoredNumberByTheHostileValues)
         {"количество жил", entry(3), {"3.0", ""}},
         {"диаметр", entry(5), {"2.5", "3.0"}},
         {"масса", entry(6), {"1e-300", "2.5", "3.0", ""}},
+        {"id кабеля", entry(9), {"3.0", ""}},
+        {"номер жилы", entry(12), {"3.0", ""}},
         {"масса наконечника", lug(2), {"1e-300", "2.5", "3.0", ""}},
         {"количество наконечников", lug(5), {"3.0", ""}},
-        // A route's own copy: what its readers compute from; a route sized for no bundle is laid
-        // without a tube.
-        {"количество проводов", [](const QString& v) { return RouteNumberFaults(routeParams("5.2", v, "0.041")); }, {"3.0", ""}},
-        {"масса", [](const QString& v) { return RouteNumberFaults(routeParams("5.2", "1", v)); }, {"1e-300", "2.5", "3.0", ""}},
-        {"диаметр", [](const QString& v) { return RouteNumberFaults(routeParams(v, "1", "0.041")); }, {"2.5", "3.0", ""}},
+        // A route's own copy: what its readers compute from.
+        {"количество проводов", routeCable(pathCableWireCount), {"3.0", ""}},
+        {"масса", routeCable(pathCableMass), {"1e-300", "2.5", "3.0", ""}},
+        {"id кабеля", routeCable(pathCableId), {"3.0", ""}},
+        {"номер жилы", routeCable(pathCableCoreNumber), {"3.0", ""}},
+        {"диаметр", route(pathDiametr), {"2.5", "3.0"}},
+        {"припуск на присоединение", route(pathMountAllowance), allowanceTaken},
+        {"припуск на провисание, м", route(pathSagAllowanceMetres), allowanceTaken},
+        {"припуск на провисание, %", route(pathSagAllowancePercent), allowanceTaken + QStringList{"2.5", "3.0"}},
     };
     for (const auto& f : fields)
         for (const QString& value : values) {
@@ -70,17 +90,31 @@ TEST(RecordFaults, EachStoredNumberByTheHostileValues)
 }
 
 // An id is what lets a route be a record's: one that is empty, no decimal number, or one an earlier
-// record's id reads as already, names no connection of its own.
+// record's id reads as already, names no connection of its own. A cable id stands for one cable: an
+// entry of another cable that carries an earlier entry's id would join its cores to that cable.
 TEST(RecordFaults, AnIdEmptyOrNoNumberOrAnEarlierRecordsNamesNoConnection)
 {
-    const auto record = [](const QString& id) { return Typed(withId(clean, id)); };
+    // Each with a cable of its own.
+    int cableIds = 0;
+    const auto record = [&cableIds](const QString& id) { return Typed(withField(withId(clean, id), 7, 9, QString::number(++cableIds))); };
     const std::vector<ConnectionRecord> table{record("1"),  record("2"),   record(""), record("1"),  record("abc"),
                                               record("02"), record("2.0"), Typed(""),  record("-7"), record("4")};
-    EXPECT_EQ(RecordIdFaults(table), (std::vector<bool>{false, false, true, true, true, true, true, false, false, false}));
-    EXPECT_EQ(RecordFaults(table[3], true), QStringList{"id «1»"});
-    EXPECT_EQ(RecordFaults(table[2], true), QStringList{"id «»"});
+    const QStringList none;
+    EXPECT_EQ(RecordTableFaults(table), (std::vector<QStringList>{none, none, {"id «»"}, {"id «1»"}, {"id «abc»"}, {"id «02»"},
+                                                                  {"id «2.0»"}, none, none, none}));
     // After the record's numbers.
     const ConnectionRecord both = Typed(withId(withField(clean, 7, 6, "-1e308"), "1"));
-    EXPECT_EQ(RecordFaults(both, true), (QStringList{"масса «-1e308»", "id «1»"}));
-    EXPECT_EQ(RecordFaults(both, false), QStringList{"масса «-1e308»"});
+    EXPECT_EQ(RecordFaults(both, {"id «1»"}), (QStringList{"масса «-1e308»", "id «1»"}));
+    EXPECT_EQ(RecordFaults(both, {}), QStringList{"масса «-1e308»"});
+
+    // The two cores of one cable share its id; another cable, a third core and an entry without an
+    // id do not.
+    // Each of cable id 3, as the clean record gives it, but for the field set.
+    const auto cable = [](const QString& id, int entryField, const QString& value) {
+        return Typed(withId(withField(clean, 7, entryField, value), id));
+    };
+    const std::vector<ConnectionRecord> cables{cable("1", 12, "1"), cable("2", 12, "2"), cable("3", 0, "ПВ-3"),
+                                               cable("4", 5, "5.3"), cable("5", 9, ""),    cable("6", 12, "3")};
+    EXPECT_EQ(RecordTableFaults(cables),
+              (std::vector<QStringList>{none, none, {"id кабеля «3»"}, {"id кабеля «3»"}, none, {"id кабеля «3»"}}));
 }

@@ -351,6 +351,24 @@ TEST_F(BranchTurning, TheTurnFixesOnlyTheNeighbourAndSwitchesOffTheOtherMatesOfT
     expectNear(vertexInTop(trunk, 1), {0, -200, 0});
 }
 
+// A mate the host does not switch off would hold the branch: nothing turns, the mates stay as they
+// were, and the refusal is told for the unfolding.
+TEST_F(BranchTurning, AMateTheHostKeepsOnTurnsNothing)
+{
+    const IMateConstraints3DPtr mates = doc()->GetMateConstraints();
+    const std::array<double, 3> end = vertexInTop(leg2, 1);
+    world().clearCalls();
+    world().writes().refuseEvery(qxhost::Write::UpdateMate);
+    run({Step::pick(edgeOf(leg2)), Step::chooseItem(2, L"1"), typeAngle(L"90"), Step::pressControl(1)});
+    world().writes().disarm();
+    EXPECT_TRUE(turns().empty());
+    for (int k = 0; k < mates->GetCount(); ++k)
+        EXPECT_FALSE(IFeaturePtr(mates->GetItem(k))->IsExcluded()) << k;
+    expectNear(vertexInTop(leg2, 1), end);
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ U.qxa.");
+}
+
 TEST_F(BranchTurning, ThePictureAfterATurnDrawsTheTurnedLegWhereItsPlacementPutsIt)
 {
     // The angle mate of 0 lays Отвод 2 along Отвод 1 until the turn switches it off: then nothing

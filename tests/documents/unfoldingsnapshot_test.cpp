@@ -62,9 +62,9 @@ TEST_F(UnfoldingSnapshot, OneTableOfCases)
     // The assembly designates the harness's connectors; material 4 is stored on one of them.
     qxhost::PartBuilder(*assembly, {2, 0})
         .rows({{L"refdes_1", L"W5", {}}, {L"refdes_2", L"XS1", {}}})
-        .rows({{L"id", L"4", {}}}, 1)
-        .rows({{L"id", L"5", {}}}, 2)
-        .rows({{L"id", L"6", {}}, {L"count", L"-7", {}}}, 3);
+        .rows({{L"id", L"4", {}}, {L"value", L"1", {}}, {L"count", L"1", {}}}, 1)
+        .rows({{L"id", L"5", {}}, {L"value", L"1", {}}, {L"count", L"1", {}}}, 2)
+        .rows({{L"id", L"6", {}}, {L"value", L"1", {}}, {L"count", L"-7", {}}}, 3);
 
     scanning.ReadParamsCord(at({2}));
     EXPECT_EQ(scanning.RouteParams(),

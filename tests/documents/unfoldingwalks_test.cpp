@@ -165,6 +165,28 @@ TEST_F(UnfoldingWalks, RoutesOverALoopOfBranchesAreRefusedNamingTheLoopWhateverT
     }
 }
 
+// A star of three 200 mm cables, each from its own pin of one connector: no route shares a curve or
+// an end with another, and none is longer. The refusal names the route and the routes it shares
+// nothing with, true for equal lengths.
+TEST_F(UnfoldingWalks, RoutesThatShareNoCurveAreRefusedInWordsTrueForEqualLengths)
+{
+    const QString star = scene().file("star.qxa", L"Звезда", [](qxhost::PartBuilder& top) {
+        auto ray1 = top.spline(L"Луч 1", {{5, 0, 0}, {205, 0, 0}});
+        auto ray2 = top.spline(L"Луч 2", {{0, 5, 0}, {0, 205, 0}});
+        auto ray3 = top.spline(L"Луч 3", {{-5, 0, 0}, {-205, 0, 0}});
+        route(top, L"Трасса_XS1_XS2", {ray1}, L"1");
+        route(top, L"Трасса_XS1_XS3", {ray2}, L"2");
+        route(top, L"Трасса_XS1_XS4", {ray3}, L"3");
+    });
+    qxhost::PartBuilder(*assembly, {}).insert(star).rows({{L"cord_name", L"W5", {}}});
+    world_->messages.clear();
+    EXPECT_FALSE(build(at({2}), file("Развертка_star.qxa")));
+    EXPECT_EQ(messages(), std::vector<std::wstring>{withBillKept(L"Развертку построить нельзя: трасса Трасса_XS1_XS3 не имеет общих "
+                                                                 L"сегментов ни с одной из трасс, уложенных до неё (Трасса_XS1_XS2)",
+                                                                 L"star.qxa", L"W5")});
+    EXPECT_FALSE(QFile::exists(file("Развертка_star.qxa")));
+}
+
 TEST_F(UnfoldingWalks, TheSampleLoomUnfoldsOntoOneLine)
 {
     ASSERT_TRUE(QDir(world_->documentsDir()).mkpath("samples"));

@@ -88,8 +88,9 @@ QString coreRecord(const QString& harness, const QString& id, const QString& cab
     entry[cabId] = cable;
     entry[cabKind] = kind;
     entry[cabCoreNumber] = core;
+    // Each record's wire a cable of its own.
     return CreateConnectionString({"A1", "X1:1", "A2", "X2:1", harness, "XS1:" + id, "XS2:" + id, "МКШ 4х0,5", "0", id,
-                                   "ПВ-3$1$$1$$2.5$$$$99$$0$$&" + entry.join(u'$'), "", "1", "", ""});
+                                   "ПВ-3$1$$1$$2.5$$$$99" + id + "$$0$$&" + entry.join(u'$'), "", "1", "", ""});
 }
 
 } // namespace

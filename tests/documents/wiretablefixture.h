@@ -59,6 +59,7 @@ public:
                                            {L"refEndBlock", in.endBlock, L""},
                                            {L"refBegin", in.begin, L""},
                                            {L"refEnd", in.end, L""},
+                                           {L"diam", L"3", L""},
                                            {L"dop_conn", dopConn, L""},
                                            {L"dop_creep_m", L"", L""},
                                            {L"dop_creep_p", L"", L""}});

@@ -285,6 +285,42 @@ TEST_F(ConnectionFormingCommand, TheWorkingListIsStoredBeforeTheDialogEvenWhenIt
     EXPECT_EQ(stored()->values, std::vector<std::wstring>{L"stray"});
 }
 
+// An OK of the add dialog whose contacts the harness file does not take: the list written before the
+// dialog opened goes back to what the document held, and the dialog stays open; its Cancel then
+// keeps the table as the user left it, unsaved.
+TEST_F(ConnectionFormingCommand, AnAddTheHarnessRefusesTakesBackTheListWrittenBeforeIt)
+{
+    load();
+    module.run(200);
+    ASSERT_TRUE(table());
+    const std::vector<std::wstring> opening = stored()->values;
+    play(Step::qtSelectRows("treeWidget", 1, {"A1*X1:1"}));
+    play(Step::qtClick("pushButton_Connect_Del"));
+    world().messages.clear();
+    std::vector<std::wstring> whileOpen;
+    world().agent() << Step::qt(
+                           [this, &whileOpen, &opening](QWidget* w) {
+                               whileOpen = stored()->values;
+                               pairThrough(w, "W1");
+                               wireAll(w, 1);
+                               world().writes().refuseEveryNamed(qxhost::Write::AddStorage, L"ContactXS1");
+                               child<QAbstractButton>(w, "pushButton_Ok")->click();
+                               world().writes().disarm();
+                               EXPECT_TRUE(w->isVisible());
+                               EXPECT_EQ(stored()->values, opening);
+                               static_cast<QDialog*>(w)->reject();
+                               return true;
+                           },
+                           "a connection through W1, its contacts refused, then Cancel")
+                           .on(title);
+    play(Step::qtClick("pushButton_Connect_Add"));
+    EXPECT_EQ(whileOpen.size(), opening.size() - 1);
+    EXPECT_EQ(stored()->values, opening);
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить контакты документа W1.qxa.");
+    play(Step::qtClick("pushButton_Cancel"));
+}
+
 // "Добавить" whose list the host refuses to store, before the add dialog opens and after it: the
 // user is told once each time; the table keeps the earlier unsaved deletion and, after the dialog, the
 // added connections, while the stored list stays as that save found it; OK then stores the table.

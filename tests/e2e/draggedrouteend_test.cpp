@@ -281,3 +281,31 @@ TEST(DraggedRouteEnd, TheWireTableAndTheBillOfMaterialsLeaveItsWireOutUntilTheBr
     EXPECT_TRUE(billAgain.contains("specification objects of W1 rebuilt: 4 parts")) << billAgain.toStdString();
     EXPECT_FALSE(out.mid(out.indexOf("step 83:")).contains("Не у всех")) << out.toStdString();
 }
+
+// A route dragged off its connector is no route to the forming panel either: the editing road's
+// harness W12, formed, with the leg of XS76 dragged off its connector, has its four rows through XS76
+// without route, as the wire table and the bill of materials leave them out.
+TEST(DraggedRouteEnd, TheFormingPanelCountsTheRowsThroughTheDraggedEndAsWithoutRoute)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = editedSampleScenario(
+        dir.path(),
+        [](QJsonArray& steps) {
+            QJsonArray formed;
+            for (int i = 0; i < 9; ++i)
+                formed.append(steps.at(i));
+            const QString panel = QStringLiteral("Создать модель жгута");
+            for (const QJsonValue& step :
+                 {QJsonValue(QJsonObject{{"moveVertex", QJsonObject{{"document", "rack.qxa"}, {"part", QJsonArray{0}}, {"object", "Отвод XS76"}, {"vertex", 0}}},
+                                         {"to", QJsonArray{300, -40, 0}}}),
+                  QJsonValue(QJsonObject{{"command", 940}}), QJsonValue(QJsonObject{{"chooseItem", 1}, {"text", "W12"}, {"on", panel}})})
+                formed.append(step);
+            steps = formed;
+        },
+        QStringLiteral("editing-scenario.json"));
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out"), script));
+    ASSERT_EQ(run.status, 0) << run.err.toStdString() << run.out.toStdString();
+    ASSERT_TRUE(reportOfStep(run.out, 8).contains("harness panel on W12: 0 of 12 rows without route")) << run.out.toStdString();
+    EXPECT_TRUE(reportOfStep(run.out, 11).contains("harness panel on W12: 4 of 12 rows without route")) << reportOfStep(run.out, 11).toStdString();
+}

@@ -115,8 +115,9 @@ TEST_F(HarnessMaterialsModule, AnUneditedOkKeepsEveryQuantityAndTheBillOfMateria
     harness->rows(material(L"Хомут", L"3", L"ТУ 5", L"2", L"", L"шт", L"0", L"Хомут"), 3);
     ASSERT_NO_FATAL_FAILURE(loadModule());
     formSpcObjects();
+    // The clamp's count is none: billed as nothing it would be wrong, so it is left out, named.
     const auto before = spcObjects(harness->part());
-    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(before.size(), 2u);
     EXPECT_EQ(before[0], std::make_pair(std::wstring(L"ТВ-40ГОСТ19034-82"), std::wstring(L"0.600")));
 
     module.run(201);
@@ -302,7 +303,7 @@ TEST_F(HarnessMaterialsModule, AConnectorNamedLikeACableIsNeverTakenForItsLocalP
     embeddedHarness();
     const auto segment = harness->spline(L"Участок", {{0, 0, 0}, {800, 0, 0}});
     const auto route = harness->route(L"Маршрут", {segment}, L"1");
-    PartBuilder::rows(*route, {{L"dop_conn", L"0", {}}, {L"dop_creep_m", L"0", {}}, {L"dop_creep_p", L"0", {}}});
+    PartBuilder::rows(*route, {{L"diam", L"5.2", {}}, {L"dop_conn", L"0", {}}, {L"dop_creep_m", L"0", {}}, {L"dop_creep_p", L"0", {}}});
     PartBuilder::rows(*route,
                       {{L"cable_name", L"МКЭШ 2х0,5", {}}, {L"n_cable", L"1", {}}, {L"doc", L"ГОСТ 10348-80", {}},
                        {L"n_thread", L"2", {}}, {L"diam", L"5.2", {}}, {L"Massa", L"0.041", {}}, {L"ID_Cable", L"1", {}},

@@ -138,6 +138,16 @@ protected:
         own->Close(qxapi::qxCloseDiscard);
         return {list, parts};
     }
+    // The marking the assembly's copy of W7 gives its two connectors, "W7*XS5" and the like.
+    QStringList harnessConnectors() const
+    {
+        QStringList connectors;
+        const auto& tables = top->document().definition()->occurrenceTables;
+        for (int i = 0; i < 2; ++i)
+            if (const auto it = tables.find(qxhost::pathKey({2, i})); it != tables.end() && !it->second.empty())
+                connectors << QString::fromStdWString(value(it->second[0], L"refdes_1") + L"*" + value(it->second[0], L"refdes_2"));
+        return connectors;
+    }
     std::wstring lastMessage() const { return world_->messages.empty() ? std::wstring() : world_->messages.back().text; }
     void withLibrary(ExchangeExport::When when, int delayMs = 0, const QString& source = {})
     {
@@ -349,8 +359,9 @@ TEST_F(ImportDriver, SeparatorsInValuesAreStoredSanitizedAndCounted)
         EXPECT_EQ(fields[7].split('$').size(), 14);
     }
     EXPECT_EQ(stored[1].split('#').value(10), "+24＃V ");
-    // W7 is not in the stand: its material row is skipped.
-    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 3, заменено: 0\nСтрок пропущено: 1\nЗначений изменено: 3");
+    // W7 is not in the stand: its material row is skipped, named.
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 3, заменено: 0\nСтрок пропущено: 1\nСтроки пропущены:\n"
+                             L"Materials, строка 1: в сборке нет компонента «W7»\nЗначений изменено: 3");
 }
 
 TEST_F(ImportDriver, AHarnessDesignationWithASeparatorGetsItsConnectorsAndList)
@@ -386,8 +397,82 @@ TEST_F(ImportDriver, ADesignationTheDialogWouldRefuseIsSkippedWithItsConnections
     EXPECT_EQ(stored.size(), 1) << stored.join('\n').toStdString();
     for (const QString& record : stored)
         EXPECT_FALSE(record.contains("S5")) << record.toStdString();
-    // The element and its three connections.
-    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 5, заменено: 0\nСтрок пропущено: 4\nЗначений изменено: 0");
+    // The element and its three connections, each named with why.
+    const std::wstring refused = L": недопустимые символы в обозначении «X\\S5»\n";
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 5, заменено: 0\nСтрок пропущено: 4\nСтроки пропущены:\n"
+                             L"Apparatus, строка 3" + refused + L"Connections, строка 1" + refused + L"Connections, строка 2" +
+                                 refused + L"Connections, строка 3" + refused + L"Значений изменено: 0");
+}
+
+// A file of striped colour names the colours table lacks, and a cable's shield to its drain, a row of
+// one end: the records are stored without a colour and the shield row is left out; the message names
+// each colour with its rows, and the row with why.
+TEST_F(ImportDriver, ColoursTheTableLacksAndARowOfOneEndAreNamed)
+{
+    const QByteArray lugs = "      </rows>\n    </table>\n    <table name=\"Lugs\">";
+    const QString striped = sampleWith("striped.xml", {{"value=\"Красный\"", "value=\"WHGN\""},
+                                                       {"value=\"Синий\"", "value=\"WHGN\""},
+                                                       {"value=\"Белый\"", "value=\"WHOG\""},
+                                                       {lugs, "        <row>\n          <columns>\n"
+                                                              "            <column name=\"BCO harness\" value=\"W7\"/>\n"
+                                                              "            <column name=\"From\" value=\"XS5:4\"/>\n"
+                                                              "          </columns>\n        </row>\n" + lugs}});
+    import(0, {Step::openFile(striped.toStdWString()), Step::pressControl(1).on(L"Создать подсборку жгута"),
+               Step::openFile(docs("W7.qxa").toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())});
+    const QStringList stored = records();
+    ASSERT_EQ(stored.size(), 4) << stored.join('\n').toStdString();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(stored[i].section('#', 5, 5), QString()) << stored[i].toStdString();
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 9, заменено: 0\nСтрок пропущено: 1\nСтроки пропущены:\n"
+                             L"Connections, строка 4: у соединения один конец «XS5:4»\n"
+                             L"Цвет «WHGN» не найден в таблице цветов: Connections, строки 1, 2\n"
+                             L"Цвет «WHOG» не найден в таблице цветов: Connections, строка 3\nЗначений изменено: 0");
+}
+
+// The file renames XS5 (its "MaksId" 705) to XS6, which the harness has, though the element list no
+// longer lists it: the import is refused before anything changes, naming both.
+TEST_F(ImportDriver, ARenameOntoADesignationTheHarnessHasIsRefusedWithNothingChanged)
+{
+    importSample();
+    std::vector<std::wstring> list = storage(L"Перечень_элементов");
+    std::erase_if(list, [](const std::wstring& row) { return QString::fromStdWString(row).split(u'#').value(2) == "XS6"; });
+    for (const qxhost::CollectionPtr& collection : top->document().definition()->collections)
+        for (const qxhost::StoragePtr& stored : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
+            if (stored->name == L"Перечень_элементов" && !stored->removed)
+                stored->values = list;
+    const QStringList before = records();
+    const QByteArray harness = readBytes(docs("W7.qxa"));
+    const QString onto = sampleWith("onto.xml", {{"<column name=\"BCO apparatus\" value=\"XS5\"/>", "<column name=\"BCO apparatus\" value=\"XS6\"/>"}});
+    import(0, {Step::openFile(onto.toStdWString())});
+    EXPECT_EQ(lastMessage(), L"Импорт не выполнен: XS5 нельзя переименовать в XS6: в жгуте W7 уже есть XS6");
+    EXPECT_EQ(storage(L"Перечень_элементов"), list);
+    EXPECT_EQ(records(), before);
+    EXPECT_EQ(readBytes(docs("W7.qxa")), harness);
+}
+
+// The first import's new harness left short by the host (its second component not taken in); the same
+// file again with the host refusing every insertion names the component the harness lacks, never
+// "завершён"; once more with nothing refused, it puts the component in as the first would have,
+// marked in the assembly, and is complete.
+TEST_F(ImportDriver, AnImportCompletesTheHarnessAnEarlierRefusedImportLeftShortOrNamesWhatItLacks)
+{
+    world().expectDiagnostics();
+    world().writes().refuseNth(3, qxhost::Write::AddComponent);
+    importSample();
+    world().writes().disarm();
+    ASSERT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS6"}), 1));
+    ASSERT_TRUE(lastMessage().starts_with(L"Импорт не завершён")) << QString::fromStdWString(lastMessage()).toStdString();
+
+    world().writes().refuseEvery(qxhost::Write::AddComponent);
+    import(0, {Step::openFile(sample.toStdWString())});
+    world().writes().disarm();
+    const QString told = QString::fromStdWString(lastMessage());
+    EXPECT_TRUE(told.startsWith("Импорт не завершён\n") && told.contains("\nВ жгуте W7 нет компонентов: XS6\n")) << told.toStdString();
+
+    import(0, {Step::openFile(sample.toStdWString())});
+    EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS6"}), 2));
+    EXPECT_EQ(harnessConnectors(), QStringList({"W7*XS5", "W7*XS6"}));
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
 }
 
 TEST_F(ImportDriver, MaterialsWithoutIdAndRepeatedConnectionIdsKeepTheirPlacesOnAReimport)
@@ -485,12 +570,7 @@ TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBe
     // The harness's own file, closed again, and the assembly's copy of it know the connector as XS7 only.
     EXPECT_EQ(world().app().documents().size(), 1u);
     EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS7"}), 2));
-    QStringList connectors;
-    const auto& tables = top->document().definition()->occurrenceTables;
-    for (int i = 0; i < 2; ++i)
-        if (const auto it = tables.find(qxhost::pathKey({2, i})); it != tables.end() && !it->second.empty())
-            connectors << QString::fromStdWString(value(it->second[0], L"refdes_1") + L"*" + value(it->second[0], L"refdes_2"));
-    EXPECT_EQ(connectors, QStringList({"W7*XS5", "W7*XS7"}));
+    EXPECT_EQ(harnessConnectors(), QStringList({"W7*XS5", "W7*XS7"}));
 }
 
 // A connector and a block renamed in the file take their contacts, with their chains, to the new

@@ -30,6 +30,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 // Named: the unity build puts this file beside the refusal sweep's.
@@ -75,11 +76,16 @@ const Road roads[] = {
     {"loom", "loom.qxa", {wireTable(), unfold(2), unfold(3), specificationObjects()}},
 };
 
-// What a field allows, as the rule its readers check it by says.
-enum class Rule { count, diameter, fromZero, aboveZero, allowance, id };
+// What a field allows, as the rule its readers check it by says: a count or a core's number (whole,
+// from 1), a diameter, a number from 0 or above it, an allowance (in metres a side up to 1 m, in
+// percent up to 100, or a record's copy, which nothing reads), a record's id or a cable's id.
+enum class Rule { count, diameter, fromZero, aboveZero, mount, sag, allowance, id, cableId };
 
-bool allowed(Rule rule, const QString& text)
+// Whether the field allows text; empty where the field gives empty a meaning of its own.
+bool allowed(Rule rule, const QString& text, bool empty)
 {
+    if (text.isEmpty())
+        return empty;
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v))
@@ -94,10 +100,16 @@ bool allowed(Rule rule, const QString& text)
         return v >= 0 && v <= 1e6;
     case Rule::aboveZero:
         return v > 0 && v <= 1e6;
+    case Rule::mount:
+        return v >= 0 && v <= 1;
+    case Rule::sag:
+        return v >= 0 && v <= 100;
     case Rule::allowance:
         return v >= 0;
     case Rule::id:
         return text.toInt(&ok) == v && ok;
+    case Rule::cableId:
+        return v == std::floor(v) && v >= 0 && v <= std::numeric_limits<int>::max();
     }
     return false;
 }
@@ -199,47 +211,65 @@ struct Field {
     // What a value the field does not allow is read as, when it is read as something (an allowance
     // below 0 or endless is the settings'); null when it is not read at all.
     QString substitute{};
+    // The row a message about the field names: "start - end" of its connection, or its material.
+    QString row{};
+    // Empty has a meaning of its own in the field.
+    bool empty = false;
+    // For an id: the value another record's, route's or cable's carries.
+    QString repeat{};
 };
 
 std::vector<Field> fields()
 {
     std::vector<Field> out;
-    // Record 3 of the cabinet: the cable МКЭШ 2х0,5 from A2 to M1, with a lug НКИ at both ends.
+    // Record 3 of the cabinet: the cable МКЭШ 2х0,5 from A2 to M1, with a lug НКИ at both ends; record
+    // 2's id is 1, its wire's cable id 5.
     const QStringList cable{"МКЭШ2х0,5ГОСТ10348-80", "НКИ1,5-4ГОСТ7386-80"};
+    const QString recordRow = QStringLiteral("XS2 - XS3");
     // The sample's settings: dopmData 0.2, pData 3.
     const struct {
         const char* name;
         int field;
         Rule rule;
         const char* substitute;
-    } entry[] = {{"wires", 1, Rule::count, nullptr},     {"cores", 3, Rule::count, nullptr},      {"diameter", 5, Rule::diameter, nullptr},
-                 {"mass", 6, Rule::fromZero, nullptr}, {"dopmData", 7, Rule::allowance, "0.2"}, {"pData", 8, Rule::allowance, "3"}};
+        bool empty;
+        const char* repeat;
+    } entry[] = {{"wires", 1, Rule::count, nullptr, true, nullptr},        {"cores", 3, Rule::count, nullptr, true, nullptr},
+                 {"diameter", 5, Rule::diameter, nullptr, false, nullptr}, {"mass", 6, Rule::fromZero, nullptr, true, nullptr},
+                 {"dopmData", 7, Rule::allowance, "0.2", true, nullptr},   {"pData", 8, Rule::allowance, "3", true, nullptr},
+                 {"id", 9, Rule::cableId, nullptr, true, "5"},             {"core number", 12, Rule::count, nullptr, true, nullptr}};
     for (const auto& e : entry)
         out.push_back({"cabinet", QStringLiteral("record 3 cable %1").arg(e.name), "cabinet.qxa", e.rule,
                        record(3, [f = e.field](QString r, const QString& v) { return WithStoredField(r, 7, f, v); }), cable,
-                       e.substitute ? QString::fromUtf8(e.substitute) : QString()});
+                       e.substitute ? QString::fromUtf8(e.substitute) : QString(), recordRow, e.empty,
+                       e.repeat ? QString::fromUtf8(e.repeat) : QString()});
     out.push_back({"cabinet", "record 3 lug mass", "cabinet.qxa", Rule::fromZero,
-                   record(3, [](QString r, const QString& v) { return WithStoredField(r, 11, 2, v); }), cable});
+                   record(3, [](QString r, const QString& v) { return WithStoredField(r, 11, 2, v); }), cable, {}, recordRow, true});
     out.push_back({"cabinet", "record 3 lug count", "cabinet.qxa", Rule::count,
-                   record(3, [](QString r, const QString& v) { return WithStoredField(r, 11, 5, v); }), cable});
+                   record(3, [](QString r, const QString& v) { return WithStoredField(r, 11, 5, v); }), cable, {}, recordRow, true});
     out.push_back({"cabinet", "record 3 id", "cabinet.qxa", Rule::id,
-                   record(3, [](QString r, const QString& v) { return WithStoredField(r, 6, -1, v); }), cable});
-    // The routes' own rows, the harness's material rows and the rows of a material's tube.
+                   record(3, [](QString r, const QString& v) { return WithStoredField(r, 6, -1, v); }), cable, {}, recordRow, false, "1"});
+    // The routes' own rows, the harness's material rows and the rows of a material's tube. The loom's
+    // routes have no records, nor numbers of their cores: another route's cable id there is 2.
     const struct {
         const char* road;
         const char* file;
         const char* route;
         QStringList parts;
+        const char* row;
+        const char* otherCableId;
         const char* occurrence;
         const char* material;
+        const char* materialRow;
         QStringList materialParts;
         const char* tube;
+        const char* tubeRow;
         QStringList tubeParts;
     } harnesses[] = {
-        {"cabinet", "W1.qxa", "Трасса_XS2_XS3", cable, "3#", "12", {"ТрубкаТВ-40ГОСТ19034-82"},
-         "Трубка ТУТ 10/5 ТУ 2247-465-00203536-96", {"ТрубкаТУТ10/5ТУ2247-465-00203536-96"}},
-        {"loom", "W9.qxa", "Трасса_XS10:1_XS11:1", {"ПВ-30,75ГОСТ26445-85"}, "0#", "1", {"ТрубкаТУТ6/3ТУ2247-465-00203536-96"},
-         "Трубка ТУТ 6/3", {"ТрубкаТУТ6/3ТУ2247-465-00203536-96"}},
+        {"cabinet", "W1.qxa", "Трасса_XS2_XS3", cable, "XS2 - XS3", "5", "3#", "12", "Трубка ТВ-40", {"ТрубкаТВ-40ГОСТ19034-82"},
+         "Трубка ТУТ 10/5 ТУ 2247-465-00203536-96", "Трубка ТУТ 10/5", {"ТрубкаТУТ10/5ТУ2247-465-00203536-96"}},
+        {"loom", "W9.qxa", "Трасса_XS10:1_XS11:1", {"ПВ-30,75ГОСТ26445-85"}, "XS10:1 - XS11:1", "2", "0#", "1", "Трубка ТУТ 6/3",
+         {"ТрубкаТУТ6/3ТУ2247-465-00203536-96"}, "Трубка ТУТ 6/3", "Трубка ТУТ 6/3", {"ТрубкаТУТ6/3ТУ2247-465-00203536-96"}},
     };
     for (const auto& h : harnesses) {
         const QString route = QString::fromUtf8(h.route);
@@ -249,24 +279,31 @@ std::vector<Field> fields()
             const char* key;
             Rule rule;
             const char* substitute;
-        } rows[] = {{0, "diam", Rule::diameter, nullptr},      {0, "dop_conn", Rule::allowance, "0.2"},
-                    {0, "dop_creep_m", Rule::allowance, ""},   {0, "dop_creep_p", Rule::allowance, "3"},
-                    {1, "n_cable", Rule::count, nullptr},      {1, "n_thread", Rule::count, nullptr},
-                    {1, "diam", Rule::diameter, nullptr},      {1, "Massa", Rule::fromZero, nullptr}};
-        for (const auto& r : rows)
+            bool empty;
+        } rows[] = {{0, "diam", Rule::diameter, nullptr, false},   {0, "dop_conn", Rule::mount, "0.2", true},
+                    {0, "dop_creep_m", Rule::mount, "", true},      {0, "dop_creep_p", Rule::sag, "3", true},
+                    {1, "n_cable", Rule::count, nullptr, true},     {1, "n_thread", Rule::count, nullptr, true},
+                    {1, "diam", Rule::diameter, nullptr, true},     {1, "Massa", Rule::fromZero, nullptr, true},
+                    {1, "ID_Cable", Rule::cableId, nullptr, true},  {1, "number_thread", Rule::count, nullptr, true}};
+        for (const auto& r : rows) {
+            if (QLatin1String(r.key) == "number_thread" && QLatin1String(h.road) == "loom")
+                continue;
             out.push_back({h.road, QStringLiteral("route %1 table %2 %3").arg(route).arg(r.table).arg(r.key), h.file, r.rule,
-                           objectRow(route, r.table, r.key), h.parts, r.substitute ? QString::fromUtf8(r.substitute) : QString()});
-        for (const auto& [key, rule] : std::vector<std::pair<const char*, Rule>>{{"value", Rule::fromZero}, {"count", Rule::count}, {"massa_u", Rule::fromZero}})
+                           objectRow(route, r.table, r.key), h.parts, r.substitute ? QString::fromUtf8(r.substitute) : QString(),
+                           QString::fromUtf8(h.row), r.empty, r.rule == Rule::cableId ? QString::fromUtf8(h.otherCableId) : QString()});
+        }
+        for (const auto& [key, rule, empty] :
+             std::vector<std::tuple<const char*, Rule, bool>>{{"value", Rule::fromZero, false}, {"count", Rule::count, false}, {"massa_u", Rule::fromZero, true}})
             out.push_back({h.road, QStringLiteral("material %1 %2").arg(h.material).arg(key), assembly, rule,
-                           occurrenceRow(h.occurrence, h.material, key), h.materialParts});
+                           occurrenceRow(h.occurrence, h.material, key), h.materialParts, {}, QString::fromUtf8(h.materialRow), empty});
         for (const auto& [key, rule] : std::vector<std::pair<const char*, Rule>>{{"rmin", Rule::fromZero}, {"rmax", Rule::aboveZero}})
             out.push_back({h.road, QStringLiteral("tube %1 %2").arg(QString::fromUtf8(h.tube), key), h.file, rule,
-                           objectRow(h.tube, 0, key), h.tubeParts});
+                           objectRow(h.tube, 0, key), h.tubeParts, {}, QString::fromUtf8(h.tubeRow)});
     }
     return out;
 }
 
-const char* const hostileValues[] = {"nan", "inf", "-1e308", "1e-300", "-7", "2e9", "2.5"};
+const char* const hostileValues[] = {"nan", "inf", "-1e308", "1e-300", "-7", "2e9", "2.5", ""};
 
 // What a play gave: its report's messages, specification objects, wire-table rows and unfolding
 // parts, and the wire tables written as CSV.
@@ -373,6 +410,74 @@ const char* verdictName(Verdict v)
     return "";
 }
 
+struct Point {
+    Verdict verdict = Verdict::used;
+    QString why;
+};
+
+// The verdict on value ("repeat": the field's repeat) of the field from what its play gave, after,
+// against what the clean play or the field's substitute gave, before. A value is named only by a
+// message that names the field's row, and left out only where its row is named as one left out.
+Point verdictOf(const Field& field, const QString& value, const Outputs& before, const Outputs& after)
+{
+    Point p;
+    if (!after.ok) {
+        p.why = "the play failed: " + after.out.right(400);
+        return p;
+    }
+    const bool repeat = value == "repeat";
+    const QString stored = repeat ? field.repeat : value;
+    QStringList everything = after.messages + after.parts + after.wires + after.unfolding + after.csv;
+    if (const QString bad = badNumberIn(everything); !bad.isEmpty()) {
+        p.why = "a bad number: " + bad;
+        return p;
+    }
+    const QStringList told = beyond(after.messages, before.messages);
+    const bool same = after.parts == before.parts && after.wires == before.wires && after.unfolding == before.unfolding &&
+                      after.csv == before.csv;
+    if (allowed(field.rule, stored, field.empty) && !repeat) {
+        p.verdict = Verdict::allowed;
+        return p;
+    }
+    // The others as with clean data: the wire table loses rows at most, and only the field's own
+    // specification objects change.
+    if (const QStringList added = beyond(after.csv, before.csv); !added.isEmpty()) {
+        p.why = "wire table rows not in the clean one: " + added.join(" / ");
+        return p;
+    }
+    const auto others = [&field](const QStringList& parts) {
+        QStringList kept;
+        for (const QString& part : parts)
+            if (std::none_of(field.parts.begin(), field.parts.end(), [&part](const QString& name) { return part.contains(": " + name + ":"); }))
+                kept << part;
+        return kept;
+    };
+    if (others(after.parts) != others(before.parts)) {
+        p.why = "other specification objects changed: " + beyond(others(after.parts), others(before.parts)).join(" / ");
+        return p;
+    }
+    const auto namesRow = [&](const std::function<bool(const QString&)>& says) {
+        return std::any_of(told.begin(), told.end(), [&](const QString& m) { return says(m) && m.contains(field.row); });
+    };
+    const QString quoted = QStringLiteral("«%1»").arg(stored);
+    if (namesRow([&quoted](const QString& m) { return m.contains(quoted); })) {
+        p.verdict = Verdict::named;
+        return p;
+    }
+    if (namesRow([](const QString& m) { return m.contains("Не у всех соединений жгута есть трассы") || m.contains("Недопустимые числа"); })) {
+        p.verdict = Verdict::leftOut;
+        return p;
+    }
+    if (same && told.isEmpty()) {
+        p.verdict = Verdict::notUsed;
+        return p;
+    }
+    p.why = "used without a word: " + (told.isEmpty() ? QString() : "messages " + told.join(" / ") + "; ") + "parts " +
+            beyond(after.parts, before.parts).join(" / ") + "; wires " + beyond(after.wires, before.wires).join(" / ") +
+            "; unfolding " + beyond(after.unfolding, before.unfolding).join(" / ");
+    return p;
+}
+
 class NumberSweep {
 public:
     explicit NumberSweep(const QString& base) : base_(base)
@@ -456,11 +561,6 @@ public:
         return it->second;
     }
 
-    struct Point {
-        Verdict verdict = Verdict::used;
-        QString why;
-    };
-
     Point judge(const Field& field, const QString& value)
     {
         const Road* road = nullptr;
@@ -471,68 +571,12 @@ public:
         if (!field.substitute.isNull() && !substituted_.count(field.name.toStdString()))
             substituted_.emplace(field.name.toStdString(), play(*road, {{field.file, field.edit, field.substitute}}));
         const Outputs& before = field.substitute.isNull() ? clean(*road) : substituted_.at(field.name.toStdString());
-        Point p;
-        if (!before.ok) {
-            p.why = "the clean play failed: " + before.out.right(400);
-            return p;
-        }
-        // The id repeats record 2's.
-        const QString stored = value == "repeat" ? QStringLiteral("1") : value;
-        const Outputs after = play(*road, {{field.file, field.edit, stored}});
+        if (!before.ok)
+            return {Verdict::used, "the clean play failed: " + before.out.right(400)};
+        const Outputs after = play(*road, {{field.file, field.edit, value == "repeat" ? field.repeat : value}});
         if (verbose_)
             std::printf("%s\n", qPrintable(after.out));
-        if (!after.ok) {
-            p.why = "the play failed: " + after.out.right(400);
-            return p;
-        }
-        QStringList everything = after.messages + after.parts + after.wires + after.unfolding + after.csv;
-        if (const QString bad = badNumberIn(everything); !bad.isEmpty()) {
-            p.why = "a bad number: " + bad;
-            return p;
-        }
-        const QStringList told = beyond(after.messages, before.messages);
-        const bool same = after.parts == before.parts && after.wires == before.wires && after.unfolding == before.unfolding &&
-                          after.csv == before.csv;
-        if (allowed(field.rule, stored) && value != "repeat") {
-            p.verdict = Verdict::allowed;
-            return p;
-        }
-        // The others as with clean data: the wire table loses rows at most, and only the field's
-        // own specification objects change.
-        if (const QStringList added = beyond(after.csv, before.csv); !added.isEmpty()) {
-            p.why = "wire table rows not in the clean one: " + added.join(" / ");
-            return p;
-        }
-        const auto others = [&field](const QStringList& parts) {
-            QStringList kept;
-            for (const QString& part : parts)
-                if (std::none_of(field.parts.begin(), field.parts.end(), [&part](const QString& name) { return part.contains(": " + name + ":"); }))
-                    kept << part;
-            return kept;
-        };
-        if (others(after.parts) != others(before.parts)) {
-            p.why = "other specification objects changed: " + beyond(others(after.parts), others(before.parts)).join(" / ");
-            return p;
-        }
-        const QString quoted = QStringLiteral("«%1»").arg(stored);
-        if (std::any_of(told.begin(), told.end(), [&quoted](const QString& m) { return m.contains(quoted); })) {
-            p.verdict = Verdict::named;
-            return p;
-        }
-        if (std::any_of(told.begin(), told.end(), [](const QString& m) {
-                return m.contains("Не у всех соединений жгута есть трассы") || m.contains("Недопустимые числа");
-            })) {
-            p.verdict = Verdict::leftOut;
-            return p;
-        }
-        if (same && told.isEmpty()) {
-            p.verdict = Verdict::notUsed;
-            return p;
-        }
-        p.why = "used without a word: " + (told.isEmpty() ? QString() : "messages " + told.join(" / ") + "; ") + "parts " +
-                beyond(after.parts, before.parts).join(" / ") + "; wires " + beyond(after.wires, before.wires).join(" / ") +
-                "; unfolding " + beyond(after.unfolding, before.unfolding).join(" / ");
-        return p;
+        return verdictOf(field, value, before, after);
     }
 
 private:
@@ -546,7 +590,8 @@ public:
     bool verbose_ = false;
 };
 
-// The points CI plays: a number of each table, named, left out or not used.
+// The points CI plays: a number of each table, named, left out or not used; another cable's id, and
+// an empty cell.
 const struct {
     const char* field;
     const char* value;
@@ -557,7 +602,59 @@ const struct {
     {"material 12 count", "-7"},
     {"route Трасса_XS10:1_XS11:1 table 1 n_cable", "2e9"},
     {"tube Трубка ТУТ 6/3 rmax", "-7"},
+    {"record 3 cable id", "repeat"},
+    {"route Трасса_XS2_XS3 table 0 diam", ""},
 };
+
+// Faults planted in what a play of a value of record 3's mass gives, against a clean play: the value
+// used without a word, a message that tells another row left out, one that quotes the value for
+// another row; each must come out USED. The same messages naming the field's row are fair.
+std::vector<std::pair<QString, Point>> PlantedVerdicts()
+{
+    const std::vector<Field> all = fields();
+    const auto field = std::find_if(all.begin(), all.end(), [](const Field& f) { return f.name == "record 3 cable mass"; });
+    Outputs clean;
+    clean.ok = true;
+    clean.parts = {"W1: МКЭШ2х0,5ГОСТ10348-80: quantity 0.500, length 0.500, mass 0.021", "W1: ПВ-30,75ГОСТ6323-79: quantity 1.483",
+                   "W1 --"};
+    // The cable's part as the play gives it; none when it is left out.
+    const auto played = [&clean](const QString& message, const QString& cable) {
+        Outputs after = clean;
+        if (cable.isEmpty())
+            after.parts.removeFirst();
+        else
+            after.parts[0] = cable;
+        if (!message.isEmpty())
+            after.messages << "message Вельтрон: " + message + " → OK";
+        return after;
+    };
+    const QString used = "W1: МКЭШ2х0,5ГОСТ10348-80: quantity 0.250, length 0.250, mass 0.010";
+    const QString gone;
+    const struct {
+        const char* what;
+        QString message;
+        QString cable;
+    } planted[] = {
+        {"used without a word", {}, used},
+        {"another row left out", "Не у всех соединений жгута есть трассы: | XS1:1 - XS2:1", gone},
+        {"the value quoted for another row", "Недопустимые числа в записях соединений: | XS1:1 - XS2:1: масса «-7»", gone},
+        {"fair: its row left out", "Не у всех соединений жгута есть трассы: | XS2 - XS3", gone},
+        {"fair: the value quoted for its row", "Недопустимые числа в записях соединений: | XS2 - XS3: масса «-7»", gone},
+    };
+    std::vector<std::pair<QString, Point>> verdicts;
+    for (const auto& p : planted)
+        verdicts.emplace_back(QString::fromUtf8(p.what), verdictOf(*field, "-7", clean, played(p.message, p.cable)));
+    return verdicts;
+}
+
+TEST(NumberSweepJudge, PlantedFaultsComeOutUsed)
+{
+    const std::vector<std::pair<QString, Point>> verdicts = PlantedVerdicts();
+    ASSERT_EQ(verdicts.size(), 5u);
+    const Verdict expected[] = {Verdict::used, Verdict::used, Verdict::used, Verdict::leftOut, Verdict::named};
+    for (std::size_t k = 0; k < verdicts.size(); ++k)
+        EXPECT_EQ(verdictName(verdicts[k].second.verdict), std::string(verdictName(expected[k]))) << verdicts[k].first.toStdString();
+}
 
 // One sweep for the program: the clean plays are played once.
 NumberSweep& sampleSweep()
@@ -583,7 +680,7 @@ TEST(SampleRunNumberSweep, EveryStoredNumberIsNamedOrNotUsedAndNoBadNumberIsWrit
         QStringList values;
         for (const char* v : hostileValues)
             values << v;
-        if (field.rule == Rule::id)
+        if (!field.repeat.isEmpty())
             values << "repeat";
         for (const QString& value : values) {
             const QString id = field.name + "=" + value;
@@ -607,12 +704,19 @@ TEST(SampleRunNumberSweep, EveryStoredNumberIsNamedOrNotUsedAndNoBadNumberIsWrit
     QFile out(qEnvironmentVariable("VIVEV_SWEEP_OUT"));
     if (!out.fileName().isEmpty()) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // The first share tells the judge's planted faults beside the points.
+        if (share == 0 && full)
+            for (const auto& [what, p] : PlantedVerdicts())
+                out.write(QJsonDocument(QJsonObject{{"road", "planted"}, {"field", what}, {"value", "-7"}, {"verdict", verdictName(p.verdict)},
+                                                    {"why", p.why}})
+                              .toJson(QJsonDocument::Compact) +
+                          "\n");
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (int(i % std::size_t(shares)) != share)
             continue;
         const auto& [field, value] = points[i];
-        const NumberSweep::Point p = sweep.judge(*field, value);
+        const Point p = sweep.judge(*field, value);
         if (out.isOpen()) {
             out.write(QJsonDocument(QJsonObject{{"road", field->road},
                                                 {"field", field->name},

@@ -63,7 +63,7 @@ struct Point {
     QString id() const { return QStringLiteral("%1:%2:%3").arg(step).arg(QString::fromUtf8(qxhost::writeName(kind).data())).arg(n); }
 };
 
-enum class Verdict { Done, PutBack, Partial, Silent, NotReached };
+enum class Verdict { Done, PutBack, Partial, Silent, NotReached, ReferenceDisagrees };
 
 const char* verdictName(Verdict v)
 {
@@ -78,6 +78,8 @@ const char* verdictName(Verdict v)
         return "SILENT";
     case Verdict::NotReached:
         return "not reached";
+    case Verdict::ReferenceDisagrees:
+        return "reference disagrees";
     }
     return "";
 }
@@ -551,6 +553,35 @@ Outcome judgePoint(const PointStates& s, unsigned rules = everyRule)
     return o;
 }
 
+// The document check over a point's own run, from its step on: each step's documents against the
+// step's before. A point whose documents are done or put back yet disagree is silent all the same.
+struct DocumentsFollowed {
+    documentcheck::Read last;
+    QStringList disagreements;
+
+    void after(int step, qxhost::World& world)
+    {
+        documentcheck::Read now = documentcheck::readDocuments(world);
+        for (const QString& d : documentcheck::checkDocuments(last, now))
+            disagreements << QStringLiteral("after step %1: %2").arg(step).arg(d);
+        last = std::move(now);
+    }
+
+    void judge(Outcome& o) const
+    {
+        if (disagreements.isEmpty())
+            return;
+        const auto fine = [](Verdict v) { return v == Verdict::Done || v == Verdict::PutBack; };
+        // None of the judge's later rules: silent under the first ones too.
+        if (fine(o.formerly))
+            o.formerly = Verdict::Silent;
+        if (!fine(o.verdict))
+            return;
+        o.verdict = Verdict::Silent;
+        o.why = "the documents disagree " + disagreements.join("; ") + (o.why.isEmpty() ? QString() : "; " + o.why);
+    }
+};
+
 class Sweep {
 public:
     // The scenario of the samples named (relative to the samples folder), its output in outDir.
@@ -615,9 +646,27 @@ public:
         return m;
     }
 
+    // The successful run's documents that disagree after the steps from first to last, one line each.
+    QStringList referenceDisagreements(int first = 1, int last = -1) const
+    {
+        QStringList out;
+        for (int s = first; s <= (last < 0 ? int(baseline_.steps.size()) : last); ++s)
+            for (const QString& d : baseline_.steps[static_cast<std::size_t>(s - 1)].disagreements)
+                out << QStringLiteral("after step %1: %2").arg(s).arg(d);
+        return out;
+    }
+
     Outcome play(const Point& p, Persist persist) const
     {
         const int last = closingStep(p.step);
+        // A successful run whose documents disagree is no state to judge a refusal by.
+        if (const QStringList faulty = referenceDisagreements(p.step, last); !faulty.isEmpty()) {
+            Outcome o;
+            o.verdict = Verdict::ReferenceDisagrees;
+            o.why = "the successful run's documents disagree " + faulty.join("; ");
+            return o;
+        }
+        DocumentsFollowed documents{baseline_.documentsBefore(p.step), {}};
         QStringList site;
         std::uint64_t refusedBefore = 0;
         bool reached = false;
@@ -658,6 +707,7 @@ public:
             // The state is judged right after the step and where the run ends: the dialog's OK, or
             // a step where the script stopped.
             if (step >= p.step) {
+                documents.after(step, world);
                 states[step] = qxhost::storedState(world, outDir_);
                 refusedBy[step] = world.writes().refused();
             }
@@ -688,6 +738,7 @@ public:
         o.formerly = judgePoint(judged, 0).verdict;
         o.judgedAt = stoppedAt;
         o.site = site;
+        documents.judge(o);
         // A journal of the library's writes that ended neither kept, told nor given up fails the
         // point, whatever the state.
         if (const qsizetype at = run.err.indexOf(journalEndCheck); at >= 0) {
@@ -837,7 +888,10 @@ void sweepRoad(const Sweep& road, Persist persist, std::vector<Point> points, bo
                         writes.insert(QString::fromUtf8(qxhost::writeName(static_cast<Write>(k)).data()), static_cast<double>(n));
                 steps.append(QJsonObject{{"action", step.action}, {"windowOpen", step.windowOpen}, {"writes", writes}});
             }
-            out.write(QJsonDocument(QJsonObject{{"road", road.scenario()}, {"persist", persistName(persist)}, {"steps", steps}})
+            out.write(QJsonDocument(QJsonObject{{"road", road.scenario()},
+                                                {"persist", persistName(persist)},
+                                                {"steps", steps},
+                                                {"disagreements", QJsonArray::fromStringList(road.referenceDisagreements())}})
                           .toJson(QJsonDocument::Compact) +
                       "\n");
         }
@@ -913,13 +967,24 @@ void expectAlike(const RecordedRun& first, const RecordedRun& second)
     }
 }
 
-// Plays the sample of a road, each kind of refusal in turn; with twice, the road is first played
-// twice to see that both plays store the same.
+// The successful run's documents agree after every step.
+void expectReferenceAgrees(const Sweep& road)
+{
+    for (std::size_t i = 0; i < road.baseline().steps.size(); ++i)
+        for (const QString& d : road.baseline().steps[i].disagreements)
+            ADD_FAILURE() << "the successful run of " << road.scenario().toStdString() << " disagrees after "
+                          << road.describe(int(i) + 1).toStdString() << ": " << d.toStdString();
+}
+
+// Plays the sample of a road, each kind of refusal in turn, once its successful run's documents agree;
+// with twice, the road is first played twice to see that both plays store
+// the same.
 void sweepSample(const QString& scenario, const std::vector<SamplePoint>& sample, bool twice = false)
 {
     QTemporaryDir dir;
     const Sweep road(dir.filePath("out"), scenario);
     ASSERT_TRUE(road.ok());
+    expectReferenceAgrees(road);
     if (twice) {
         const Sweep again(dir.filePath("elsewhere"), scenario);
         ASSERT_TRUE(again.ok());
@@ -950,6 +1015,14 @@ const std::vector<SamplePoint> sampleRoad = {
     {69, "pressControl", Write::UpdateObject, 5},
     {72, "pressControl", Write::AddRow, 1},
     {72, "pressControl", Write::UpdateContour, 1},
+    // Route picking whose object updates the host refuses is told, yet W1.qxa stores what the
+    // successful run stores: silent for now.
+    // The connecting spline's update refused: its shape is stored all the same.
+    {72, "pressControl", Write::UpdateObject, 1, Persist::Single, true},
+    // A laid contour hidden by an update refused: the hidden flag is stored all the same.
+    {72, "pressControl", Write::UpdateObject, 14, Persist::Single, true},
+    // The shared stretches' group updated after its objects were added: stored all the same.
+    {72, "pressControl", Write::UpdateObject, 21, Persist::Single, true},
     {74, "command 220", Write::AddMate, 1},
     {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
@@ -1033,6 +1106,19 @@ const std::vector<SamplePoint> loomRoad = {
     // Every edit refused from the measuring's on: the sleeve's tube is not laid, and the OK then
     // writes the composition without it, so loom.qxa is named with W9.qxa.
     {7, "pushButton_Add", Write::BeginEdit, 1, Persist::Kind},
+};
+
+// The road that edits after forming: Change of a formed connection, the harness formed again, a
+// branch end dragged off its connector before 540, 591 and the unfolding's update, a record's mass
+// stored as "nan", the stand's import refused part-way and made again.
+const std::vector<SamplePoint> editingRoad = {
+    // The bill of materials of the first forming refused a part's file.
+    {8, "pressControl", Write::CreateDocument, 1},
+    // The route of the changed wire, deleted by the Change, refused its deletion. Silent for now: the
+    // message names the route kept in W12.qxa, not the changed table kept in rack.qxa.
+    {14, "pushButton_Connect_Change", Write::DeleteObjects, 1, Persist::Single, true},
+    {31, "command 540", Write::CreateDocument, 1},
+    {34, "command 500", Write::SaveAs, 1},
 };
 
 } // namespace
@@ -1281,4 +1367,9 @@ TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
 TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheLoomRoad)
 {
     sweepSample(QStringLiteral("loom-scenario.json"), loomRoad, true);
+}
+
+TEST(RefusalSweep, EveryRefusalIsDoneOrToldOnTheEditingRoad)
+{
+    sweepSample(QStringLiteral("editing-scenario.json"), editingRoad);
 }

@@ -999,6 +999,11 @@ TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeaves
         const QString out = QStringLiteral("storage%1").arg(n);
         const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refuse);
         EXPECT_TRUE(refused.out.contains("Импорт не завершён")) << refused.out.toStdString();
+        // The last is the table stored again with the file's connections: the routes the rename gave
+        // their new names keep them, with the table the rename stored, and W1 is named.
+        if (n == storages) {
+            EXPECT_TRUE(refused.out.contains("Трассы жгута W1 переименованы.")) << refused.out.toStdString();
+        }
         const QString records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений").join('\n');
         for (const QString& route : routesOf(dir.filePath(out + "/W1.qxa")).filter(QRegularExpression("^Трасса_")))
             for (const char* connector : {"XS2:", "XS9:"})
@@ -1144,3 +1149,57 @@ TEST_F(RoutedRecords, StoredNumbersTheReadersCannotUseLeaveTheirRecordsOutNamedO
     ASSERT_TRUE(parts.contains(wire)) << parts.toStdString();
     EXPECT_NEAR(parts.section(wire, 1).section(',', 0, 0).toDouble(), cut, 0.002) << parts.toStdString();
 }
+
+namespace {
+
+// The sample's import that makes W7 with the host refusing its second connector, then the sample's
+// same import again with nothing refused: W7 holds both connectors, or the import is not completed
+// and names the one it lacks.
+TEST(SampleImportAgain, CompletesTheHarnessTheRefusedImportLeftShortOrNamesWhatItLacks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = editedSampleScenario(dir.path(), [](QJsonArray& all) {
+        while (all.size() > 95)
+            all.removeLast();
+    });
+    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
+    bool refused = false;
+    qxhost::StoredState end;
+    options.stepHooks.before = [](int step, const QString&, qxhost::World& world) {
+        if (step == 92)
+            world.writes().refuseNth(3, qxhost::Write::AddComponent);
+    };
+    options.stepHooks.after = [&](int step, const QString&, qxhost::World& world) {
+        if (step == 92) {
+            refused = world.writes().refused() > 0;
+            world.writes().disarm();
+        }
+        if (step == 95)
+            end = qxhost::storedState(world, dir.filePath("out"));
+        return true;
+    };
+    const SessionRun run = runSession(options);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_TRUE(refused);
+    ASSERT_TRUE(reportOfStep(run.out, 92).contains("Импорт не завершён")) << run.out.toStdString();
+    // The file's harness W7 as the host holds it at the end: its components' files.
+    const QJsonObject w7 = QJsonDocument::fromJson(end.entries.value("document W7.qxa")).object();
+    int connectors = 0;
+    for (const QJsonValue& child : w7["children"].toArray())
+        connectors += child.toObject()["external"].toString().endsWith("/connector_4pin.qxp");
+    // The sample imports the file twice more: the first of them completes W7, or each names XS6.
+    for (const int step : {93, 94}) {
+        const QString told = reportOfStep(run.out, step);
+        SCOPED_TRACE(told.toStdString());
+        if (told.contains("Импорт завершён")) {
+            EXPECT_EQ(connectors, 2);
+            // The assembly marks the connector put in.
+            EXPECT_TRUE(step == 94 || told.contains("W7 marked: 2 connectors (XS5, XS6)"));
+        } else {
+            EXPECT_TRUE(told.contains("Импорт не завершён") && told.contains("XS6"));
+        }
+    }
+}
+
+} // namespace

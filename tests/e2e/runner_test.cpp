@@ -344,6 +344,12 @@ TEST_F(RunnerTest, UserActionsThatDoNotFitFailTheRun)
          qxhost::ExitInput, "no edge 3 of \"Эскиз\""},
         {"a vertex of no curve", R"({"qxscript": 1, "steps": [{"select": [{"part": [3, 0], "object": "pin_1", "vertex": -1}]}]})",
          qxhost::ExitInput, "no vertex -1 of \"pin_1\""},
+        // The host's own steps: a write of no kind the host knows, a stored value that lacks the text.
+        {"a refusal of no kind of write", R"({"qxscript": 1, "steps": [{"hostRefuses": "Nothing"}]})", qxhost::ExitInput,
+         "(hostRefuses) names no kind of write"},
+        {"a stored text that is not there",
+         R"({"qxscript": 1, "steps": [{"storedText": {"document": "cabinet.qxa", "storage": "Перечень_элементов", "index": 0}, "from": "#W9#", "to": "#W8#"}]})",
+         qxhost::ExitInput, "holds no \"#W9#\""},
     };
     for (const Case& c : cases) {
         const SessionRun run = runSession(options(write("script.json", c.script)));

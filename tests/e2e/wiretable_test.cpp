@@ -26,7 +26,7 @@ protected:
             Ref<ModelObj> curve = h->spline(L"c", {{0, 0, 0}, {100.0 * k, 0, 0}});
             Ref<ModelObj> route = h->route(L"r", {curve}, n);
             PartBuilder::rows(*route, {{L"cord_name", L"W" + n, L""}, {L"refBegin", L"X" + n + L":1", L""},
-                                       {L"refEnd", L"X9:" + n, L""}, {L"chain", L"K" + n, L""}});
+                                       {L"refEnd", L"X9:" + n, L""}, {L"chain", L"K" + n, L""}, {L"diam", L"3", L""}});
             PartBuilder::rows(*route, {{L"cable_name", L"ПВ-3", L""}, {L"ID_Cable", n, L""}}, 1);
         }
         ASSERT_NO_FATAL_FAILURE(loadModule());

@@ -448,8 +448,8 @@ TEST_F(JournalTest, AJournalWithNoneAroundTellsWhatItCouldNotUndo)
 }
 
 // An object the command makes is taken back by deleting it, its tables with it: a host that
-// refuses every row and table deletion still lets the undo go whole. One the command deleted again
-// asks for no deletion.
+// refuses every row and table deletion still lets the undo go whole; one that keeps the object keeps
+// it bare, named as not deleted. One the command deleted again asks for no deletion.
 TEST_F(JournalTest, AnObjectMadeInTheJournalGoesWithItsTables)
 {
     const IModelContainerPtr container = cabinet->part()->GetModelContainer();
@@ -469,6 +469,21 @@ TEST_F(JournalTest, AnObjectMadeInTheJournalGoesWithItsTables)
     }
     EXPECT_EQ(container->GetObjects(qx3d_spline).size(), splines);
     EXPECT_TRUE(world().messages.empty());
+    {
+        Journal journal;
+        const IModelObjectPtr made = MakeModelObject(cabinetDoc(), container, qx3d_spline);
+        made->SetName(L"Кривая 2");
+        ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(made)));
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(made), 0, "trassa_id", "1", ""));
+        world().writes().refuseEvery(qxhost::Write::DeleteObjects);
+        journal.fail();
+        world().writes().disarm();
+        EXPECT_EQ(GetCountAttributes(IQuorixAPIObjectPtr(made)), 0);
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(world().messages[0].text, L"Не удалось удалить объекты документа cabinet.qxa: «Кривая 2».");
+        ASSERT_TRUE(DeleteModelObjects(cabinetDoc(), {IQuorixAPIObjectPtr(made)}));
+        world().messages.clear();
+    }
     {
         Journal journal;
         const IModelObjectPtr made = MakeModelObject(cabinetDoc(), container, qx3d_spline);

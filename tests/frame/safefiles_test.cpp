@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +82,69 @@ TEST_F(SafeFilesTest, ALinkIsFollowedOrReplacedAndPermissionsAreKept)
     EXPECT_EQ(readBytes(path("vuror3U.ini")), QByteArray("own"));
     EXPECT_EQ(readBytes(path("elsewhere.ini")), QByteArray("mine"));
     EXPECT_EQ(names(), (QStringList{"elsewhere.ini", "vuror3U.ini"}));
+}
+
+// A replace killed part-way leaves its new file beside the file. The file's next replace removes what
+// an earlier session left so, links too, and nothing else: not a temporary of a replace at work
+// now, nor a file merely named alike, nor another file's.
+TEST_F(SafeFilesTest, TheNextReplaceRemovesOnlyTheTemporariesAnEarlierSessionLeft)
+{
+    writeBytes(path("vuror3U.ini"), "earlier");
+    writeBytes(path("elsewhere"), "kept");
+    const struct {
+        const char* name;
+        bool earlier;
+        bool removed;
+    } planted[] = {
+        {"vuror3U.ini.~0123456789", true, true},  {"vuror3U.ini.~zz00aa11bb", true, true},
+        {"vuror3U.ini.~abcdefghij", false, false}, {"vuror3U.ini.bak", true, false},
+        {"vuror3U.ini.~012345678", true, false},   {"vuror3U.ini.~ABCDEFGHIJ", true, false},
+        {"vuror3U.ini.~0123456789x", true, false}, {"vuror3U_cab.loa.~0123456789", true, false},
+    };
+    const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    QStringList left{"elsewhere", "vuror3U.ini"};
+    for (const auto& p : planted) {
+        writeBytes(path(p.name), "password");
+        if (p.earlier) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(p.name)).constData(), hourAgo, AT_SYMLINK_NOFOLLOW), 0);
+        }
+        if (!p.removed)
+            left << p.name;
+    }
+    const QString link = path("vuror3U.ini.~linklinkli");
+    ASSERT_EQ(::symlink(QFile::encodeName(path("elsewhere")).constData(), QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(link).constData(), hourAgo, AT_SYMLINK_NOFOLLOW), 0);
+
+    ASSERT_TRUE(SaveWholeFile(path("vuror3U.ini"), "new"));
+    left.sort();
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(readBytes(path("vuror3U.ini")), QByteArray("new"));
+    EXPECT_EQ(readBytes(path("elsewhere")), QByteArray("kept"));
+}
+
+// In a folder users share through a group, the file keeps its group and mode, so that the other
+// user may replace it in turn.
+TEST_F(SafeFilesTest, AReplacedFileKeepsTheEarlierFilesGroupAndMode)
+{
+    gid_t group = 4242;
+    if (::geteuid() != 0) {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        const auto other = std::find_if(groups, groups + std::max(count, 0), [](gid_t g) { return g != ::getegid(); });
+        if (other == groups + std::max(count, 0))
+            GTEST_SKIP() << "the process may give a file no group but its own";
+        group = *other;
+    }
+    writeBytes(path("vuror3U_cab.loa"), "earlier");
+    const QByteArray name = QFile::encodeName(path("vuror3U_cab.loa"));
+    ASSERT_EQ(::chown(name.constData(), static_cast<uid_t>(-1), group), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+
+    ASSERT_TRUE(SaveWholeFile(path("vuror3U_cab.loa"), "new"));
+    struct stat info {};
+    ASSERT_EQ(::stat(name.constData(), &info), 0);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
 }
 
 TEST_F(SafeFilesTest, ACopyIsWholeOrNone)

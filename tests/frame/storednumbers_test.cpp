@@ -48,8 +48,9 @@ TEST(StoredNumbers, AMaterialsNumbersByTheHostileValues)
         std::function<QStringList(const QString&)> faults;
         QStringList taken;
     } fields[] = {
-        {"Значение/ед.", row(&MaterialRecord::value), {"1e-300", "2.5", "3.0", ""}},
-        {"Кол.", row(&MaterialRecord::count), {"3.0", ""}},
+        // An amount or a count that is empty would bill nothing; a unit's mass may be none.
+        {"Значение/ед.", row(&MaterialRecord::value), {"1e-300", "2.5", "3.0"}},
+        {"Кол.", row(&MaterialRecord::count), {"3.0"}},
         {"Масса ед.изм.", row(&MaterialRecord::unitMass), {"1e-300", "2.5", "3.0", ""}},
         // A tube needs both radii, and a wall: its outer radius above the inner one.
         {"rmin", [](const QString& v) { return MaterialTubeNumberFaults(v, "5"); }, {"1e-300", "2.5", "3.0"}},

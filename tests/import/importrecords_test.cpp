@@ -363,7 +363,9 @@ TEST(ImportRecords, NumbersNoCableOrMaterialHasAreNamedWithTheirColumns)
 
     const ImportRecord material{{"Quantity", "0.5"}, {"Count", "1"}, {"Massa", "0.02"}};
     EXPECT_EQ(MaterialNumberFaults(material), QStringList());
-    EXPECT_EQ(MaterialNumberFaults({}), QStringList());
+    // An amount or a count not given would bill nothing; a mass not given is none.
+    EXPECT_EQ(MaterialNumberFaults({}), QStringList({"Quantity «»", "Count «»"}));
+    EXPECT_EQ(MaterialNumberFaults({{"Quantity", "0.5"}, {"Count", "1"}}), QStringList());
     ImportRecord hostile = material;
     hostile.insert("Quantity", "inf");
     hostile.insert("Count", "-7");

@@ -25,13 +25,6 @@ protected:
     }
 };
 
-QString mark(const qxapi::IPartPtr& part, const char* key)
-{
-    QString value;
-    ReadRowAttribute(qxapi::IQuorixAPIObjectPtr(part), 0, key, &value);
-    return value;
-}
-
 TEST_F(DesignationsHarnessCloseTest, ClosingTheHarnessDocumentReappliesItsDesignationWithMaterials)
 {
     qxhost::PartBuilder top = scene().assembly("cabinet.qxa");
@@ -53,10 +46,10 @@ TEST_F(DesignationsHarnessCloseTest, ClosingTheHarnessDocumentReappliesItsDesign
 
     const qxapi::IPartPtr part = occurrence.part();
     // Re-marked: the block rows were written anew (the harness had no "name" row before).
-    EXPECT_FALSE(mark(part, "name").isEmpty());
-    EXPECT_EQ(mark(part, "cord_name"), "W1");
-    EXPECT_EQ(mark(part, "refdes_1"), "W1");
-    EXPECT_EQ(mark(part, "number"), "ABC.1");
+    EXPECT_FALSE(markingRow(part, "name").isEmpty());
+    EXPECT_EQ(markingRow(part, "cord_name"), "W1");
+    EXPECT_EQ(markingRow(part, "refdes_1"), "W1");
+    EXPECT_EQ(markingRow(part, "number"), "ABC.1");
     EXPECT_EQ(GetParamsMaterialsPart(part).size(), 2u);
     EXPECT_TRUE(RefDesCord.isEmpty());
 }
@@ -90,10 +83,7 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
                                                  {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
             ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
             assembly->Save();
-            const QStringList tables = TableRowsOf(occurrence.part(), 0);
-            const QStringList socketTables = TableRowsOf(socket.part(), 0);
-            const QStringList materials = TableRowsOf(occurrence.part(), 1);
-            const QStringList socketMaterials = TableRowsOf(socket.part(), 1);
+            const RemarkedHarness before(occurrence.part(), socket.part());
 
             RunCommand(4242, qxapi::qxRunCommandDefault);
             adviseAppEvent = CAdviseAppEvent();
@@ -107,22 +97,15 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
             world().writes().disarm();
 
             const qxapi::IPartPtr part = occurrence.part();
-            EXPECT_EQ(TableRowsOf(part, 1), materials);
-            EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
+            before.expectMaterialsWhole();
             if (world().messages.empty()) {
-                EXPECT_EQ(mark(part, "cord_name"), "W1");
-                EXPECT_EQ(mark(part, "number"), "ABC.1");
-                EXPECT_FALSE(mark(part, "name").isEmpty());
+                EXPECT_EQ(markingRow(part, "cord_name"), "W1");
+                EXPECT_EQ(markingRow(part, "number"), "ABC.1");
+                EXPECT_FALSE(markingRow(part, "name").isEmpty());
             } else {
                 ++refused;
                 ASSERT_EQ(world().messages.size(), 1u);
-                const QString message = QString::fromStdWString(world().messages[0].text);
-                EXPECT_EQ(message.section('\n', 0, 0), told);
-                // The harness is found by its marking all the same.
-                EXPECT_FALSE(mark(part, "cord_name").isEmpty());
-                EXPECT_FALSE(mark(socket.part(), "refdes_1").isEmpty());
-                const bool changed = TableRowsOf(part, 0) != tables || TableRowsOf(socket.part(), 0) != socketTables;
-                EXPECT_EQ(message.contains("Не удалось отменить изменения в документе " + cabinet + ": атрибуты"), changed) << message.toStdString();
+                (void)before.expectTold(QString::fromStdWString(world().messages[0].text), told, cabinet);
             }
             EXPECT_TRUE(RefDesCord.isEmpty());
             ASSERT_TRUE(assembly->Close(qxapi::qxCloseDiscard));

@@ -257,7 +257,8 @@ TEST_F(LocalPartsFixture, LocalPartsForMaterialWithoutPropertiesStillMakesThePar
 
 namespace {
 
-// A cable entry: mark, wires, document, mass per metre, id.
+// A cable entry: mark, wires, document, mass per metre, id; a cable of eight cores, which as many
+// routes may carry.
 struct Cable {
     std::wstring mark;
     std::wstring wires;
@@ -274,12 +275,15 @@ protected:
         const double y = 100.0 * ++routes;
         Ref<ModelObj> curve = harness->spline(L"S" + std::to_wstring(routes), {{0, y, 0}, {metres * 1000, y, 0}});
         Ref<ModelObj> contour = harness->route(L"R" + std::to_wstring(routes), {curve}, std::to_wstring(routes));
-        PartBuilder::rows(*contour, {{L"dop_conn", allowances[0], {}}, {L"dop_creep_m", allowances[1], {}}, {L"dop_creep_p", allowances[2], {}}});
+        PartBuilder::rows(*contour, {{L"diam", L"1.1", {}},
+                                     {L"dop_conn", allowances[0], {}},
+                                     {L"dop_creep_m", allowances[1], {}},
+                                     {L"dop_creep_p", allowances[2], {}}});
         int table = 0;
         for (const Cable& c : cables)
             PartBuilder::rows(*contour,
                               {{L"cable_name", c.mark, {}}, {L"n_cable", c.wires, {}}, {L"doc", c.document, {}},
-                               {L"n_thread", L"1", {}}, {L"diam", L"1.1", {}}, {L"Massa", c.mass, {}},
+                               {L"n_thread", L"8", {}}, {L"diam", L"1.1", {}}, {L"Massa", c.mass, {}},
                                {L"ID_Cable", c.id, {}}, {L"ID_Material", L"MAT-" + c.id, {}}, {L"MaksId", {}, {}},
                                {L"ParentId", {}, {}}, {L"number_thread", {}, {}}},
                               ++table);
@@ -324,9 +328,12 @@ TEST_F(LocalPartsHarness, WiresTakeTheLongestRouteOfTheirCableWithTheirOwnAllowa
     // D is first on a 1 m route and second on a 3 m one: both of its entries count 3 m.
     route(1, {{L"D", L"1", L"ТУ-4", L"0", L"4"}});
     route(3, {{L"E", L"1", L"ТУ-5", L"0", L"5"}, {L"D", L"1", L"ТУ-4", L"0", L"4"}});
-    // Entries without a usable id are one cable, id 0, three entries long 4 m.
-    route(1, {{L"F", L"1", L"ТУ-6", L"0", L""}, {L"G", L"2", L"ТУ-7", L"0", L"x"}});
-    route(4, {{L"H", L"1", L"ТУ-8", L"0", L"99999999999"}});
+    // Entries without an id, as older tables hold them, are one cable, id 0, two entries long 4 m; an
+    // id that is no whole number of the readers' range leaves its route out.
+    route(1, {{L"F", L"1", L"ТУ-6", L"0", L""}, {L"G", L"2", L"ТУ-7", L"0", L""}});
+    route(4, {{L"H", L"1", L"ТУ-8", L"0", L""}});
+    route(4, {{L"I", L"1", L"ТУ-9", L"0", L"99999999999"}});
+    route(4, {{L"J", L"1", L"ТУ-10", L"0", L"x"}});
     build();
 
     EXPECT_EQ(members(), (Members{{L"AТУ-1", L"2.000", L"0.100"},

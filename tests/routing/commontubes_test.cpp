@@ -21,13 +21,18 @@ protected:
             PartBuilder::rows(*c, {{L"diam", diam, {}}});
         return c;
     }
-    // The panel over routed connections with these ids: no row is marked.
+    // The panel over connections with these ids. Their routes run on stretches of the curves, not
+    // from pin to pin, and the panel counts such a route as none: the row of each id that has a route
+    // is unmarked here, as the panel marks a route that reaches its connectors.
     void openRouted(const std::vector<QString>& ids)
     {
         std::vector<QString> records;
         for (const QString& id : ids)
             records.push_back(record("A1*X1:1", "A2*X2:1", id, "W1", wire("2")));
         openPanel(records);
+        for (int row = 1; row <= int(ids.size()); ++row)
+            if (routeOf(ids[std::size_t(row - 1)], *harness))
+                grid()->SetCellText(row, 0, L"");
     }
     std::vector<double> commonDiameters()
     {

@@ -155,19 +155,25 @@ TEST_F(HarnessPanelGrid, AHarnessWithoutRecordsResetsTheGridToItsHeader)
 
 TEST_F(HarnessPanelGrid, OnlyAnExistingTrassaIdEqualToANonEmptyIdClearsAMark)
 {
-    // A user's contour without the row, a route with an empty id, and two routes of connection 2.
+    // A user's contour without the row, a route with an empty id, two routes of connection 2 from pin
+    // to pin, and a route of connection 5 on a stretch that reaches neither of its pins: its record
+    // cannot use it, and its row is without route.
     harness->object(qxapi::qx3d_Contour3D, L"Контур");
     harness->route(L"Трасса пустая", {r1}, L"");
-    harness->route(L"Трасса 2", {r2}, L"2");
-    harness->route(L"Трасса 2 again", {r2}, L"2");
-    storeRecords({record("A1*X1:1", "A2*X2:1", "").toStdWString(), record("A1*X1:2", "A2*X2:2", "2").toStdWString(),
-                  record("A1*X1:1", "A2*X2:2", "0").toStdWString(), record("A1*X1:2", "A2*X2:1", "zz").toStdWString()});
+    // The routes of connection 2 carry a bundle diameter, as formed routes do: one without is no route.
+    for (const wchar_t* name : {L"Трасса 2", L"Трасса 2 again"})
+        qxhost::PartBuilder::rows(*harness->route(name, {r1, r2, r3}, L"2"), {{L"diam", L"2.5", {}}});
+    harness->route(L"Трасса 5", {r2}, L"5");
+    storeRecords({record("A1*X1:1", "A2*X2:1", "").toStdWString(), record("A1*X1:1", "A2*X2:1", "2").toStdWString(),
+                  record("A1*X1:1", "A2*X2:2", "0").toStdWString(), record("A1*X1:2", "A2*X2:1", "zz").toStdWString(),
+                  record("A1*X1:1", "A2*X2:1", "5").toStdWString()});
     buildCord.CreatePanel();
     EXPECT_EQ(grid()->GetCellText(1, 0), L"#");
     EXPECT_EQ(grid()->GetCellText(2, 0), L"");
     EXPECT_EQ(grid()->GetCellText(3, 0), L"#");
     EXPECT_EQ(grid()->GetCellText(4, 0), L"#");
-    EXPECT_EQ(buildCord.ListedRows().ids, (std::vector<int>{0, 2, 0, 0}));
+    EXPECT_EQ(grid()->GetCellText(5, 0), L"#");
+    EXPECT_EQ(buildCord.ListedRows().ids, (std::vector<int>{0, 2, 0, 0, 5}));
 }
 
 TEST_F(HarnessPanelGrid, GarbledRecordsFillTheGridWithoutFaults)

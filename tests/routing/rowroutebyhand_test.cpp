@@ -50,9 +50,12 @@ TEST_F(RowRouteByHand, ACancelledDrawingLeavesTheRowWithoutItsRoute)
 {
     const Ref<ModelObj> first = harness->route(L"Трасса_1", {r1, r2, r3}, L"1");
     const Ref<ModelObj> second = harness->route(L"Трасса_1 снова", {r1, r2}, L"1");
-    const Ref<ModelObj> other = harness->route(L"Трасса_2", {r2, r3}, L"2");
+    const Ref<ModelObj> other = harness->route(L"Трасса_2", {r1, r2, r3}, L"2");
     const Ref<ModelObj> users = harness->object(qxapi::qx3d_Contour3D, L"Контур пользователя");
-    openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:2", "A2*X2:2", "2")});
+    // Routes from pin to pin carry a bundle diameter, as formed routes do: one without is no route.
+    for (const Ref<ModelObj>& route : {first, other})
+        PartBuilder::rows(*route, {{L"diam", L"2.5", {}}});
+    openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:1", "A2*X2:1", "2")});
     ASSERT_EQ(mark(1), L"");
     mo(r2)->SetHidden(true);
     const int refreshes = top->document().refreshes;
@@ -75,6 +78,20 @@ TEST_F(RowRouteByHand, ACancelledDrawingLeavesTheRowWithoutItsRoute)
     EXPECT_EQ(world().liveHandlers(L"VivevCProcessBuildRoute"), 0);
     EXPECT_TRUE(buildCord.IsOpen());
     expectBalancedLog();
+}
+
+// A drawing the host does not build keeps the route the row had, which counts only where its record
+// can use it: a route that reaches neither pin leaves the row without route.
+TEST_F(RowRouteByHand, AnEarlierRouteKeptByAFailedDrawingCountsOnlyWhereItsRecordCanUseIt)
+{
+    const Ref<ModelObj> stretch = harness->route(L"Трасса_1", {r2}, L"1");
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2.5"))});
+    ASSERT_EQ(mark(1), L"#");
+    world().writes().refuseEvery(Write::UpdateContour);
+    drawRow(true);
+    world().writes().disarm();
+    EXPECT_TRUE(inPart(*harness, mo(stretch)));
+    EXPECT_EQ(mark(1), L"#");
 }
 
 // A record whose stored numbers cannot be used gets no route drawn: nothing starts, and it is named.

@@ -77,7 +77,7 @@ TEST_F(VertexTransfer, IdenticalVerticesMapIndexToIndex)
     oldSpline->SetTransitionType(1, qxSTTConstraint);
     const ISpline3DPtr newSpline = splineIn(*w1, L"new", points);
 
-    SetParamsVertexes(newSpline, oldSpline);
+    EXPECT_TRUE(SetParamsVertexes(newSpline, oldSpline));
 
     EXPECT_TRUE(SameObject(newSpline->GetVertexParam(0)->GetAssociatedObject(), anchor));
     EXPECT_EQ(newSpline->GetTransitionType(0), qxSTTFree);
@@ -104,7 +104,7 @@ TEST_F(VertexTransfer, ANewVertexIsNeverBoundToAWholeCurve)
     const ISpline3DPtr newSpline = splineIn(*w1, L"new", {{5, 0, 0}, {0, 0, 0}});
     bind(newSpline, 1, anchor);
 
-    SetParamsVertexes(newSpline, oldSpline);
+    EXPECT_TRUE(SetParamsVertexes(newSpline, oldSpline));
 
     // Neither new vertex is bound to the curve: the first stays free where it was, the second keeps
     // its own point.
@@ -130,7 +130,7 @@ TEST_F(VertexTransfer, CoincidenceIsStrictlyBelowTheTolerance)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at[0] + 10 * c.at[2]);
         const ISpline3DPtr newSpline = splineIn(*w1, L"new", {c.at, {50, 0, 0}});
-        SetParamsVertexes(newSpline, oldSpline);
+        EXPECT_TRUE(SetParamsVertexes(newSpline, oldSpline));
         EXPECT_EQ(newSpline->GetTransitionType(0), c.coincides ? qxSTTConstraint : qxSTTFree);
     }
 }
@@ -143,7 +143,7 @@ TEST_F(VertexTransfer, WithoutConstraintOnlyTheTransitionAndTheBindingChange)
     constrain(newSpline, 1, guide, true);
     newSpline->SetTransitionType(1, qxSTTFree);
 
-    SetParamsVertexes(newSpline, oldSpline);
+    EXPECT_TRUE(SetParamsVertexes(newSpline, oldSpline));
 
     EXPECT_EQ(newSpline->GetTransitionType(1), qxSTTConstraint);
     EXPECT_TRUE(SameObject(newSpline->GetConstraintObject(1), guide));
@@ -161,7 +161,7 @@ TEST_F(VertexTransfer, AFreeOldVertexBindsTheNewOneToNothing)
     bind(newSpline, 0, anchor);
     bind(newSpline, 1, other);
 
-    SetParamsVertexes(newSpline, oldSpline);
+    EXPECT_TRUE(SetParamsVertexes(newSpline, oldSpline));
 
     // The transition passes; the new vertices keep the objects they follow.
     EXPECT_EQ(newSpline->GetTransitionType(0), qxSTTConstraint);
@@ -178,7 +178,7 @@ TEST_F(VertexTransfer, TwoOldVerticesNearOneNewVertexApplyInOrder)
     bind(oldSpline, 1, close);
     const ISpline3DPtr newSpline = splineIn(*w1, L"new", {{0.02, 0, 0}, {30, 0, 0}});
 
-    SetParamsVertexes(newSpline, oldSpline);
+    EXPECT_TRUE(SetParamsVertexes(newSpline, oldSpline));
 
     // The later old vertex stands: its binding and its free transition.
     EXPECT_TRUE(SameObject(newSpline->GetVertexParam(0)->GetAssociatedObject(), close));
@@ -194,8 +194,8 @@ TEST_F(VertexTransfer, PartsPlacedDifferentlyCompareInTheNewPart)
     const ISpline3DPtr moved = splineIn(*w2, L"moved", {{100, -50, -5}, {0, 0, 0}});
     const ISpline3DPtr sameLocal = splineIn(*w2, L"local", {{0, 0, 0}, {10, 0, 0}});
 
-    SetParamsVertexes(moved, oldSpline);
-    SetParamsVertexes(sameLocal, oldSpline);
+    EXPECT_TRUE(SetParamsVertexes(moved, oldSpline));
+    EXPECT_TRUE(SetParamsVertexes(sameLocal, oldSpline));
 
     EXPECT_EQ(moved->GetTransitionType(0), qxSTTConstraint);
     EXPECT_EQ(moved->GetTransitionType(1), qxSTTFree);
@@ -210,7 +210,7 @@ TEST_F(VertexTransfer, AssociatedVerticesGoToTheNearestVertexOfTheHalves)
     const ISpline3DPtr half2 = splineIn(*w1, L"half2", {{11, 1, 0}, {21, 1, 0}});
 
     // Without bindings nothing moves.
-    InsertAssociatedVertex(plain, half1, half2);
+    EXPECT_TRUE(InsertAssociatedVertex(plain, half1, half2));
     EXPECT_EQ(pointOf(half1, 1), (std::array<double, 4>{9, 1, 0, 0}));
     EXPECT_EQ(pointOf(half2, 0), (std::array<double, 4>{11, 1, 0, 0}));
 
@@ -220,7 +220,7 @@ TEST_F(VertexTransfer, AssociatedVerticesGoToTheNearestVertexOfTheHalves)
     middle->SetPoint(10, 0, 0, 2.5);
     middle->SetAssociatedObject(other);
     middle->Commit();
-    InsertAssociatedVertex(bound, half1, half2);
+    EXPECT_TRUE(InsertAssociatedVertex(bound, half1, half2));
 
     EXPECT_EQ(pointOf(half1, 1), (std::array<double, 4>{10, 0, 0, 2.5}));
     EXPECT_TRUE(SameObject(half1->GetVertexParam(1)->GetAssociatedObject(), other));

@@ -362,6 +362,9 @@ TEST_F(MainAppConfigTest, NumbersAreTypedWithAPointWithinLimitsButFileValuesStay
     edit("lineEdit_Sagging")->clear();
     QTest::keyClicks(edit("lineEdit_Sagging"), "20000");
     EXPECT_FALSE(edit("lineEdit_Sagging")->hasAcceptableInput());
+    // Beyond the most a sagging allowance may be.
+    EXPECT_EQ(okWarning(), "Припуск на провисание должен быть не больше 100 %!");
+    edit("lineEdit_Sagging")->setText("20");
     press("pushButton_Accept");
     EXPECT_TRUE(readBytes(ini()).contains("kd=\"5000\" kr=\"2.1234567\""));
 }
@@ -426,29 +429,46 @@ TEST_F(MainAppConfigTest, AllowancesThatAreNoNumberFromZeroOnAreTakenAsTheDefaul
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(readBytes(ini()).contains("dopmData=\"0\""));
 
-    const QByteArray bad =
-        QByteArray(fixtureIni).replace("pData=\"6\"", "pData=\"nan\"").replace("dopmData=\"0.2\"", "dopmData=\"inf\"");
-    writeBytes(ini(), bad);
-    const QStringList config = GetConfigFromFile(ini());
-    EXPECT_EQ(config.value(cfgDopmData), "0.1");
-    EXPECT_EQ(config.value(cfgPData), "5");
-    EXPECT_EQ(config.value(cfgDiamBodyControl), "2.0");
-    {
-        ModalScript script(world());
-        script.answerMessage().answerMessage();
-        openDialog();
-        ASSERT_EQ(script.messages().size(), 2u);
-        EXPECT_EQ(script.messages()[0].text, "В файле настроек недопустимое значение «nan» (Добавить припуск на провисание и "
-                                             "смещение, %): взято значение по умолчанию 5");
-        EXPECT_EQ(script.messages()[1].text, "В файле настроек недопустимое значение «inf» (Добавить припуск на монтаж "
-                                             "провода, м): взято значение по умолчанию 0.1");
-    }
+    ASSERT_NO_FATAL_FAILURE(allowancesTakenAsDefaults("nan", "inf"));
+    EXPECT_EQ(GetConfigFromFile(ini()).value(cfgDiamBodyControl), "2.0");
     EXPECT_EQ(edit("lineEdit_Sagging")->text(), "5");
     EXPECT_EQ(edit("lineEdit_Wire")->text(), "0.1");
     press("pushButton_Accept");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(readBytes(ini()).contains("pData=\"5\""));
     EXPECT_TRUE(readBytes(ini()).contains("dopmData=\"0.1\""));
+}
+
+// A mounting allowance beyond 1 m a side or a sagging one beyond 100 % gives wires of thousands of
+// metres: typed they are refused, the first allowed value is taken; in the file they are taken as the
+// defaults, named.
+TEST_F(MainAppConfigTest, AllowancesBeyondTheirMostAreTakenAsTheDefaultsOrRefused)
+{
+    openDialog(fixtureIni);
+    const struct {
+        const char* edit;
+        const char* typed;
+        const char* refusal;
+        const char* most;
+    } refused[] = {{"lineEdit_Wire", "1.001", "Припуск на монтаж провода должен быть не больше 1 м!", "1"},
+                   {"lineEdit_Wire", "1e38", "Припуск на монтаж провода должен быть не больше 1 м!", "1"},
+                   {"lineEdit_Sagging", "100.5", "Припуск на провисание должен быть не больше 100 %!", "100"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
+        const QString was = edit(c.edit)->text();
+        edit(c.edit)->setText(c.typed);
+        EXPECT_EQ(okWarning(), c.refusal);
+        EXPECT_EQ(readBytes(ini()), fixtureIni);
+        edit(c.edit)->setText(c.most);
+        press("pushButton_Accept");
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_TRUE(readBytes(ini()).contains(QByteArray(c.edit == QByteArray("lineEdit_Wire") ? "dopmData" : "pData") + "=\"" + c.most + "\""));
+        writeBytes(ini(), fixtureIni);
+        openDialog();
+        EXPECT_EQ(edit(c.edit)->text(), was);
+    }
+
+    allowancesTakenAsDefaults("2e9", "1e38");
 }
 
 // A password file that is there but cannot be read (larger than any password, or of bytes that

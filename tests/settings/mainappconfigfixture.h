@@ -4,6 +4,8 @@
 
 #include "settings/MainAppConfig.h"
 
+#include "frame/funcAppConfig.h"
+
 #include "support/modalscript.h"
 #include "settingsfixture.h"
 
@@ -89,6 +91,24 @@ protected:
             return {};
         EXPECT_EQ(script.messages()[0].title, "Внимание!");
         return script.messages()[0].text;
+    }
+
+    // The settings file with the sagging and mounting allowances given, which are none the dialog
+    // takes: the configuration list and the dialog opened on it take the defaults, and the dialog
+    // names both values.
+    void allowancesTakenAsDefaults(const QByteArray& pData, const QByteArray& dopmData)
+    {
+        writeBytes(ini(), QByteArray(fixtureIni).replace("pData=\"6\"", "pData=\"" + pData + "\"").replace("dopmData=\"0.2\"", "dopmData=\"" + dopmData + "\""));
+        const QStringList config = GetConfigFromFile(ini());
+        EXPECT_EQ(config.value(cfgDopmData), "0.1");
+        EXPECT_EQ(config.value(cfgPData), "5");
+        ModalScript script(world());
+        script.answerMessage().answerMessage();
+        openDialog();
+        ASSERT_EQ(script.messages().size(), 2u);
+        const QString named = QStringLiteral("В файле настроек недопустимое значение «%1» (%2): взято значение по умолчанию %3");
+        EXPECT_EQ(script.messages()[0].text, named.arg(QString::fromUtf8(pData), QStringLiteral("Добавить припуск на провисание и смещение, %"), QStringLiteral("5")));
+        EXPECT_EQ(script.messages()[1].text, named.arg(QString::fromUtf8(dopmData), QStringLiteral("Добавить припуск на монтаж провода, м"), QStringLiteral("0.1")));
     }
 
     std::unique_ptr<MainAppConfig> dialog;

@@ -1,6 +1,6 @@
 // The settings folder may be shared between users: "ОК" writes all or nothing, the password file is
-// never followed through a link, and a FIFO, an oversized file or a deeply nested settings file is
-// refused at once as unreadable.
+// never followed through a link, what a killed replace leaves beside a file goes at its next one, and
+// a FIFO, an oversized file or a deeply nested settings file is refused at once as unreadable.
 #include "settings/DlgCablesAndWires.h"
 #include "settings/DlgStructCableMaterials.h"
 #include "settings/DlgTableColor.h"
@@ -8,6 +8,7 @@
 
 #include "frame/CopyWorkingFiles.h"
 #include "frame/ReferenceTableFiles.h"
+#include "frame/SafeFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/funcReadColoursFile.h"
 #include "host/files.h"
@@ -16,11 +17,21 @@
 #include "support/readonlyfolder.h"
 
 #include <QMap>
+#include <QRandomGenerator>
 
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +56,39 @@ unsigned modeOf(const QString& path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777u) : 0u;
+}
+
+// A child process replacing path with content, killed by the kernel when it first makes one of the
+// calls: each call begins a moment of the replace. False when it was not killed so.
+bool ReplaceKilledAt(const QString& path, const QByteArray& content, std::initializer_list<long> calls)
+{
+    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+                                    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+                                    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+                                    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const long call : calls) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    // The temporary's name comes from a source the child must not open anew.
+    (void)QRandomGenerator::global()->generate64();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(2);
+        (void)SaveWholeFile(path, content);
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS;
+}
+
+QStringList StraysOf(const QString& path)
+{
+    const QFileInfo file(path);
+    return QDir(file.path()).entryList({file.fileName() + ".~*"}, QDir::Files | QDir::System | QDir::Hidden);
 }
 
 TEST_F(SettingsSafetyTest, OkWhereThePasswordFileCannotBeMadeWritesNothing)
@@ -289,6 +333,46 @@ TEST_F(SettingsSafetyTest, AFifoAsRedirectOrColoursFileIsPassedOver)
     EXPECT_EQ(folderRead, defaultDir());
     makeFifo(file("vuror3U_colours.loa"));
     EXPECT_TRUE(readRowsColoursFile(file("vuror3U_colours.loa")).isEmpty());
+}
+
+// The host killed at each moment of the settings file's replace, before the new file takes its
+// name: the file stays as it was and the new one beside it. The next session's "ОК" replaces the file
+// and removes every such stray, the password file's too, which holds the password typed then.
+TEST_F(SettingsSafetyTest, KillsAtEachMomentOfTheReplaceLeaveStraysTheNextSessionsOkRemoves)
+{
+    redirectTo(folder());
+    writeBytes(ini(), fixtureIni);
+    const std::initializer_list<long> moments[] = {{SYS_write}, {SYS_fchown}, {SYS_fchmod},
+                                                   {SYS_fsync}, {SYS_close},  {SYS_rename, SYS_renameat, SYS_renameat2}};
+    for (const auto& calls : moments)
+        ASSERT_TRUE(ReplaceKilledAt(ini(), withAttribute(fixtureIni, "new=\"1\""), calls)) << *calls.begin();
+    EXPECT_EQ(StraysOf(ini()).size(), 6);
+    EXPECT_EQ(readBytes(ini()), fixtureIni);
+    writeBytes(secret() + ".~0123456789", "typed");
+
+    // As the library's load marks it.
+    StartFileSession();
+    openDialog();
+    edit("lineEdit_D")->setText("2.5");
+    edit("lineEdit_Password")->setText("p1");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(readBytes(ini()).contains("kd=\"2.5\""));
+    EXPECT_EQ(StraysOf(ini()), QStringList());
+    EXPECT_EQ(StraysOf(secret()), QStringList());
+}
+
+TEST_F(PasswordFileTest, ClearingThePasswordRemovesTheFileAndWhatAKilledReplaceLeftOfIt)
+{
+    writeBytes(secret(), "p1");
+    writeBytes(secret() + ".~0123456789", "p1");
+    StartFileSession();
+    openDialog(fixtureIni);
+    edit("lineEdit_Password")->clear();
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(secret()));
+    EXPECT_EQ(StraysOf(secret()), QStringList());
 }
 
 TEST_F(PasswordFileTest, ALinkInItsPlaceIsNeitherReadNorWrittenThrough)

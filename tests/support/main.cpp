@@ -1,10 +1,10 @@
+#include "host/world.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
-
-#include <cstring>
 
 namespace {
 
@@ -14,14 +14,10 @@ QtMessageHandler qtDefault = nullptr;
 
 void failJournalFaults(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type == QtCriticalMsg && context.category && std::strcmp(context.category, "vivev.journal") == 0) {
+    if (qxhost::isJournalFault(type, context))
         ADD_FAILURE() << "journal end check: " << text.toStdString();
-        return;
-    }
-    if (qtDefault)
-        qtDefault(type, context, text);
     else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        qxhost::passQtMessage(qtDefault, type, context, text);
 }
 
 } // namespace

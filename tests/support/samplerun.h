@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/panel.h"
+#include "support/documentcheck.h"
 #include "host/runner/session.h"
 #include "host/runner/storedstate.h"
 #include "host/world.h"
@@ -47,17 +48,26 @@ inline SessionRun runSession(const qxhost::SessionOptions& options)
 
 inline QString samples(const QString& name) { return QStringLiteral(VIVEV_SOURCE_DIR "/samples/") + name; }
 
-// What a session stored before its first step and after each step, with each step's writes and
-// whether a window of the library (a dialog, a panel) stayed open after it.
+// What a session stored before its first step and after each step, with each step's writes,
+// whether a window of the library (a dialog, a panel) stayed open after it, and what the document
+// check read then and found disagreeing.
 struct RecordedStep {
     QString action;
     std::array<std::uint64_t, qxhost::writeKinds> writes{};
     bool windowOpen = false;
     qxhost::StoredState after;
+    documentcheck::Read documents;
+    QStringList disagreements;
 };
 struct RecordedRun {
     qxhost::StoredState start;
+    documentcheck::Read startDocuments;
     std::vector<RecordedStep> steps;
+    // The documents as read before step n (counted from 1).
+    const documentcheck::Read& documentsBefore(int step) const
+    {
+        return step <= 1 ? startDocuments : steps[static_cast<std::size_t>(step - 2)].documents;
+    }
 };
 
 // A dialog or window of the library shown, or a panel the user can act on.
@@ -76,8 +86,10 @@ inline void recordSteps(qxhost::SessionOptions& options, RecordedRun& run)
     auto counts = std::make_shared<std::array<std::uint64_t, qxhost::writeKinds>>();
     const QString outDir = options.outDir;
     options.stepHooks.before = [&run, counts, outDir](int step, const QString&, qxhost::World& world) {
-        if (step == 1)
+        if (step == 1) {
             run.start = qxhost::storedState(world, outDir);
+            run.startDocuments = documentcheck::readDocuments(world);
+        }
         for (int k = 0; k < qxhost::writeKinds; ++k)
             (*counts)[static_cast<std::size_t>(k)] = world.writes().count(static_cast<qxhost::Write>(k));
     };
@@ -88,6 +100,8 @@ inline void recordSteps(qxhost::SessionOptions& options, RecordedRun& run)
             s.writes[static_cast<std::size_t>(k)] = world.writes().count(static_cast<qxhost::Write>(k)) - (*counts)[static_cast<std::size_t>(k)];
         s.windowOpen = libraryWindowOpen(world);
         s.after = qxhost::storedState(world, outDir);
+        s.documents = documentcheck::readDocuments(world);
+        s.disagreements = documentcheck::checkDocuments(run.documentsBefore(int(run.steps.size())), s.documents);
         return true;
     };
 }
@@ -151,14 +165,18 @@ inline const SampleScenarioRun& sampleScenario()
     return shared;
 }
 
-// The sample scenario with its steps changed by edit, written into dir as "scenario.json" with the
-// settings and catalogue folders of the samples; the path of the file.
-inline QString editedSampleScenario(const QString& dir, const std::function<void(QJsonArray&)>& edit)
+// A scenario of the samples (the sample scenario unless named) with its steps changed by edit,
+// written into dir as "scenario.json" with the settings, catalogue and files folders of the samples;
+// the path of the file.
+inline QString editedSampleScenario(const QString& dir, const std::function<void(QJsonArray&)>& edit,
+                                    const QString& scenario = QStringLiteral("scenario.json"))
 {
-    QFile file(samples("scenario.json"));
+    QFile file(samples(scenario));
     file.open(QIODevice::ReadOnly);
     QJsonObject script = QJsonDocument::fromJson(file.readAll()).object();
     script["settings"] = samples("settings");
+    if (script.contains("files"))
+        script["files"] = samples(script["files"].toString());
     QJsonObject catalogue = script["catalogue"].toObject();
     catalogue["folder"] = samples("catalogue");
     script["catalogue"] = catalogue;
