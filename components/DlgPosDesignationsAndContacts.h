@@ -60,8 +60,9 @@ public:
     // The context menu of the row at pos (viewport coordinates), not yet shown; null when none.
     QMenu* buildTreeContextMenu(const QPoint& pos);
     // Copies a row's extras (Key=value, where a host property has that name) and, for a catalogue
-    // model, its reference ("ID PartLib") onto the part.
-    static Written SetPropertiesPart(qxapi::IPartPtr part, QString stringParam);
+    // model, its reference ("ID PartLib") onto the part; wrote tells whether a value its file did not
+    // hold was written.
+    static Written SetPropertiesPart(qxapi::IPartPtr part, QString stringParam, bool* wrote = nullptr);
     // The menu "Импорт": source 0 an exchange file, 1 also the project of the other library. The
     // dialog is hidden while the import set by the library's top layer does the work.
     void ImportDatasFromXML(int source);

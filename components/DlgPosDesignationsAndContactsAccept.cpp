@@ -12,7 +12,6 @@
 #include "components/MarkingRows.h"
 #include "frame/partsearch.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/MaterialTables.h"
 #include "frame/pickedobjects.h"
 #include "frame/Vivev.h"
 #include "frame/globals.h"
@@ -105,7 +104,7 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
     // Every part moves to its designation first, then the contacts follow all at once.
     for (const DesignationsPlan::Rename& rename : plan.renames)
         if (!RedesignatePartMarking(listParts[rename.entry].first, rename.from, rename.to, IQuorixDocument3DPtr()))
-            return refused(MaterialsNotSavedMessage(rename.from));
+            return refused(RedesignationNotSavedMessage(listParts[rename.entry].first, rename.from));
     if (!RenameContactStorages(active, plan.contactMoves))
         return refused(StoragesNotSavedMessage(active, StoredList::Contacts));
     for (const std::size_t n : plan.unmarked)
@@ -417,7 +416,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         // keeps its designation, and its rows theirs.
         if (!RedesignatePartMarking(listParts[n].first, refdesOld, item->text(2), IQuorixDocument3DPtr())) {
             if (refusal.isEmpty())
-                refusal = MaterialsNotSavedMessage(refdesOld);
+                refusal = RedesignationNotSavedMessage(listParts[n].first, refdesOld);
             continue;
         }
         moved.push_back({item, n, refdesOld});

@@ -17,8 +17,10 @@
 
 #include <QTreeWidget>
 
-Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, QString stringParam)
+Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, QString stringParam, bool* wrote)
 {
+    if (wrote)
+        *wrote = false;
     if (!part)
         return true;
     QList<QString> names;
@@ -31,7 +33,15 @@ Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, Q
         const qsizetype index = names.indexOf(name);
         if (index < 0 || !properties.at(index) || value.isEmpty() || !keeper)
             return;
-        whole &= WriteProperty(keeper, properties.at(index), value);
+        // A value the model's file held already changes nothing the command would name as kept.
+        qxapi::PropertyValue held;
+        bool fromSource = false;
+        const bool same = keeper->GetValue(properties.at(index), held, true, fromSource) &&
+                          QString::fromStdWString(std::move(held).GetString()) == value;
+        const Written written = WriteProperty(keeper, properties.at(index), value);
+        if (written && !same && wrote)
+            *wrote = true;
+        whole &= written;
     };
     const QStringList fields = SplitElementRow(stringParam);
     for (const auto& [key, value] : SplitElementExtras(ElementRowField(fields, ElementExtras)))
@@ -58,6 +68,8 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     Journal journal;
     // The own files of the parts the host keeps: they hold what was written of them.
     QStringList kept;
+    // The files of the models placed whole, with the designations whose properties they took.
+    QList<std::pair<QString, QString>> placedModels;
     const auto drop = [&whole, &kept](const qxapi::IPartPtr& part) {
         // Named at the end when the host keeps it.
         const qxapi::IQuorixDocument3DPtr active = ActiveDocument3D();
@@ -75,11 +87,20 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         const auto previous = listParts[static_cast<std::size_t>(index)];
         bool refused = false;
         QString keptFile;
+        // Each row in a journal of its own: the properties written into the model's file go back
+        // with a part that goes again.
+        Journal placing;
+        const auto dropPlaced = [&](const qxapi::IPartPtr& part) {
+            placing.undo();
+            drop(part);
+            placing.handBack();
+        };
         const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptFile);
         if (!keptFile.isEmpty())
             kept.append(keptFile);
         if (!part) {
             whole = whole && !refused;
+            placing.commit();
             continue;
         }
         // The row by its designation: the tree's index follows the designation order, not the
@@ -87,20 +108,23 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
         const QString row = at >= 0 ? tableElements.at(at) : QString();
         // The new part is whole, its properties with it, before the present block lets go.
-        if (!SetPropertiesPart(part, row)) {
-            drop(part);
+        bool described = false;
+        if (!SetPropertiesPart(part, row, &described)) {
+            dropPlaced(part);
             continue;
         }
         // The present block's marking goes, in a journal of its own; one the host does not let go
         // stays with its block, and the new part with it goes again. Its leaders go last.
         Journal marking;
         if (previous.first && !RemoveBlockAsElectricalComponent(previous.first, previous.second, false)) {
-            marking.undo();
-            drop(part);
             marking.handBack();
+            dropPlaced(part);
             continue;
         }
         marking.commit();
+        placing.commit();
+        if (described)
+            placedModels.append({ModelDocumentName(qxapi::IQuorixDocumentPtr(ActiveDocument3D()), part), refdes});
         if (previous.first)
             (void)DeletePosLeader(previous.second);
         item->setText(3, translateTextToQString(L"Да"));
@@ -120,6 +144,10 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     setEnabled(true);
     setWindowFlags(flags);
     show();
+    // Where a row was not placed, the models placed beside it keep the properties they took.
+    if (!whole)
+        for (const auto& [file, refdes] : std::as_const(placedModels))
+            Journal::noteKept(file, translateTextToQString(L"свойства модели %1").arg(refdes));
     journal.commit();
     if (!whole || journal.refused()) {
         QStringList told;

@@ -184,9 +184,17 @@ std::vector<IQuorixAPIObjectPtr> markedObjects(const IPartPtr& part, const QStri
 
 Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const QString& designation)
 {
+    // The new marking laid before the old goes; then the tables the removal takes beside it.
     Journal journal;
-    if ((!designationOld.isEmpty() && !RemoveBlockAsElectricalComponent(part, designationOld, false)) ||
-        !DesignBlockAsElectricalComponent(part, designation, {})) {
+    RowsLaidAnew laying;
+    std::vector<IQuorixAPIObjectPtr> marked;
+    if (!designationOld.isEmpty())
+        LayBlockMarkingAnew(part, designationOld, laying, &marked);
+    Written whole = DesignBlockAsElectricalComponent(part, designation, {}) && laying.finish();
+    for (const IQuorixAPIObjectPtr& object : marked)
+        for (int index = GetCountAttributes(object) - 1; whole && index >= 1; --index)
+            whole = DeleteAttribute(object, index);
+    if (!whole || !DropEmptiedMarkings(marked)) {
         journal.handBack();
         return false;
     }
@@ -197,19 +205,14 @@ Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const Q
     return true;
 }
 
-Written ClearBlockMarking(IPartPtr part, QString refdes, std::vector<IQuorixAPIObjectPtr>* emptied)
+void LayBlockMarkingAnew(IPartPtr part, QString refdes, RowsLaidAnew& laying, std::vector<IQuorixAPIObjectPtr>* marked)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!part || !doc)
-        return true;
-    for (const IQuorixAPIObjectPtr& object : markedObjects(part, refdes)) {
-        if (GetCountAttributesForDocument(doc, object) == 0)
-            continue;
-        if (!ReplaceAttributeRowsForDocument(doc, object, markingTable, {}))
-            return false;
-        emptied->push_back(object);
-    }
-    return true;
+        return;
+    for (const IQuorixAPIObjectPtr& object : markedObjects(part, refdes))
+        if (laying.add(doc, object, markingTable))
+            marked->push_back(object);
 }
 
 Written DropEmptiedMarkings(const std::vector<IQuorixAPIObjectPtr>& emptied)

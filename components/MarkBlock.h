@@ -33,17 +33,19 @@ Written DesignBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes,
 Written RemoveBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes, bool withLeaders = true);
 
 // Moves the marking of part (a block of the active assembly) from designationOld (empty: it carries
-// none) to designation: the old marking taken off as RemoveBlockAsElectricalComponent takes it, then
-// written as DesignBlockAsElectricalComponent writes it, and last the old designation's leaders
+// none) to designation: written as DesignBlockAsElectricalComponent writes it, laid before the old
+// marking goes as RemoveBlockAsElectricalComponent takes it, and last the old designation's leaders
 // deleted. False when the host refused a write: the part and its connectors then get back the tables
 // they had, and the old designation's leaders stay. Leaders the host keeps are noted in the open
 // journal.
 Written RemarkBlock(const qxapi::IPartPtr& part, const QString& designationOld, const QString& designation);
 
-// The marking rows that RemoveBlockAsElectricalComponent takes (without the leaders), taken from
-// table 0 alone: every other table (a harness's or connector's materials) stays where it is. The
-// objects whose table 0 it emptied are added to *emptied. False when the host refused a write.
-Written ClearBlockMarking(qxapi::IPartPtr part, QString refdes, std::vector<qxapi::IQuorixAPIObjectPtr>* emptied);
-// Of those objects, the marking tables still empty with no table after them are deleted: the removal
-// of a marking leaves an object without tables. False when the host refused a deletion.
+// The marking rows that RemoveBlockAsElectricalComponent takes (without the leaders), from table 0
+// alone, laid anew in laying: the marking written next stands after them, and they go at its
+// finish; every other table (a harness's or connector's materials) stays where it is. The objects
+// whose table 0 is laid anew are added to *marked.
+void LayBlockMarkingAnew(qxapi::IPartPtr part, QString refdes, RowsLaidAnew& laying, std::vector<qxapi::IQuorixAPIObjectPtr>* marked);
+// Of those objects, once the laying finished, the marking tables left empty with no table after them
+// are deleted: the removal of a marking leaves an object without tables. False when the host refused
+// a deletion.
 Written DropEmptiedMarkings(const std::vector<qxapi::IQuorixAPIObjectPtr>& emptied);

@@ -3,7 +3,9 @@
 #include "components/MarkBlock.h"
 #include "components/MarkingRows.h"
 #include "components/PosLeaders.h"
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
+#include "frame/MaterialTables.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
 
@@ -23,13 +25,14 @@ Written RedesignatePartMarking(const IPartPtr& part, const QString& refdesOld, c
     const bool hasName = !cordName.isEmpty() && ReadRowAttribute(object, 0, QString(keyName), &harnessName);
     const bool hasNumber = !cordName.isEmpty() && ReadRowAttribute(object, 0, QString(keyNumber), &harnessNumber);
 
-    // Only the marking rows are taken and written anew: the material tables after them never leave
-    // the part or its connectors, so a write the host refuses loses none of them, and the journal
-    // puts the marking rows back.
+    // Only the marking rows are written anew, laid whole after the old ones before those go: the
+    // material tables after them never leave the part or its connectors, and a host that stops
+    // taking writes leaves the old marking, which the journal then keeps.
     Journal journal;
-    std::vector<IQuorixAPIObjectPtr> emptied;
-    Written whole = ClearBlockMarking(part, refdesOld, &emptied);
-    whole = whole && DesignBlockAsElectricalComponent(part, refdesNew, document);
+    RowsLaidAnew laying;
+    std::vector<IQuorixAPIObjectPtr> marked;
+    LayBlockMarkingAnew(part, refdesOld, laying, &marked);
+    Written whole = DesignBlockAsElectricalComponent(part, refdesNew, document);
     if (whole && !cordName.isEmpty()) {
         whole = AddRowAttribute(object, 0, QString(keyCordName), refdesNew, descCordRefdes) &&
                 AddRowAttribute(object, 0, QString(keyRefdes), refdesNew, descCordRefdes) &&
@@ -37,12 +40,20 @@ Written RedesignatePartMarking(const IPartPtr& part, const QString& refdesOld, c
                 (!hasNumber || AddRowAttribute(object, 0, QString(keyNumber), harnessNumber, descCordNumber));
     }
     // A marking table left empty where the host refuses its deletion would still read as a marking.
-    if (!whole || !DropEmptiedMarkings(emptied)) {
+    if (!whole || !laying.finish() || !DropEmptiedMarkings(marked)) {
         journal.handBack();
         return false;
     }
     journal.commit();
     return true;
+}
+
+QString RedesignationNotSavedMessage(const IPartPtr& part, const QString& designation)
+{
+    QString cordName;
+    if (part && ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, QString(keyCordName), &cordName) && !cordName.isEmpty())
+        return MaterialsNotSavedMessage(designation);
+    return translateTextToQString(L"Не удалось изменить БЦО блока %1.").arg(designation);
 }
 
 Written RedesignatePart(const IPartPtr& part, const QString& refdesOld, const QString& refdesNew,

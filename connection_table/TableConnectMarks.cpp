@@ -211,11 +211,18 @@ void TableConnectDlg::on_pushButton_Connect_Color_clicked()
         const IPartPtr part = cords.empty() || cords.front().second.isEmpty() ? IPartPtr() : cords.front().first;
         if (!part)
             continue;
-        // A harness the host does not open keeps its routes' colours; the records hold the new one.
+        // Only a harness with routes of these connections is opened: one without has nothing to
+        // colour. A harness the host does not open keeps its routes' colours; the records hold the
+        // new one.
+        const QStringList ids = idsByHarness.value(harness);
+        const QHash<QString, std::vector<IModelObjectPtr>> routed = routeContours(part);
+        if (std::none_of(ids.begin(), ids.end(), [&routed](const QString& id) { return routed.contains(id); }))
+            continue;
         Written coloured = bool(part->BeginEdit(param));
         if (coloured) {
+            // Read again in the edit, where they are written.
             const QHash<QString, std::vector<IModelObjectPtr>> contours = routeContours(part);
-            for (const QString& id : idsByHarness.value(harness))
+            for (const QString& id : ids)
                 coloured &= colourContours(contours.value(id), code);
             part->EndEdit(true);
         }
@@ -352,6 +359,8 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
         return linesById.emplace_back(part, std::move(lines)).second;
     };
     IPartPtr inEdit;
+    // The harness the host would not open for its lines, named as the one in edit would be.
+    IPartPtr notOpened;
     // The lines this press draws stand in its journal: a press the host refuses a write of is put
     // back whole, and every connection keeps the line it had. The lines they replace in the part in
     // edit are deleted in one call before its edit ends: every deletion call may walk the whole
@@ -366,7 +375,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             (void)DeleteModelObjects(doc, replaced);
         replaced.clear();
         // The lines stand in the harness's own file.
-        const QString document = ModelDocumentName(IQuorixDocumentPtr(doc), inEdit);
+        const QString document = ModelDocumentName(IQuorixDocumentPtr(doc), inEdit ? inEdit : notOpened);
         if (inEdit)
             inEdit->EndEdit(true);
         inEdit = {};
@@ -404,6 +413,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
                 // Not opened, the harness would take no line; nothing is drawn yet.
                 if (!part->BeginEdit(param)) {
                     refused = true;
+                    notOpened = part;
                     break;
                 }
                 inEdit = part;

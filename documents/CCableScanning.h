@@ -59,8 +59,13 @@ public:
     // The build: the guarded copy of the harness file, the routes ordered and walked, the node lists
     // laid out and checked, the branches made, joined and fanned out, the connectors placed, and the
     // unfolding finished and saved. Returns the opened unfolding, or an empty handle when nothing was
-    // built (cancel, an unfolding already open, a refusal).
+    // built (cancel, an unfolding already open, a refusal), the refusal told in one message that
+    // names the harness's bill of materials, laid before, as kept.
     qxapi::IQuorixDocument3DPtr BuildScanCord(QString harnessFile);
+    // The build from the choice of its file on: the unfolding put in place and opened, or an empty
+    // handle (cancelled, or its refusal shown or gathered).
+    qxapi::IQuorixDocument3DPtr LayUnfolding(const QString& harnessFile, std::vector<RouteLayoutReading>& readings,
+                                             const QString& cord, QString* unplaced);
 
     // The routes of a harness part as the model holds them, in the host's order: each one's length,
     // its segments with their ends, its walk over the part's own route curves (the placeholder for a

@@ -350,23 +350,23 @@ QString ChooseUnfoldingFile(const QString& harnessFile, const IQuorixDocument3DP
     // one it names in the dialog's folder, or none.
     const QString nameScanCord = UnfoldingTargetFile(chosen, QFileInfo(defaultPath).path());
     if (nameScanCord.isEmpty()) {
-        ShowHarnessError(QStringLiteral("Недопустимое имя файла развертки: ") + QDir::toNativeSeparators(chosen));
+        ShowUnfoldingError(QStringLiteral("Недопустимое имя файла развертки: ") + QDir::toNativeSeparators(chosen));
         return {};
     }
     const QString assemblyFile = QString::fromStdWString(IQuorixDocumentPtr(assembly)->GetFilePath());
     if (const QString problem = UnfoldingTargetProblem(nameScanCord, harnessFile, assemblyFile, assembly->GetTopPart());
         !problem.isEmpty()) {
-        ShowHarnessError(problem);
+        ShowUnfoldingError(problem);
         return {};
     }
     // An unfolding open in the host is not built over: the user closes it first.
     if (OpenDocumentOfFile(nameScanCord)) {
-        ShowHarnessError(QStringLiteral("Развертка %1 открыта. Закройте её и постройте развертку заново.")
+        ShowUnfoldingError(QStringLiteral("Развертка %1 открыта. Закройте её и постройте развертку заново.")
                              .arg(QFileInfo(nameScanCord).fileName()));
         return {};
     }
     if (const QString problem = UnfoldingReplaceProblem(nameScanCord); !problem.isEmpty()) {
-        ShowHarnessError(problem);
+        ShowUnfoldingError(problem);
         return {};
     }
     return nameScanCord;
@@ -495,6 +495,36 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     LeftOutRows left;
     if (!PrepareHarnessForScan(harnessFile, &readings, &cord, &left))
         return {};
+    // The bill of materials laid above is the harness's now: a build that stops short of the
+    // unfolding tells why in one message, which names the bill as kept.
+    QString unplaced;
+    IQuorixDocument3DPtr placed;
+    QStringList told;
+    {
+        const NotSavedFiles gathered;
+        placed = LayUnfolding(harnessFile, readings, cord, &unplaced);
+        if (!gathered.files().isEmpty())
+            told << NotSavedMessage(gathered.files());
+        told << gathered.notStored();
+    }
+    if (!placed && !told.isEmpty())
+        told << BillKeptMessage(partCord);
+    if (!told.isEmpty())
+        ShowNotStored(told.join(u'\n'));
+    if (placed && !unplaced.isEmpty() && quorixApp)
+        quorixApp->MessageBox(translateTextToWString(unplaced.toStdWString()), captionMessage.toStdWString(), qxMessageWarning,
+                              qxButtonSetOk, 1);
+    // The rows whose wires the unfolding and its list leave out, named once.
+    if (placed)
+        ReportLeftOutRows({{cord, left}});
+    return placed;
+}
+
+IQuorixDocument3DPtr CCableScanning::LayUnfolding(const QString& harnessFile, std::vector<RouteLayoutReading>& readings,
+                                                 const QString& cord, QString* unplaced)
+{
+    const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+    const IDocumentsPtr docs = quorixApp->GetDocuments();
     const QString nameScanCord = ChooseUnfoldingFile(harnessFile, assembly);
     if (nameScanCord.isEmpty())
         return {};
@@ -503,13 +533,13 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     // out the new file goes.
     FileBuiltBeside fresh(nameScanCord);
     if (!fresh.copyFrom(harnessFile)) {
-        ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута в ") + QDir::toNativeSeparators(nameScanCord));
+        ShowUnfoldingError(QStringLiteral("Не удалось скопировать файл жгута в ") + QDir::toNativeSeparators(nameScanCord));
         return {};
     }
     const IQuorixDocumentPtr docScan = docs->Open(fresh.path().toStdWString(), true, false);
     if (!docScan) {
         assembly->Activate();
-        ShowHarnessError(QStringLiteral("Не удалось открыть копию жгута ") + QDir::toNativeSeparators(nameScanCord));
+        ShowUnfoldingError(QStringLiteral("Не удалось открыть копию жгута ") + QDir::toNativeSeparators(nameScanCord));
         return {};
     }
     // Every refusal from here on closes the copy unsaved and goes back to the assembly; a write the
@@ -518,7 +548,7 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     const auto giveUp = [&](const QString& message) {
         docScan->Close(qxCloseDiscard);
         assembly->Activate();
-        ShowHarnessError(message);
+        ShowUnfoldingError(message);
         return IQuorixDocument3DPtr();
     };
     docScan->Activate();
@@ -546,18 +576,10 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     UnfoldingLayout layout;
     if (const QString problem = OrderRoutesByLayout(contours, readings, cord, &layout); !problem.isEmpty())
         return giveUp(problem);
-    QString unplaced;
-    if (const QString problem = MakeUnfoldingParts(docScan, contours, layout, nameScanCord, notWritten, &unplaced);
+    if (const QString problem = MakeUnfoldingParts(docScan, contours, layout, nameScanCord, notWritten, unplaced);
         !problem.isEmpty())
         return giveUp(problem);
-    const IQuorixDocument3DPtr placed = PutUnfoldingInPlace(docScan, &fresh, nameScanCord, assembly);
-    if (placed && !unplaced.isEmpty() && quorixApp)
-        quorixApp->MessageBox(translateTextToWString(unplaced.toStdWString()), captionMessage.toStdWString(), qxMessageWarning,
-                              qxButtonSetOk, 1);
-    // The rows whose wires the unfolding and its list leave out, named once.
-    if (placed)
-        ReportLeftOutRows({{cord, left}});
-    return placed;
+    return PutUnfoldingInPlace(docScan, &fresh, nameScanCord, assembly);
 }
 
 bool CCableScanning::FinishScanCord(const IQuorixDocument3DPtr& docCord, const std::vector<IModelObjectPtr>& routeLines, bool* refused)

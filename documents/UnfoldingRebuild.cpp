@@ -864,9 +864,10 @@ QString UnfoldingUpdateProblem(const IQuorixDocument3DPtr& docCord, const QList<
     return problem;
 }
 
-// What of the update the host did not take, told.
+// What of the update the host did not take, told; the first message names what the update keeps
+// all the same, when given.
 void TellUpdateRefusals(const UnfoldingRebuildResult& result, const QString& unwritten, bool specificationRefused,
-                        const Journal& journal)
+                        const Journal& journal, const QString& kept)
 {
     QStringList texts;
     // A name, a route's diameter or a tube's mark the host did not take is what a later rebuild reads
@@ -887,7 +888,7 @@ void TellUpdateRefusals(const UnfoldingRebuildResult& result, const QString& unw
         texts << notWritten;
     // What the host kept of the objects and put-backs of the update goes with the first message.
     for (qsizetype k = 0; k < texts.size(); ++k)
-        ShowHarnessError(k == 0 ? journal.message(texts[k]) : texts[k]);
+        ShowHarnessError(k == 0 ? journal.message(texts[k]) + (kept.isEmpty() ? QString() : u'\n' + kept) : texts[k]);
 }
 
 } // namespace
@@ -934,6 +935,8 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     const LeftOutRows left = CreateLocalDetailsForMaterials(partCord, &answers, &refused, &harnessUnwritten);
     if (refused)
         return result;
+    // Laid whole, the bill is the harness's now: an update that stops short of it names it as kept.
+    const QString kept = harnessUnwritten.isEmpty() ? u'\n' + BillKeptMessage(partCord) : QString();
     // Every reader of the answers has asked: the table and the verdicts go before the unfolding is
     // opened.
     answers = RouteAnswers();
@@ -970,7 +973,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     if (!docScan) {
         if (active)
             active->Activate();
-        ShowHarnessError(QStringLiteral("Не удалось открыть файл развертки ") + QDir::toNativeSeparators(nameScanCord));
+        ShowHarnessError(QStringLiteral("Не удалось открыть файл развертки ") + QDir::toNativeSeparators(nameScanCord) + kept);
         return result;
     }
     const IQuorixDocument3DPtr docCord(docScan);
@@ -980,7 +983,8 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         if (active)
             active->Activate();
         ShowHarnessError(QStringLiteral("Файл %1 не является разверткой жгута %2")
-                             .arg(QFileInfo(nameScanCord).fileName(), QString::fromStdWString(partCord->GetName())));
+                             .arg(QFileInfo(nameScanCord).fileName(), QString::fromStdWString(partCord->GetName())) +
+                         kept);
         return result;
     }
     docScan->Activate();
@@ -994,7 +998,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
             docScan->Close(qxCloseDiscard);
         if (active)
             active->Activate();
-        ShowHarnessError(problem);
+        ShowHarnessError(problem + kept);
         return result;
     }
 
@@ -1032,7 +1036,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.connectorsChanged =
         UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept, &result.rowsRefused);
     journal.commit();
-    TellUpdateRefusals(result, copies.unwritten, specificationRefused, journal);
+    TellUpdateRefusals(result, copies.unwritten, specificationRefused, journal, kept.mid(1));
     // The rows whose wires the unfolding and its list leave out, named once.
     ReportLeftOutRows({{cord, left}});
     return result;

@@ -1,10 +1,10 @@
 #include "documents/UnfoldingTarget.h"
 
-#include "components/SetAsCord.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/SafeFiles.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,6 +68,8 @@ QString UnfoldingReplaceProblem(const QString& target)
     return {};
 }
 
+void ShowUnfoldingError(const QString& text) { ShowNotStored(translateTextToQString(text.toStdWString())); }
+
 IQuorixDocumentPtr OpenDocumentOfFile(const QString& target)
 {
     const QString canonical = canonicalPath(target);
@@ -93,7 +95,7 @@ IQuorixDocument3DPtr PutUnfoldingInPlace(const IQuorixDocumentPtr& built, FileBu
     if (!opened) {
         if (assembly)
             assembly->Activate();
-        ShowHarnessError((moved ? QStringLiteral("Не удалось открыть развертку ") : QStringLiteral("Не удалось записать развертку в ")) +
+        ShowUnfoldingError((moved ? QStringLiteral("Не удалось открыть развертку ") : QStringLiteral("Не удалось записать развертку в ")) +
                          QDir::toNativeSeparators(target));
         return {};
     }

@@ -28,6 +28,10 @@ QString UnfoldingTargetProblem(const QString& target, const QString& fileCord, c
 // name, as a read-only harness file is. Empty when it can be.
 QString UnfoldingReplaceProblem(const QString& target);
 
+// An error of the unfolding's build, translated: shown as the harness's errors are, or gathered with
+// the build's other messages while a NotSavedFiles lives.
+void ShowUnfoldingError(const QString& text);
+
 // The open document whose file is target (compared as canonical paths); empty when none is.
 qxapi::IQuorixDocumentPtr OpenDocumentOfFile(const QString& target);
 

@@ -41,7 +41,7 @@ struct Journal::Entry {
 
 namespace {
 
-enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone };
+enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone, journalKept };
 
 // The innermost open journal. The host calls the library on its one thread, so plain statics do; a
 // thread-local of a module the host unloads again would be left behind in the thread's storage.
@@ -61,14 +61,17 @@ QString journalPartPath(IPartPtr part)
 }
 
 // Where a journal was opened, as its folder and file name and line.
-QString journalSite(const std::source_location& at)
+QString journalSite(const JournalSite& at)
 {
-    const QString file = QString::fromUtf8(at.file_name());
+    const QString file = QString::fromUtf8(at.file);
     const qsizetype slash = file.lastIndexOf(u'/', file.lastIndexOf(u'/') - 1);
-    return QStringLiteral("%1:%2").arg(file.mid(slash + 1)).arg(at.line());
+    return QStringLiteral("%1:%2").arg(file.mid(slash + 1)).arg(at.line);
 }
 
 Q_LOGGING_CATEGORY(journalLog, "vivev.journal")
+
+// What a refused property write is noted under: the file and the property, in unitName.
+const char propertyUnit = 0;
 
 QString journalQuoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
 
@@ -99,6 +102,9 @@ struct Journal::Note {
     int kind;
     QString document;
     QString what;
+    // The unit an undo the host refused was to bring back (see JournalSubject).
+    const void* unit;
+    QString unitName;
 };
 
 QString ModelDocumentName(IQuorixDocumentPtr doc, IPartPtr part)
@@ -109,6 +115,11 @@ QString ModelDocumentName(IQuorixDocumentPtr doc, IPartPtr part)
     return WrittenDocumentName(std::move(doc));
 }
 
+QString KeptMessage(const QString& document, const QString& what)
+{
+    return translateTextToQString(L"Сохранены изменения в документе %1: %2.").arg(document, what);
+}
+
 QString WrittenDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& object)
 {
     if (const IModelObjectPtr model{object}; model && !IPartPtr{object})
@@ -117,6 +128,19 @@ QString WrittenDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& o
         doc = quorixApp->GetActiveDocument();
     return doc ? QString::fromStdWString(doc->GetName()) : QString();
 }
+
+namespace {
+
+// The document a write on subject is for: a part's properties are its own file's.
+QString subjectDocument(const IQuorixDocumentPtr& doc, const JournalSubject& subject)
+{
+    if (subject.kind == JournalSubject::Property)
+        if (const IPartPtr part{subject.object})
+            return ModelDocumentName(doc, part);
+    return WrittenDocumentName(doc, subject.object);
+}
+
+} // namespace
 
 QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
 {
@@ -131,9 +155,9 @@ QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
     return {};
 }
 
-Journal::Journal(std::source_location opened) : outer_(openJournal), opened_(opened) { openJournal = this; }
+Journal::Journal(const char* file, unsigned line) : outer_(openJournal), opened_{file, line} { openJournal = this; }
 
-Journal::Journal(Held, std::source_location opened) : opened_(opened), held_(true) {}
+Journal::Journal(Held, const char* file, unsigned line) : opened_{file, line}, held_(true) {}
 
 void Journal::add(const QString& document, JournalSubject subject, std::function<Written()> undo)
 {
@@ -245,6 +269,9 @@ QString Journal::takeBack(const QString& own)
 void Journal::undo()
 {
     ++journalUndoing;
+    // What stayed changed is judged once the whole undo is done: an older undo that brings a unit
+    // back whole makes good the undos of it refused before.
+    const std::size_t first = notes_.size();
     // What the command made and the host keeps is an object it refused to delete, stripped of the
     // tables the command wrote on it.
     const auto kept = [this](const Entry& entry) {
@@ -282,12 +309,20 @@ void Journal::undo()
         }
         // Taken out first: the undo may find its own entry again (a deletion of what it made).
         const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
-        if (undo())
+        const JournalSubject& subject = entry.subject;
+        if (undo()) {
+            if (subject.whole && subject.unit)
+                notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
+                                            [&subject](const Note& n) {
+                                                return n.kind == journalNotUndone && n.unit == subject.unit && n.unitName == subject.name;
+                                            }),
+                             notes_.end());
             continue;
+        }
         if (entry.made)
             kept(entry);
         else
-            note(journalNotUndone, entryDocument(entry), journalSubjectText(entry.subject));
+            note(journalNotUndone, entryDocument(entry), journalSubjectText(subject), subject.unit, subject.name);
     }
     --journalUndoing;
     entries_.clear();
@@ -296,7 +331,7 @@ void Journal::undo()
 
 QString Journal::entryDocument(const Entry& entry)
 {
-    return entry.name.isEmpty() ? WrittenDocumentName(entry.doc, entry.subject.object) : entry.name;
+    return entry.name.isEmpty() ? subjectDocument(entry.doc, entry.subject) : entry.name;
 }
 
 void Journal::tellLeftovers()
@@ -310,7 +345,10 @@ void Journal::tellLeftovers()
 
 void Journal::tellNotUndone() { tellLeftovers(); }
 
-bool Journal::refused() const { return !notes_.empty(); }
+bool Journal::refused() const
+{
+    return std::any_of(notes_.begin(), notes_.end(), [](const Note& n) { return n.kind != journalKept; });
+}
 
 QString Journal::message(const QString& own) const
 {
@@ -339,6 +377,8 @@ QString Journal::message(const QString& own) const
         lines.append(translateTextToQString(L"Не удалось удалить объекты документа %1: %2.").arg(document, what.join(QStringLiteral(", "))));
     for (const auto& [document, what] : byDocument(journalNotUndone))
         lines.append(translateTextToQString(L"Не удалось отменить изменения в документе %1: %2.").arg(document, what.join(QStringLiteral(", "))));
+    for (const auto& [document, what] : byDocument(journalKept))
+        lines.append(KeptMessage(document, what.join(QStringLiteral(", "))));
     return lines.join(u'\n');
 }
 
@@ -371,6 +411,8 @@ bool Journal::recordingFor(const IQuorixAPIObjectPtr& object)
 
 void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo)
 {
+    if (subject.kind == JournalSubject::Property && !journalUndoing)
+        makeGoodProperty(doc, subject);
     if (!recording())
         return;
     if (!openJournal->made_.empty() && subject.object)
@@ -413,6 +455,32 @@ void Journal::noteRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectP
         openJournal->note(journalRefused, WrittenDocumentName(doc, object), {});
 }
 
+void Journal::noteRefusedProperty(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& keeper, const QString& property)
+{
+    if (!recording())
+        return;
+    const QString document = subjectDocument(doc, {JournalSubject::Property, keeper, property});
+    openJournal->note(journalRefused, document, {}, &propertyUnit, document + u'/' + property);
+}
+
+void Journal::makeGoodProperty(const IQuorixDocumentPtr& doc, const JournalSubject& subject)
+{
+    bool noted = false;
+    for (const Journal* journal = openJournal; journal && !noted; journal = journal->outer_)
+        noted = std::any_of(journal->notes_.begin(), journal->notes_.end(), [](const Note& n) { return n.unit == &propertyUnit; });
+    if (!noted)
+        return;
+    const QString unitName = subjectDocument(doc, subject) + u'/' + subject.name;
+    for (Journal* journal = openJournal; journal; journal = journal->outer_)
+        std::erase_if(journal->notes_, [&unitName](const Note& n) { return n.unit == &propertyUnit && n.unitName == unitName; });
+}
+
+void Journal::noteKept(const QString& document, const QString& what)
+{
+    if (recording())
+        openJournal->note(journalKept, document, what);
+}
+
 void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
 {
     if (!recording())
@@ -423,11 +491,13 @@ void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQ
         openJournal->note(journalNotDeleted, WrittenDocumentName(doc), {});
 }
 
-void Journal::note(int kind, const QString& document, const QString& what)
+void Journal::note(int kind, const QString& document, const QString& what, const void* unit, const QString& unitName)
 {
-    const auto same = [&](const Note& n) { return n.kind == kind && n.document == document && n.what == what; };
+    const auto same = [&](const Note& n) {
+        return n.kind == kind && n.document == document && n.what == what && n.unit == unit && n.unitName == unitName;
+    };
     if (std::none_of(notes_.begin(), notes_.end(), same))
-        notes_.push_back({kind, document, what});
+        notes_.push_back({kind, document, what, unit, unitName});
 }
 
 void Journal::foldNotes()
@@ -435,7 +505,7 @@ void Journal::foldNotes()
     if (!outer_)
         return;
     for (Note& n : notes_)
-        outer_->note(n.kind, n.document, n.what);
+        outer_->note(n.kind, n.document, n.what, n.unit, n.unitName);
     notes_.clear();
 }
 

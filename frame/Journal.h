@@ -17,8 +17,10 @@
 // fail(own) undoes and tells: own (the command's own message, when it has one) or, for each document
 // a write was refused in, "Не удалось записать изменения в документ <document>."; then, where the host
 // refused an undo too, "Не удалось отменить изменения в документе <document>: <what>." naming each
-// table, storage, property or object that stayed changed; and the objects whose deletion the host
-// refused. tell() shows the same without undoing, also after the journal closed.
+// table, storage, property or object that stayed changed once the whole undo is done; the objects
+// whose deletion the host refused; and what the command keeps of its work all the same (noteKept),
+// "Сохранены изменения в документе <document>: <what>." tell() shows the same without undoing, also
+// after the journal closed.
 //
 // A journal opened while another is open folds into it: its commit hands its writes to the outer one
 // (undone with it when that one fails), its undo takes back only its own, and its notes and its
@@ -47,7 +49,6 @@
 #include <QString>
 
 #include <functional>
-#include <source_location>
 #include <unordered_map>
 #include <vector>
 
@@ -66,15 +67,26 @@ struct JournalSubject {
     Kind kind = Object;
     qxapi::IQuorixAPIObjectPtr object;
     QString name;
+    // What the undo brings back (a table, a storage of a document, with name), and whether it brings
+    // it back whole (a table it deletes again, a list it writes back): the undos of that unit the
+    // host refused before it in the same undo then left nothing changed.
+    const void* unit = nullptr;
+    bool whole = false;
+};
+
+// Where a journal was opened, as the compiler gives it at the call.
+struct JournalSite {
+    const char* file;
+    unsigned line;
 };
 
 class Journal {
 public:
-    explicit Journal(std::source_location opened = std::source_location::current());
+    explicit Journal(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
     // A journal a window holds for its Cancel: never the open journal, so that writes are not
     // recorded in it on their own; add() puts in what the window takes back. It ends as any other.
     struct Held {};
-    explicit Journal(Held, std::source_location opened = std::source_location::current());
+    explicit Journal(Held, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
     // A journal still open here is a fault (reported, see above): its writes are undone, and with no
     // journal around it what could not be undone is told.
     ~Journal();
@@ -102,7 +114,8 @@ public:
     // Drops what was recorded without undoing it: writes to a document closed without saving went
     // with it, and those of a document saved and closed can no longer be undone. Stays open.
     void forget();
-    // Whether a write was refused (a deletion, an undo) since the journal opened or last told.
+    // Whether a write was refused (a deletion, an undo) since the journal opened or last told; what
+    // is kept is no refusal.
     bool refused() const;
     // The message of what was refused, as described above; empty when nothing was and own is empty.
     QString message(const QString& own = {}) const;
@@ -135,6 +148,13 @@ public:
     // Notes a write the host refused in doc (null: the active document), on object when given: a
     // model object of a component part edited in place is written for that component's document.
     static void noteRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
+    // Notes a write of property of keeper the host refused, for the keeper's own file (a component
+    // part's model file holds its properties): a write of that property there recorded after it
+    // makes it good, the file then holding what the command meant.
+    static void noteRefusedProperty(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& keeper, const QString& property);
+    // Notes what the command keeps of its work in doc although it did not complete (a half it does
+    // not take back), so that the message names it as kept.
+    static void noteKept(const QString& document, const QString& what);
     // Notes objects of doc the host refused to delete.
     static void noteNotDeleted(const qxapi::IQuorixDocumentPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
     // Objects the command deleted: the ones a journal made need no undo any more.
@@ -144,7 +164,9 @@ private:
     enum class State : unsigned char { open, kept, failed, givenUp };
     struct Entry;
     struct Note;
-    void note(int kind, const QString& document, const QString& what);
+    void note(int kind, const QString& document, const QString& what, const void* unit = nullptr, const QString& unitName = {});
+    // A property written: the refusals of it noted in the open journals are made good.
+    static void makeGoodProperty(const qxapi::IQuorixDocumentPtr& doc, const JournalSubject& subject);
     void foldNotes();
     // Leaves the chain of open journals and ends in state; false (a fault reported) when it had
     // ended before.
@@ -160,7 +182,7 @@ private:
     std::unordered_map<const void*, std::size_t> made_;
     std::vector<Note> notes_;
     QString headline_;
-    std::source_location opened_;
+    JournalSite opened_;
     State state_ = State::open;
     bool held_ = false;
 };
@@ -168,6 +190,10 @@ private:
 // Reports a journal that ended otherwise than kept, told or given up on the "vivev.journal" logging
 // category (critical), which the host's log shows and the stand-in host counts as a failure.
 void ReportJournalFault(const QString& what);
+
+// "Сохранены изменения в документе <document>: <what>.": what a command that did not complete keeps
+// of its work all the same.
+QString KeptMessage(const QString& document, const QString& what);
 
 // How the message names an object: a part by its path of part names below the document's top part,
 // another object by its name after its part's path.

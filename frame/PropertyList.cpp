@@ -60,11 +60,13 @@ Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPro
     }
     const bool taken = keeper->SetValue(property, qxapi::PropertyValue(text.toStdWString()), true);
     property->Update();
+    const qxapi::IQuorixAPIObjectPtr object(keeper);
+    const QString name = QString::fromStdWString(property->GetName());
     if (!taken) {
-        Journal::noteRefused(doc);
+        Journal::noteRefusedProperty(doc, object, name);
         return false;
     }
-    Journal::record(doc, {JournalSubject::Property, qxapi::IQuorixAPIObjectPtr(keeper), QString::fromStdWString(property->GetName())},
+    Journal::record(doc, {JournalSubject::Property, object, name, Identity(object).get(), true},
                     [keeper, property, before]() -> Written {
                         const bool back = keeper->SetValue(property, before, true);
                         property->Update();

@@ -144,13 +144,14 @@ void retarget(TableRef& ref, const IAttributePtr& table)
     refs[Identity(table).get()] = ref.weak_from_this();
 }
 
-// Records how to undo a write on the table; the undo finds it through its reference.
-void recordOn(const Site& site, const IAttributePtr& table, std::function<Written(TableRef&)> undo)
+// Records how to undo a write on the table; the undo finds it through its reference. With whole,
+// the undo brings the table back whole (deletes the table made).
+void recordOn(const Site& site, const IAttributePtr& table, std::function<Written(TableRef&)> undo, bool whole = false)
 {
     if (!Journal::recording())
         return;
     std::shared_ptr<TableRef> ref = refOf(site, table);
-    Journal::record(IQuorixDocumentPtr(site.doc), {JournalSubject::Table, site.object, {}},
+    Journal::record(IQuorixDocumentPtr(site.doc), {JournalSubject::Table, site.object, {}, ref.get(), whole},
                     [ref, undo = std::move(undo)] { return undo(*ref); });
 }
 
@@ -213,6 +214,31 @@ int appendRow(const Site& site, const IAttributePtr& table)
 
 Written deleteRow(const IAttributePtr& table, int row) { return table->DeleteRow(L"", row); }
 
+// Deletes rows to - 1 down to from. Each recorded: the undo adds the row back where it was, the
+// later ones having come back first. The first the host refuses ends it, false then.
+Written deleteRows(const Site& site, const IAttributePtr& table, int columns, int from, int to)
+{
+    for (int i = to - 1; i >= from; --i) {
+        const RowTexts gone = rowTexts(table, columns, i);
+        if (!deleteRow(table, i)) {
+            refusedIn(site);
+            return false;
+        }
+        recordOn(site, table, [columns, i, gone](TableRef& ref) -> Written {
+            if (!ref.table->AddRow(L"", i))
+                return false;
+            return writeCells(ref.site, ref.table, columns, i, gone, nullptr);
+        });
+    }
+    return true;
+}
+
+// The innermost open laying anew.
+RowsLaidAnew* openLaying = nullptr;
+
+// The first row of table the writers may find by its key: past the old rows of a table laid anew.
+int firstKeyedRow(const IAttributePtr& table) { return openLaying ? openLaying->oldRows(table) : 0; }
+
 // Appends a row and fills it, at the index returned; a row the host does not let fill is removed
 // again (-1). A new row has nothing to restore. Recorded: the undo removes the row.
 int appendFilledRow(const Site& site, const IAttributePtr& table, int columns, const RowTexts& texts)
@@ -248,7 +274,7 @@ IAttributePtr createTable(const Site& site, const std::wstring& path)
         refusedIn(site);
         return {};
     }
-    recordOn(site, made, [](TableRef& ref) { return ref.table->Delete(L"", {ref.site.owner}); });
+    recordOn(site, made, [](TableRef& ref) { return ref.table->Delete(L"", {ref.site.owner}); }, true);
     return made;
 }
 
@@ -338,7 +364,7 @@ Written addRow(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& objec
     if (!table)
         return false;
     int target = -1;
-    for (int i = 0; i < table->GetRowCount(); ++i)
+    for (int i = firstKeyedRow(table); i < table->GetRowCount(); ++i)
         if (cellText(table, i, 3) == code)
             target = i;
     if (target < 0)
@@ -361,14 +387,16 @@ int addRows(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, 
     if (!table)
         return 0;
     const int columns = table->GetColumnCount();
+    // keys[k] is the key of row first + k.
+    const int first = firstKeyedRow(table);
     QStringList keys;
-    for (int i = 0; i < table->GetRowCount(); ++i)
+    for (int i = first; i < table->GetRowCount(); ++i)
         keys.append(textAt(table, i, columns - 3));
     int written = 0;
     for (const AttributeRow& row : rows) {
         const qsizetype target = keys.lastIndexOf(row.code);
         if (target >= 0) {
-            written += writeRow(site, table, static_cast<int>(target), row.code, row.data, row.descript) ? 1 : 0;
+            written += writeRow(site, table, first + static_cast<int>(target), row.code, row.data, row.descript) ? 1 : 0;
             continue;
         }
         const int appended = appendFilledRow(site, table, columns, {row.code, row.data, row.descript});
@@ -468,31 +496,21 @@ Written replaceRowsOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr
     const IAttributePtr table = tableAt(doc, object, index, &site);
     if (!table)
         return false;
-    // Rows rewritten in place, the surplus taken from the end, the missing appended.
+    // The rows as they stand up to the first that differs; the new ones from there appended after
+    // the old, which go last.
     const int columns = table->GetColumnCount();
-    const int kept = std::min(table->GetRowCount(), static_cast<int>(rows.size()));
-    Written whole = true;
-    for (int i = 0; i < kept; ++i) {
-        const AttributeRow& row = rows[static_cast<std::size_t>(i)];
-        whole &= writeRow(site, table, i, row.code, row.data, row.descript);
+    const int count = table->GetRowCount();
+    int same = 0;
+    for (; same < count && same < static_cast<int>(rows.size()); ++same) {
+        const RowTexts now = rowTexts(table, columns, same);
+        const AttributeRow& row = rows[static_cast<std::size_t>(same)];
+        if (now.code != row.code || now.data != row.data || now.descript != row.descript)
+            break;
     }
-    for (int i = table->GetRowCount() - 1; i >= kept; --i) {
-        const RowTexts gone = rowTexts(table, columns, i);
-        if (!deleteRow(table, i)) {
-            refusedIn(site);
-            whole = false;
-            continue;
-        }
-        // The row comes back where it was: the rows after it are deleted first and come back after it.
-        recordOn(site, table, [columns, i, gone](TableRef& ref) -> Written {
-            if (!ref.table->AddRow(L"", i))
-                return false;
-            return writeCells(ref.site, ref.table, columns, i, gone, nullptr);
-        });
-    }
-    for (std::size_t i = static_cast<std::size_t>(kept); i < rows.size(); ++i)
-        whole &= appendFilledRow(site, table, columns, {rows[i].code, rows[i].data, rows[i].descript}) >= 0;
-    return whole;
+    for (std::size_t i = static_cast<std::size_t>(same); i < rows.size(); ++i)
+        if (appendFilledRow(site, table, columns, {rows[i].code, rows[i].data, rows[i].descript}) < 0)
+            return false;
+    return deleteRows(site, table, columns, same, count);
 }
 
 int countOn(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -678,6 +696,55 @@ Written CopyAttributesRewritingRow(IQuorixAPIObjectPtr objectSource, IQuorixAPIO
 {
     const Rewrite rewrite{index, code, {code, data, descript}};
     return copyTables(ActiveDocument3D(), objectSource, objectDest, &rewrite);
+}
+
+struct RowsLaidAnew::Table {
+    IQuorixDocument3DPtr doc;
+    IQuorixAPIObjectPtr owner;
+    IQuorixAPIObjectPtr object;
+    IAttributePtr table;
+    int oldRows = 0;
+};
+
+RowsLaidAnew::RowsLaidAnew() : outer_(openLaying) { openLaying = this; }
+
+RowsLaidAnew::~RowsLaidAnew()
+{
+    if (openLaying == this)
+        openLaying = outer_;
+}
+
+bool RowsLaidAnew::add(IQuorixDocument3DPtr doc, IQuorixAPIObjectPtr object, int index)
+{
+    if (!doc)
+        doc = ActiveDocument3D();
+    Site site;
+    const IAttributePtr table = tableAt(doc, object, index, &site);
+    if (!table)
+        return false;
+    // A table added again keeps its first count: what was written since is new.
+    if (oldRows(table) == 0)
+        tables_.push_back({site.doc, site.owner, site.object, table, table->GetRowCount()});
+    return true;
+}
+
+int RowsLaidAnew::oldRows(const IAttributePtr& table) const
+{
+    const auto same = [&table](const Table& t) { return SameObject(t.table, table); };
+    if (const auto found = std::find_if(tables_.begin(), tables_.end(), same); found != tables_.end())
+        return found->oldRows;
+    return outer_ ? outer_->oldRows(table) : 0;
+}
+
+Written RowsLaidAnew::finish()
+{
+    if (openLaying == this)
+        openLaying = outer_;
+    for (const Table& t : tables_)
+        if (!deleteRows({t.doc, t.owner, t.object}, t.table, t.table->GetColumnCount(), 0, t.oldRows))
+            return false;
+    tables_.clear();
+    return true;
 }
 
 Written DeleteAttributesByNumber(IModelObjectPtr object, int numBegin, int numEnd)

@@ -60,8 +60,10 @@ std::vector<QStringList> ReadRowsOfTables(qxapi::IQuorixAPIObjectPtr object, int
 // Every row of table index, in order; empty when there is no such table.
 std::vector<AttributeRow> ReadAttributeRowsForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object,
                                                        int index);
-// Table index made to hold exactly rows, in order. False when there is no such table or the host
-// refused a row.
+// Table index made to hold exactly rows, in order: the rows that differ from what it holds are laid
+// after the old ones before those go, so a host that stops taking writes leaves the old rows (at
+// worst both, the open journal naming them). False when there is no such table or the host refused
+// a write; the rest is then left undone for the journal to take back.
 Written ReplaceAttributeRowsForDocument(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index,
                                         const std::vector<AttributeRow>& rows);
 
@@ -87,6 +89,33 @@ Written CopyAttributes(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAP
 // every copied cell read and written once. False when the host refused a table, a row or a cell.
 Written CopyAttributesRewritingRow(qxapi::IQuorixAPIObjectPtr objectSource, qxapi::IQuorixAPIObjectPtr objectDest, int index,
                                    QString code, QString data, QString descript);
+
+// While one is open, what the writers above write into a table added to it is laid after the rows
+// the table held when added, which the writers no longer find by their keys (the readers, taking the
+// last row of a key, find the new ones); finish() then deletes those old rows. So a marking written
+// anew stands whole before the old one goes, as a storage does.
+class RowsLaidAnew {
+public:
+    RowsLaidAnew();
+    // Ends the laying; a laying not finished leaves the old rows (the journal takes the new back).
+    ~RowsLaidAnew();
+    RowsLaidAnew(const RowsLaidAnew&) = delete;
+    RowsLaidAnew& operator=(const RowsLaidAnew&) = delete;
+
+    // Lays table index of object in doc anew; false when it has no such table.
+    bool add(qxapi::IQuorixDocument3DPtr doc, qxapi::IQuorixAPIObjectPtr object, int index);
+    // Deletes the old rows of every table added, the last row first, each recorded in the open
+    // journal; the first the host refuses ends it, false then.
+    Written finish();
+    // How many rows of table are old ones of this laying or an outer one (0 when it is not laid anew).
+    int oldRows(const qxapi::IAttributePtr& table) const;
+
+    struct Table;
+
+private:
+    std::vector<Table> tables_;
+    RowsLaidAnew* outer_ = nullptr;
+};
 
 // Deletes tables numEnd down to numBegin; indexes out of range at that moment are skipped. The first
 // deletion the host refuses ends it: false then, the tables below it left in place.

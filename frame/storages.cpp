@@ -89,7 +89,7 @@ void tellSaved(const std::wstring& nameStorage);
 // Records how to bring the storages of that name back to rows: removed when there were none.
 void recordStorage(const IQuorixDocument3DPtr& doc, const std::wstring& nameStorage, std::vector<QString> rows)
 {
-    Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Storage, {}, QString::fromStdWString(nameStorage)},
+    Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Storage, {}, QString::fromStdWString(nameStorage), Identity(doc).get(), true},
                     [doc, nameStorage, rows = std::move(rows)]() -> Written {
                         if (rows.empty()) {
                             RemoveStoragesData(doc, nameStorage);

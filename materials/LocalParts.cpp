@@ -92,6 +92,16 @@ QString NotUpdatedText(const QString& cord, const QString& document)
         .arg(cord, document);
 }
 
+} // namespace
+
+QString BillKeptMessage(const IPartPtr& partCord)
+{
+    return KeptMessage(ModelDocumentName(IQuorixDocumentPtr(ActiveDocument3D()), partCord),
+                       translateTextToQString(L"объекты спецификации жгута %1").arg(ReadPartMark(partCord, "cord_name")));
+}
+
+namespace {
+
 void SetIds(QMap<QString, QString>& propParams, const QString& catalogueId, const QString& maksId = {},
             const QString& parentId = {}, bool exchangeIds = false)
 {

@@ -109,6 +109,11 @@ void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harne
 LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord, const RouteAnswers* answers = nullptr,
                                            bool* refused = nullptr, QString* unwritten = nullptr);
 
+// The line that names the bill of materials of partCord, laid by CreateLocalDetailsForMaterials, as
+// kept in the harness's own file by a command that goes no further: "Сохранены изменения в документе
+// <file>: объекты спецификации жгута <W>."
+QString BillKeptMessage(const qxapi::IPartPtr& partCord);
+
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
 // collected, the macro object last. A member carrying tables of its own is a designed part (a
 // connector that an earlier version matched by name), not a local part, and stays. False when the

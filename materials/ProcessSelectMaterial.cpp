@@ -313,20 +313,13 @@ void CProcessSelectMaterial::SelectMaterial()
             }
             // A material shown only in part would be stored as if it were shown: none is added, and
             // the panel keeps the picks and values for another try. The tubes are the harness
-            // file's: it is named, with any tube the host keeps.
+            // file's: it is named, with any tube the host keeps. The material itself reaches the
+            // harness part's tables only at the composition's OK, which this writes nothing of.
             Journal journal;
             if (!CreateMaterialTube(partCord, selectedEdges, material.row.name, std::max(rmin, 0.0), MaterialNumber(outer) * 0.5,
                                     colorBox ? static_cast<long>(colorBox->GetColor()) : 0L, &tubes)) {
                 --maxIdMaterial;
-                // Nor does the material reach the harness part's tables, which the assembly holds:
-                // it is named after the tubes' file.
-                QString own;
-                if (!journal.refused())
-                    own = NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)) + u'\n' +
-                          NotWrittenMessage(WrittenDocumentName(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(partCord)));
-                else
-                    Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(partCord));
-                journal.fail(own);
+                journal.fail(journal.refused() ? QString() : NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
                 return;
             }
             journal.commit();

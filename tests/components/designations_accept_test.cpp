@@ -8,6 +8,7 @@
 #include "frame/partsearch.h"
 #include "support/qtprinters.h"
 #include "support/refusals.h"
+#include "support/refusingrows.h"
 #include "support/tablerows.h"
 
 #include <QAction>
@@ -20,13 +21,6 @@
 namespace {
 
 using namespace qxapi;
-
-QString mark(const IPartPtr& part, const char* key)
-{
-    QString value;
-    ReadRowAttribute(IQuorixAPIObjectPtr(part), 0, key, &value);
-    return value;
-}
 
 int leaderCount()
 {
@@ -115,17 +109,19 @@ TEST_F(DesignationsAcceptTest, ARenamedHarnessKeepsItsMaterialsAndNumber)
 
     const IPartPtr part = harness.part();
     EXPECT_EQ(GetParamsMaterialsPart(part).size(), 2u);
-    EXPECT_EQ(mark(part, "number"), "ABC.1");
-    EXPECT_EQ(mark(part, "name"), "Жгут питания");
-    EXPECT_EQ(mark(part, "cord_name"), "W2");
-    EXPECT_EQ(mark(part, "refdes"), "W2");
-    EXPECT_EQ(mark(part, "refdes_1"), "W2");
+    EXPECT_EQ(markingRow(part, "number"), "ABC.1");
+    EXPECT_EQ(markingRow(part, "name"), "Жгут питания");
+    EXPECT_EQ(markingRow(part, "cord_name"), "W2");
+    EXPECT_EQ(markingRow(part, "refdes"), "W2");
+    EXPECT_EQ(markingRow(part, "refdes_1"), "W2");
     EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
 }
 
-// The host refusing one row write, at each point in turn, around a rename of W1 by OK: W1 and its
-// connector keep their material tables whole, and either the rename was made or it was told once
-// and nothing moved: the marking, the stored list and the open dialog are as before the OK.
+// The host refusing a row write around a rename of W1 by OK, at each point in turn, alone, with every
+// row write after it or with every write after it: W1 and its connector keep their material tables
+// whole and their marking rows, and either the rename was made or it was told once and nothing
+// moved: the marking, the stored list and the open dialog are as before the OK. A marking row the
+// host keeps against the undo is named, and only then.
 TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIsTold)
 {
     const QString file = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& w) {
@@ -133,54 +129,88 @@ TEST_F(DesignationsAcceptTest, ARenameTheHostRefusesInPartKeepsTheMaterialsAndIs
         w.child(L"Разъём XS1").designate(L"XS1");
     });
     const QString told = "Не удалось сохранить материалы жгута W1.";
-    int refused = 0;
-    EveryRefusal(Refusing::One, qxhost::Write::AddRow, [&](RefusalPoint& point) {
-        top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(point.n)));
-        qxhost::PartBuilder harness = top->insert(file);
-        harness.rows({{L"cord_name", L"W1", L"БЦО Жгута"}, {L"refdes", L"W1", L"БЦО Жгута"}, {L"refdes_1", L"W1", L"БЦО Жгута"},
-                      {L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
-        qxhost::PartBuilder socket(harness.document(), {0, 0});
-        socket.designate(L"W1", L"XS1");
-        ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(),
-                                            {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
-                                             {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
-        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
-        list({L"Жгут питания#ABC.1#W1##"});
-        ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
-        const QStringList tables = TableRowsOf(harness.part(), 0);
-        const QStringList socketTables = TableRowsOf(socket.part(), 0);
-        const QStringList materials = TableRowsOf(harness.part(), 1);
-        const QStringList socketMaterials = TableRowsOf(socket.part(), 1);
-        open();
-        edit(rowOf("W1"), "W2");
+    int made = 0;
+    for (const Refusing how : {Refusing::One, Refusing::KindFrom, Refusing::EverythingFrom}) {
+        int refused = 0;
+        EveryRefusal(how, qxhost::Write::AddRow, [&](RefusalPoint& point) {
+            const QString cabinet = QString("cabinet%1.qxa").arg(++made);
+            top = std::make_unique<qxhost::PartBuilder>(scene().assembly(cabinet));
+            qxhost::PartBuilder harness = top->insert(file);
+            harness.rows({{L"cord_name", L"W1", L"БЦО Жгута"}, {L"refdes", L"W1", L"БЦО Жгута"}, {L"refdes_1", L"W1", L"БЦО Жгута"},
+                          {L"name", L"Жгут питания", L"Наименование жгута"}, {L"number", L"ABC.1", L"Обозначение жгута"}});
+            qxhost::PartBuilder socket(harness.document(), {0, 0});
+            socket.designate(L"W1", L"XS1");
+            ASSERT_TRUE(SaveParamsMaterialsPart(harness.part(),
+                                                {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
+                                                 {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
+            ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
+            list({L"Жгут питания#ABC.1#W1##"});
+            ASSERT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
+            const RemarkedHarness before(harness.part(), socket.part());
+            open();
+            edit(rowOf("W1"), "W2");
 
-        point.refusing(world(), [this] { click("pushButton_Ok"); });
+            point.refusing(world(), [this] { click("pushButton_Ok"); });
 
-        EXPECT_EQ(TableRowsOf(harness.part(), 1), materials);
-        EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
-        const IPartPtr part = harness.part();
-        if (world().messages.empty()) {
-            EXPECT_EQ(mark(part, "cord_name"), "W2");
-            EXPECT_EQ(mark(part, "refdes_1"), "W2");
-            EXPECT_EQ(mark(part, "number"), "ABC.1");
-            EXPECT_EQ(mark(socket.part(), "refdes_1"), "W2");
-            EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
-            EXPECT_FALSE(dialog->isVisible());
-        } else {
-            ++refused;
+            before.expectMaterialsWhole();
+            const IPartPtr part = harness.part();
+            if (world().messages.empty()) {
+                EXPECT_EQ(markingRow(part, "cord_name"), "W2");
+                EXPECT_EQ(markingRow(part, "refdes_1"), "W2");
+                EXPECT_EQ(markingRow(part, "number"), "ABC.1");
+                EXPECT_EQ(markingRow(socket.part(), "refdes_1"), "W2");
+                EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
+                EXPECT_FALSE(dialog->isVisible());
+            } else {
+                ++refused;
+                ASSERT_EQ(world().messages.size(), 1u);
+                const QString message = QString::fromStdWString(world().messages[0].text);
+                const bool changed = before.expectTold(message, told, cabinet);
+                EXPECT_TRUE(how != Refusing::One || (!changed && message == told));
+                EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W1##"}));
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_EQ(column(2), QStringList({"W2"}));
+            }
+            dialog.reset();
+        });
+        // Every row of the re-marking was a refusal point.
+        EXPECT_GT(refused, 5);
+    }
+}
+
+// A block renamed by OK while the host refuses its rows, alone or from one on: the block and its
+// connector keep every row they had, and the message names the block as one.
+TEST_F(DesignationsAcceptTest, ABlocksRenameTheHostRefusesKeepsItsRowsAndNamesTheBlock)
+{
+    int made = 0;
+    for (const Refusing how : {Refusing::One, Refusing::KindFrom, Refusing::EverythingFrom}) {
+        const int refused = EveryRefusal(how, qxhost::Write::AddRow, [&](RefusalPoint& point) {
+            top = std::make_unique<qxhost::PartBuilder>(scene().assembly(QString("fan%1.qxa").arg(++made)));
+            const qxhost::PartBuilder fan = block("m1.qxa", L"Вентилятор", L"M1", L"X1");
+            const qxhost::PartBuilder socket(fan.document(), {0, 0});
+            list({L"Вентилятор#M.1#M1##"});
+            const QStringList rows = TableRowsOf(fan.part(), 0);
+            const QStringList socketRows = TableRowsOf(socket.part(), 0);
+            open();
+            edit(rowOf("M1"), "M2");
+            if (!point.refusing(world(), [this] { click("pushButton_Ok"); })) {
+                EXPECT_EQ(markingRow(fan.part(), "refdes_1"), "M2");
+                EXPECT_EQ(markingRow(socket.part(), "refdes_1"), "M2");
+                dialog.reset();
+                return;
+            }
             ASSERT_EQ(world().messages.size(), 1u);
-            EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
-            EXPECT_EQ(TableRowsOf(part, 0), tables);
-            EXPECT_EQ(TableRowsOf(socket.part(), 0), socketTables);
-            EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W1##"}));
-            EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(column(2), QStringList({"W2"}));
-        }
-        dialog.reset();
-    });
-    // Every row of the re-marking was a refusal point, and the last points lay beyond it.
-    EXPECT_GT(refused, 5);
-    EXPECT_LT(refused, 40);
+            const QString message = QString::fromStdWString(world().messages[0].text);
+            EXPECT_EQ(message.section('\n', 0, 0), "Не удалось изменить БЦО блока M1.");
+            EXPECT_FALSE(markingRow(fan.part(), "refdes_1").isEmpty());
+            EXPECT_FALSE(markingRow(socket.part(), "refdes_1").isEmpty());
+            const bool changed = TableRowsOf(fan.part(), 0) != rows || TableRowsOf(socket.part(), 0) != socketRows;
+            EXPECT_EQ(message.contains("Не удалось отменить изменения"), changed) << message.toStdString();
+            EXPECT_TRUE(!changed || how != Refusing::One);
+            dialog.reset();
+        });
+        EXPECT_GT(refused, 0);
+    }
 }
 
 TEST_F(DesignationsAcceptTest, OkSavesTheTreeInItsOrderAndUnmarksDeletedRows)
@@ -197,9 +227,9 @@ TEST_F(DesignationsAcceptTest, OkSavesTheTreeInItsOrderAndUnmarksDeletedRows)
     click("pushButton_Ok");
 
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A3##", "Реле#M.3#K1####"}));
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A3");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A3");
     ASSERT_EQ(FindParts(a1.part(), "A3", "", true).size(), 1u);
-    EXPECT_TRUE(mark(a2.part(), "refdes_1").isEmpty());
+    EXPECT_TRUE(markingRow(a2.part(), "refdes_1").isEmpty());
     EXPECT_FALSE(flStartNoModalDlg);
     EXPECT_TRUE(world().interfaceSwitchLog.back());
 }
@@ -235,8 +265,8 @@ TEST_F(DesignationsAcceptTest, AnOkWhoseUnmarkingTheHostRefusesKeepsEveryBlockAn
     EXPECT_TRUE(world().messages.empty());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
-    EXPECT_TRUE(mark(a2.part(), "refdes_1").isEmpty());
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
+    EXPECT_TRUE(markingRow(a2.part(), "refdes_1").isEmpty());
     EXPECT_TRUE(FindParts(a2.part(), "A2", "", true).empty());
 }
 
@@ -253,7 +283,7 @@ TEST_F(DesignationsAcceptTest, AListTheHostRefusesAtOkIsToldAsTheElementList)
     EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось сохранить перечень элементов документа cabinet.qxa.");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
 }
 
 TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
@@ -264,7 +294,7 @@ TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)
     delete rowOf("A1");
     click("pushButton_Ok");
     EXPECT_TRUE(stored().empty());
-    EXPECT_TRUE(mark(a1.part(), "refdes_1").isEmpty());
+    EXPECT_TRUE(markingRow(a1.part(), "refdes_1").isEmpty());
 }
 
 // OK with leaders, the host refusing each leader in turn: the list and the marking are stored, the
@@ -281,7 +311,7 @@ TEST_F(DesignationsAcceptTest, ALeaderTheHostRefusesAtOkIsToldOnce)
         const bool refused = point.refusing(world(), [this] { click("pushButton_Ok"); });
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
-        EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+        EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A5");
         dialog.reset();
         if (!refused) {
             ASSERT_GT(point.n, 2);
@@ -314,11 +344,11 @@ TEST_F(DesignationsAcceptTest, CancelUnmarksOnlyWhatWasAddedSinceOpening)
     edit(rowOf("A1"), "A9");
     click("pushButton_Cancel");
 
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
     EXPECT_EQ(FindParts(a1.part(), "A1", "", true).size(), 1u);
     EXPECT_EQ(leaderCount(), leaders);
     // B1 came into the list from outside, not through an action of this opening: Cancel leaves it.
-    EXPECT_EQ(mark(b1.part(), "refdes_1"), "B1");
+    EXPECT_EQ(markingRow(b1.part(), "refdes_1"), "B1");
     EXPECT_FALSE(flStartNoModalDlg);
 }
 
@@ -337,7 +367,7 @@ TEST_F(DesignationsAcceptTest, UpdateMovesSelectedBlocksAndKeepsThemSelected)
     rowOf("A5")->setSelected(true);
     row(2)->setSelected(true);
     dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
     row(2)->setText(2, "K1");
 
     tree()->clearSelection();
@@ -345,9 +375,9 @@ TEST_F(DesignationsAcceptTest, UpdateMovesSelectedBlocksAndKeepsThemSelected)
     rowOf("A6")->setSelected(true);
     dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
 
-    EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+    EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A5");
     EXPECT_EQ(FindParts(a1.part(), "A5", "", true).size(), 1u);
-    EXPECT_EQ(mark(a2.part(), "refdes_1"), "A6");
+    EXPECT_EQ(markingRow(a2.part(), "refdes_1"), "A6");
     // The old designation is replaced throughout its row, and only in its row.
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5#ref A5#", "Блок 2#M.2#A6##", "Прочее#A1#K1##"}));
     EXPECT_EQ(column(2), QStringList({"A5", "A6", "K1"}));
@@ -380,7 +410,7 @@ TEST_F(DesignationsAcceptTest, AnUpdateTheHostRefusesIsToldAndMovesNothing)
     rowOf("W2")->setSelected(true);
     dialog->findChild<QAction*>("action_UpdateContentBlock")->trigger();
     EXPECT_EQ(world().messages.size(), 1u);
-    EXPECT_EQ(mark(harness.part(), "cord_name"), "W2");
+    EXPECT_EQ(markingRow(harness.part(), "cord_name"), "W2");
     EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 2u);
     EXPECT_EQ(stored(), std::vector<QString>({"Жгут питания#ABC.1#W2##"}));
 }
@@ -422,7 +452,7 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
             if (!point.refusing(world(), road.act)) {
                 ASSERT_GT(point.n, 1);
                 EXPECT_TRUE(world().messages.empty());
-                EXPECT_EQ(mark(a1.part(), "refdes_1"), "A5");
+                EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A5");
                 EXPECT_EQ(storedContacts("A5"), contacts("A5"));
                 EXPECT_TRUE(storedContacts("A1").empty());
                 EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A5##"}));
@@ -436,7 +466,7 @@ TEST_F(DesignationsAcceptTest, ABlockRenamedTakesItsContactsAndARefusedStoragePu
                 << told.toStdString();
             EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
             // The contacts stand under the designation the block carries, whatever was refused.
-            const QString carried = mark(a1.part(), "refdes_1");
+            const QString carried = markingRow(a1.part(), "refdes_1");
             EXPECT_EQ(storedContacts(carried), contacts(carried));
             EXPECT_TRUE(storedContacts(carried == "A1" ? "A5" : "A1").empty());
             // Only "Обновить" keeps a move whose list the host refuses: the list waits for OK.
@@ -462,14 +492,14 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksTakeEachTheirOwnContacts)
 
         if (!point.refusing(world(), [this] { click("pushButton_Ok"); })) {
             ASSERT_GT(point.n, 2);
-            EXPECT_EQ(mark(a1.part(), "refdes_1"), "A2");
+            EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A2");
             EXPECT_EQ(storedContacts("A2"), contacts("A2", "+24В"));
             EXPECT_EQ(storedContacts("A1"), contacts("A1", "Корпус"));
             dialog.reset();
             return;
         }
-        EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
-        EXPECT_EQ(mark(a2.part(), "refdes_1"), "A2");
+        EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
+        EXPECT_EQ(markingRow(a2.part(), "refdes_1"), "A2");
         EXPECT_EQ(storedContacts("A1"), contacts("A1", "+24В"));
         EXPECT_EQ(storedContacts("A2"), contacts("A2", "Корпус"));
         EXPECT_EQ(world().messages.size(), 1u);
@@ -504,9 +534,9 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirO
                 // Past the OK's last write: swapped whole, each with its own contacts.
                 ASSERT_GT(point.n, 3);
                 EXPECT_TRUE(world().messages.empty());
-                EXPECT_EQ(mark(a1.part(), "refdes_1"), "A2");
-                EXPECT_EQ(mark(connector(a1), "refdes_1"), "A2");
-                EXPECT_EQ(mark(a2.part(), "refdes_1"), "A1");
+                EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A2");
+                EXPECT_EQ(markingRow(connector(a1), "refdes_1"), "A2");
+                EXPECT_EQ(markingRow(a2.part(), "refdes_1"), "A1");
                 EXPECT_EQ(storedContacts("A2"), contacts("A2", "+24В"));
                 EXPECT_EQ(storedContacts("A1"), contacts("A1", "Корпус"));
                 EXPECT_FALSE(dialog->isVisible());
@@ -534,8 +564,8 @@ TEST_F(DesignationsAcceptTest, SwappedBlocksWithAHostThatKeepsRefusingKeepTheirO
             for (const auto& thing : things)
                 EXPECT_EQ(named(thing.what), !thing.kept) << thing.what << "\n" << message.toStdString();
             if (road.kind) {
-                EXPECT_EQ(mark(a1.part(), "refdes_1"), "A1");
-                EXPECT_EQ(mark(a2.part(), "refdes_1"), "A2");
+                EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
+                EXPECT_EQ(markingRow(a2.part(), "refdes_1"), "A2");
             }
             told += line.isEmpty() ? 0 : 1;
             EXPECT_TRUE(dialog->isVisible());
@@ -553,12 +583,12 @@ TEST_F(DesignationsAcceptTest, ReapplyingAHarnessDesignationKeepsItsMaterials)
     EXPECT_TRUE(SaveParamsMaterialsPart(harness.part(), {{.mark = "Трубка", .id = "1"}}));
     EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "W1", "W1"));
     EXPECT_EQ(GetParamsMaterialsPart(harness.part()).size(), 1u);
-    EXPECT_EQ(mark(harness.part(), "cord_name"), "W1");
-    EXPECT_EQ(mark(harness.part(), "number"), "ABC.1");
+    EXPECT_EQ(markingRow(harness.part(), "cord_name"), "W1");
+    EXPECT_EQ(markingRow(harness.part(), "number"), "ABC.1");
     // An unknown or empty designation changes nothing.
     EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "", "W9"));
     EXPECT_TRUE(UpdateContentBlock(ActiveDocument3D(), "Z1", "W9"));
-    EXPECT_EQ(mark(harness.part(), "cord_name"), "W1");
+    EXPECT_EQ(markingRow(harness.part(), "cord_name"), "W1");
 }
 
 } // namespace

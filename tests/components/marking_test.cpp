@@ -187,7 +187,8 @@ TEST_F(MarkingTest, AnEmptyDesignationRemovesOnlyThePartsOwnTables)
 
 // Moving A1 (with a second table) to A5, with every table, row, cell or deletion the host refuses in
 // turn: each refused move leaves every table of the assembly as it was and A1's leader in place; the
-// move the host takes whole gives the block and its connectors A5 alone.
+// move the host takes whole gives the block and its connectors A5 alone. The new marking rows are
+// laid before the old ones go, so no table is made anew.
 TEST_F(MarkingTest, ARemarkingTheHostRefusesAnywhereLeavesEveryTableAsItWas)
 {
     const auto markA1 = [this] {
@@ -204,7 +205,7 @@ TEST_F(MarkingTest, ARemarkingTheHostRefusesAnywhereLeavesEveryTableAsItWas)
         return out;
     };
     const auto leaders = [this] { return assembly->GetTopPart()->GetModelContainer()->GetObjects(qx3d_leader3D).size(); };
-    for (const qxhost::Write kind : {qxhost::Write::DeleteTable, qxhost::Write::CreateAttribute, qxhost::Write::AddRow,
+    for (const qxhost::Write kind : {qxhost::Write::DeleteTable, qxhost::Write::DeleteRow, qxhost::Write::AddRow,
                                      qxhost::Write::SetCell}) {
         markA1();
         const auto before = tables();

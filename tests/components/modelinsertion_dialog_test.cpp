@@ -143,7 +143,9 @@ TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
         }
         EXPECT_EQ(children(), 2);
         ASSERT_EQ(world().messages.size(), 1u);
-        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa.");
+        // K2 placed alone leaves relay.qxa with its properties, named as kept; K1's are there already.
+        const QString kept = carriers["K2"].empty() ? QString() : "\nСохранены изменения в документе relay.qxa: свойства модели K2.";
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa." + kept);
     });
 }
 

@@ -292,6 +292,24 @@ TEST_F(ConnectionColour, AConnectionOfAHarnessNotInTheAssemblyChangesNoModelObje
     EXPECT_FALSE(found);
 }
 
+// A harness with no route of the connections coloured has nothing to colour: its part is not
+// opened, so a host that would refuse the edit has nothing to refuse.
+TEST_F(ConnectionColour, AHarnessWithoutRoutesOfTheConnectionsIsNotOpened)
+{
+    open({record("W2", 2, "7")});
+    ModalScript script(world());
+    chooseColour(script, "Красный");
+    select({row("W2", 0)});
+    world().writes().refuseEvery(qxhost::Write::BeginEdit);
+    click("pushButton_Connect_Color");
+    world().writes().disarm();
+    EXPECT_EQ(field(0, 5), "255");
+    EXPECT_EQ(row("W2", 0)->text(6), "Красный");
+    EXPECT_TRUE(editLog().isEmpty()) << editLog().join(", ").toStdString();
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_EQ(colourOf(tube3), 111u);
+}
+
 // ---------------------------------------------------------------- tips
 
 TEST(ConnectionTipsField, OneEndIsSetOrClearedAndTheFieldKeepsTwoEntries)

@@ -101,6 +101,12 @@ protected:
     {
         return qxapi::SameObject(world().application().GetActiveDocument(), qxapi::IQuorixDocumentPtr(doc()));
     }
+    // A message of a build or an update that stopped short, with the line that names the harness's
+    // bill of materials, laid before, as kept in its file.
+    static std::wstring withBillKept(const std::wstring& text, const std::wstring& file = L"W9.qxa", const std::wstring& harness = L"W9")
+    {
+        return text + L"\nСохранены изменения в документе " + file + L": объекты спецификации жгута " + harness + L".";
+    }
     std::vector<std::wstring> messages() const
     {
         std::vector<std::wstring> texts;

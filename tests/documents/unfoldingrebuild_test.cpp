@@ -516,7 +516,7 @@ TEST_F(UnfoldingRebuild, AnUnfoldingOfOtherRoutesThanTheHarnessHasIsLeftAsItIs)
         EXPECT_FALSE(rebuild(target).updated);
         EXPECT_EQ(bytes(target), saved);
         EXPECT_TRUE(assemblyActive());
-        EXPECT_EQ(messages(), std::vector<std::wstring>{told});
+        EXPECT_EQ(messages(), std::vector<std::wstring>{withBillKept(told)});
         world_->messages.clear();
     };
 
@@ -570,7 +570,7 @@ TEST_F(UnfoldingRebuild, ARouteRenamedWithItsRecordKeptIsUpdatedUnderItsNewName)
     ASSERT_TRUE(r.updated);
     EXPECT_EQ(r.routeNamesKept, QStringList{"XS10-XS14"});
     EXPECT_EQ(routeNames(), (std::vector<std::wstring>{L"XS10-XS13=1", L"XS10-XS12=2", L"XS11-XS12=3"}));
-    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Не удалось записать изменения в документ Развертка_W9.qxa."});
+    EXPECT_EQ(messages(), std::vector<std::wstring>{withBillKept(L"Не удалось записать изменения в документ Развертка_W9.qxa.")});
 }
 
 // The harness's parts cannot be copied (the temporary folder's place taken by a file, the disk full):
@@ -698,7 +698,7 @@ TEST_F(UnfoldingRebuild, ARouteOnOtherCurvesIsRefusedByNameAndTheFileStays)
         world_->messages.clear();
         relay(c.curves());
         EXPECT_FALSE(rebuild(target).updated);
-        EXPECT_EQ(messages(), std::vector<std::wstring>{refused});
+        EXPECT_EQ(messages(), std::vector<std::wstring>{withBillKept(refused)});
         EXPECT_EQ(bytes(target), saved);
         EXPECT_TRUE(assemblyActive());
         EXPECT_EQ(openDocuments(), 1);
@@ -966,8 +966,9 @@ TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGo
                 EXPECT_EQ(rows, before);
                 const std::vector<std::wstring> told = messages();
                 EXPECT_NE(std::find(told.begin(), told.end(),
-                                    L"Разъёмы развертки " + r.unfoldingFile.toStdWString() +
-                                        L" не обновлены: не удалось записать их строки (XS1)."),
+                                    withBillKept(L"Разъёмы развертки " + r.unfoldingFile.toStdWString() +
+                                                     L" не обновлены: не удалось записать их строки (XS1).",
+                                                 L"WK.qxa", L"WK")),
                           told.end());
             }
             IQuorixDocumentPtr(world().application().GetActiveDocument())->Close(qxCloseDiscard);
@@ -981,7 +982,8 @@ TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGo
     // XS2's part is gone from the harness: the unfolding's XS2 is copied from no part of it.
     inHarness([](qxhost::Document& own) { own.DeleteObjects({IQuorixAPIObjectPtr(PartBuilder(own, {1}).part())}); });
     EXPECT_FALSE(update().updated);
-    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Развертку обновить нельзя: разъём XS2 не найден в жгуте; постройте развертку заново"});
+    EXPECT_EQ(messages(), std::vector<std::wstring>{withBillKept(L"Развертку обновить нельзя: разъём XS2 не найден в жгуте; постройте развертку заново",
+                                                                 L"WK.qxa", L"WK")});
     EXPECT_EQ(bytes(target), saved);
     EXPECT_TRUE(assemblyActive());
     EXPECT_EQ(openDocuments(), 1);

@@ -61,7 +61,7 @@ TEST_F(UnfoldingTarget, TheCopyBecomesTheActiveUnfolding)
     const int parts = unfolding->GetTopPart()->GetParts()->GetCount();
     const std::size_t pipes = objects(unfolding, qx3d_PipeElement).size();
     EXPECT_FALSE(build(at({0}), target));
-    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Развертка Развертка_W9.qxa открыта. Закройте её и постройте развертку заново."});
+    EXPECT_EQ(messages(), std::vector<std::wstring>{withBillKept(L"Развертка Развертка_W9.qxa открыта. Закройте её и постройте развертку заново.")});
     EXPECT_TRUE(assemblyActive());
     EXPECT_EQ(openDocuments(), open);
     EXPECT_EQ(bytes(target), before);

@@ -181,8 +181,9 @@ TEST_F(UnfoldingWalks, RoutesThatShareNoCurveAreRefusedInWordsTrueForEqualLength
     qxhost::PartBuilder(*assembly, {}).insert(star).rows({{L"cord_name", L"W5", {}}});
     world_->messages.clear();
     EXPECT_FALSE(build(at({2}), file("Развертка_star.qxa")));
-    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Развертку построить нельзя: трасса Трасса_XS1_XS3 не имеет общих сегментов ни с "
-                                                    L"одной из трасс, уложенных до неё (Трасса_XS1_XS2)"});
+    EXPECT_EQ(messages(), std::vector<std::wstring>{withBillKept(L"Развертку построить нельзя: трасса Трасса_XS1_XS3 не имеет общих "
+                                                                 L"сегментов ни с одной из трасс, уложенных до неё (Трасса_XS1_XS2)",
+                                                                 L"star.qxa", L"W5")});
     EXPECT_FALSE(QFile::exists(file("Развертка_star.qxa")));
 }
 

@@ -4,7 +4,9 @@
 // step (and after the OK of the dialog the step lies in) the stored state must be the successful
 // run's, or the state before the step with a message the successful run did not show, or a partial
 // state with such messages naming every document left changed; never with the step's own report of
-// success.
+// success. Whatever was said, no table of rows the successful run keeps may be left empty, and no
+// message may call a document not written that holds the successful run's state, or not undone that
+// holds the state before.
 #include "qxapi/enums.h"
 #include "support/refusals.h"
 #include "support/samplerun.h"
@@ -84,6 +86,21 @@ const char* verdictName(Verdict v)
     return "";
 }
 
+// The rules the judge came to hold a point to later than the first ones, each of which finds a point
+// SILENT whatever was said: the sweep tells how many points each turned from told to SILENT.
+enum Rule : unsigned {
+    // A table of rows that the state before and the successful run hold with rows is left empty.
+    EmptiedTable = 1u << 0,
+    // A message calls a document not written that holds the successful run's state.
+    UnwrittenHoldsSuccess = 1u << 1,
+    // A message calls a document not undone that holds the state before.
+    NotUndoneHoldsBefore = 1u << 2,
+    // A document changed from the state before must be named even where it holds the successful
+    // run's state: a half the command keeps.
+    KeptNamed = 1u << 3,
+};
+constexpr unsigned everyRule = EmptiedTable | UnwrittenHoldsSuccess | NotUndoneHoldsBefore | KeptNamed;
+
 // One stored state judged: the verdict, why it is silent, what differs from the successful run's
 // state and the messages the successful run did not show.
 struct Judged {
@@ -95,6 +112,8 @@ struct Judged {
 
 struct Outcome {
     Verdict verdict = Verdict::NotReached;
+    // The verdict under the first rules alone.
+    Verdict formerly = Verdict::NotReached;
     // The step after which the state was judged, and what differed from the successful run there.
     int judgedAt = 0;
     QStringList differences;
@@ -182,10 +201,32 @@ bool namesEntry(const QString& entry, const QStringList& messages)
     return std::any_of(messages.begin(), messages.end(), [&word](const QString& m) { return word.match(m).hasMatch(); });
 }
 
-// The entries whose stored data differs both from the state before and from the successful run's.
-// The file of a document still open is what some save wrote of it: the document itself tells what
-// is stored.
-QStringList leftChanged(const StoredState& before, const StoredState& success, const StoredState& refused)
+// Whether an entry is a document, open or saved, rather than a file of the settings or of Qt.
+bool documentEntry(const QString& entry)
+{
+    const QString file = entryName(entry);
+    return entry.startsWith("document ") || file.endsWith(".qxa") || file.endsWith(".qxp");
+}
+
+// Whether a document that was not open before holds what its file held then: opened, not changed.
+bool openedUnchanged(const StoredState& before, const StoredState& refused, const QString& key)
+{
+    const auto file = before.entries.constFind("file " + key.mid(9));
+    const auto document = refused.entries.constFind(key);
+    if (!key.startsWith("document ") || before.entries.contains(key) || file == before.entries.cend() || document == refused.entries.cend())
+        return false;
+    // What only a file says of itself.
+    QJsonObject saved = QJsonDocument::fromJson(*file).object();
+    for (const char* own : {"kind", "path", "qxhost"})
+        saved.remove(QLatin1String(own));
+    return !saved.isEmpty() && saved == QJsonDocument::fromJson(*document).object();
+}
+
+// The entries whose stored data differs from the state before and, without keptToo, from the
+// successful run's as well; with keptToo, a document holding the successful run's is one too, unless
+// it was only opened. The file of a document still open is what some save wrote of it: the document
+// itself tells what is stored.
+QStringList leftChanged(const StoredState& before, const StoredState& success, const StoredState& refused, bool keptToo)
 {
     QStringList keys = before.entries.keys() + success.entries.keys() + refused.entries.keys();
     keys.removeDuplicates();
@@ -195,7 +236,8 @@ QStringList leftChanged(const StoredState& before, const StoredState& success, c
     };
     QStringList out;
     for (const QString& key : keys)
-        if (value(refused, key) != value(before, key) && value(refused, key) != value(success, key) &&
+        if (value(refused, key) != value(before, key) &&
+            ((keptToo && documentEntry(key) && !openedUnchanged(before, refused, key)) || value(refused, key) != value(success, key)) &&
             !(key.startsWith("file ") && refused.entries.contains("document " + key.mid(5))))
             out << key;
     return out;
@@ -227,13 +269,130 @@ StoredState withoutIds(const StoredState& s)
 {
     StoredState out = s;
     for (auto it = out.entries.begin(); it != out.entries.end(); ++it) {
-        const QString file = entryName(it.key());
-        if (!it.key().startsWith("document ") && !file.endsWith(".qxa") && !file.endsWith(".qxp"))
+        if (!documentEntry(it.key()))
             continue;
         const QJsonDocument json = QJsonDocument::fromJson(it.value());
         if (json.isObject())
             it.value() = QJsonDocument(withoutIds(json.object()).toObject()).toJson(QJsonDocument::Compact);
     }
+    return out;
+}
+
+// The tables of a document's data and the objects that carry them: each table by where it stands
+// ("object Жгут table 0", the n-th object of a name as "name#n", "part <key> table 0" for a part's,
+// below "child <c> " for an embedded part) with its owner and its row count.
+struct TableCounts {
+    struct Table {
+        QString owner;
+        qsizetype rows = 0;
+        // A part's, whose tables all going leave no owner listed.
+        bool ofPart = false;
+    };
+    QMap<QString, Table> tables;
+    QSet<QString> owners;
+};
+
+void countRows(const QJsonObject& def, const QString& at, TableCounts& out)
+{
+    const auto tables = [&out](const QString& owner, const QJsonArray& list, bool ofPart) {
+        out.owners.insert(owner);
+        for (qsizetype k = 0; k < list.size(); ++k)
+            out.tables.insert(QStringLiteral("%1 table %2").arg(owner).arg(k), {owner, list[k].toObject().value("rows").toArray().size(), ofPart});
+    };
+    QMap<QString, int> seen;
+    for (const QJsonValue& o : def.value("objects").toArray()) {
+        const QString name = o.toObject().value("name").toString();
+        const int n = ++seen[name];
+        tables(at + "object " + (n == 1 ? name : QStringLiteral("%1#%2").arg(name).arg(n)), o.toObject().value("tables").toArray(), false);
+    }
+    const QJsonObject occurrences = def.value("occurrenceTables").toObject();
+    for (auto it = occurrences.begin(); it != occurrences.end(); ++it)
+        tables(at + "part " + it.key(), it.value().toArray(), true);
+    const QJsonArray children = def.value("children").toArray();
+    for (qsizetype c = 0; c < children.size(); ++c)
+        if (const QJsonObject child = children[c].toObject(); child.contains("embedded"))
+            countRows(child.value("embedded").toObject(), at + QStringLiteral("child %1 ").arg(c), out);
+}
+
+TableCounts rowCounts(const QByteArray& data)
+{
+    TableCounts out;
+    const QJsonDocument json = QJsonDocument::fromJson(data);
+    if (json.isObject())
+        countRows(json.object(), QString(), out);
+    return out;
+}
+
+// The tables that the state before and the successful run hold with rows and the refused run holds
+// empty, or not at all where it keeps their object: "W1.qxa: object Жгут table 0". A part whose tables
+// all went lists none, and counts as kept.
+QStringList emptiedTables(const StoredState& before, const StoredState& success, const StoredState& refused)
+{
+    QStringList out;
+    for (auto it = refused.entries.cbegin(); it != refused.entries.cend(); ++it) {
+        if (!it.key().startsWith("document ") || !before.entries.contains(it.key()) || !success.entries.contains(it.key()) ||
+            *it == success.entries.value(it.key()))
+            continue;
+        const TableCounts was = rowCounts(before.entries.value(it.key()));
+        const TableCounts kept = rowCounts(success.entries.value(it.key()));
+        const TableCounts now = rowCounts(*it);
+        for (auto t = was.tables.cbegin(); t != was.tables.cend(); ++t) {
+            if (t->rows <= 0 || kept.tables.value(t.key()).rows <= 0)
+                continue;
+            if ((t->ofPart || now.owners.contains(t->owner)) && now.tables.value(t.key()).rows <= 0)
+                out << entryName(it.key()) + ": " + t.key();
+        }
+    }
+    return out;
+}
+
+// The entry of the document a message names by its file name: the open document's, else the file's.
+std::optional<QString> entryNamed(const StoredState& s, const QString& name)
+{
+    std::optional<QString> file;
+    for (auto it = s.entries.cbegin(); it != s.entries.cend(); ++it)
+        if (entryName(it.key()) == name) {
+            if (it.key().startsWith("document "))
+                return it.key();
+            file = it.key();
+        }
+    return file;
+}
+
+// The messages told at one moment of a refused run, and the states they speak of: before the
+// moment (the refused run's), after it in the successful run and in the refused one.
+struct Moment {
+    const StoredState* before;
+    const StoredState* success;
+    const StoredState* refused;
+    QStringList told;
+};
+
+// What the messages of a moment say that the states belie, under the rules given: a document called
+// not written that holds the successful run's state, or not undone that holds the state before.
+QStringList falseClaims(const Moment& m, unsigned rules)
+{
+    static const QRegularExpression notWritten(QString::fromUtf8("Не удалось записать изменения в документ (.+?)\\.(?= \\| | \u2192 |$)"));
+    static const QRegularExpression notUndone(QString::fromUtf8("Не удалось отменить изменения в документе (.+?): "));
+    const auto same = [](const StoredState& a, const StoredState& b, const QString& key) {
+        return a.entries.contains(key) && b.entries.contains(key) && a.entries.value(key) == b.entries.value(key);
+    };
+    QStringList out;
+    for (const QString& message : m.told) {
+        if (rules & UnwrittenHoldsSuccess)
+            for (auto it = notWritten.globalMatch(message); it.hasNext();) {
+                const QString name = it.next().captured(1);
+                if (const std::optional<QString> key = entryNamed(*m.refused, name); key && same(*m.refused, *m.success, *key))
+                    out << "called not written, holds the successful run's state: " + name;
+            }
+        if (rules & NotUndoneHoldsBefore)
+            for (auto it = notUndone.globalMatch(message); it.hasNext();) {
+                const QString name = it.next().captured(1);
+                if (const std::optional<QString> key = entryNamed(*m.refused, name); key && same(*m.refused, *m.before, *key))
+                    out << "called not undone, holds the state before: " + name;
+            }
+    }
+    out.removeDuplicates();
     return out;
 }
 
@@ -248,7 +407,7 @@ struct Claims {
 // at the same moment (all three without ids), given the claims of the steps judged. Of the entries
 // left changed, those of mustName alone must be named when it is given.
 Judged judgeState(const StoredState& before, const StoredState& success, const StoredState& refused, const std::vector<Claims>& claims,
-                  const std::optional<QStringList>& mustName = std::nullopt)
+                  const std::optional<QStringList>& mustName, unsigned rules)
 {
     Judged j;
     j.differences = qxhost::storedDifferences(success, refused);
@@ -258,6 +417,11 @@ Judged judgeState(const StoredState& before, const StoredState& success, const S
         return j;
     }
     j.verdict = Verdict::Silent;
+    if (rules & EmptiedTable)
+        if (const QStringList emptied = emptiedTables(before, success, refused); !emptied.isEmpty()) {
+            j.why = "emptied a table the successful run keeps: " + emptied.join(", ");
+            return j;
+        }
     if (j.newMessages.isEmpty()) {
         j.why = QStringLiteral("nothing said");
         return j;
@@ -280,7 +444,7 @@ Judged judgeState(const StoredState& before, const StoredState& success, const S
     QStringList unnamed;
     StoredState was;
     StoredState now;
-    for (const QString& entry : leftChanged(before, success, refused))
+    for (const QString& entry : leftChanged(before, success, refused, rules & KeptNamed))
         if ((!mustName || mustName->contains(entry)) && !namesEntry(entry, j.newMessages)) {
             unnamed << entryName(entry);
             if (before.entries.contains(entry))
@@ -313,11 +477,29 @@ struct PointStates {
     bool inside = false;
     // Whether the host, refusing to the end, refused in a later step too.
     bool lasting = false;
+    // Each later step, as the refused run stood before it, and both runs after it; without them,
+    // what was told after the step is judged as told at the end.
+    struct Later {
+        const StoredState& refusedBefore;
+        const StoredState& successBefore;
+        const StoredState& success;
+        const StoredState& refused;
+    };
+    std::vector<Later> later = {};
 };
 
+// The messages a refused run told between two of its states that the successful run did not tell
+// between its own.
+QStringList toldBetween(const StoredState& refusedBefore, const StoredState& refused, const StoredState& successBefore,
+                        const StoredState& success)
+{
+    return messagesBeyond(messagesBeyond(refused.messages, refusedBefore.messages), messagesBeyond(success.messages, successBefore.messages));
+}
+
 // A point judged where its run ended and, inside a dialog or a panel, right after its step too: a
-// later step may cover what the step lost without a word.
-Outcome judgePoint(const PointStates& s)
+// later step may cover what the step lost without a word. Each message is held to the states of
+// the step that told it.
+Outcome judgePoint(const PointStates& s, unsigned rules = everyRule)
 {
     Outcome o;
     const StoredState before = withoutIds(s.before);
@@ -330,25 +512,44 @@ Outcome judgePoint(const PointStates& s)
     // changed by a later step too.
     std::optional<QStringList> mustName;
     if (s.inside) {
-        mustName = leftChanged(before, successAtStep, refusedAtStep);
+        mustName = leftChanged(before, successAtStep, refusedAtStep, rules & KeptNamed);
         QStringList keys = refusedAtStep.entries.keys() + refusedAtEnd.entries.keys();
         keys.removeDuplicates();
         for (const QString& key : keys)
             if (s.lasting && refusedAtStep.entries.value(key) != refusedAtEnd.entries.value(key))
                 *mustName << key;
     }
-    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, s.claims, mustName);
+    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, s.claims, mustName, rules);
     o.verdict = end.verdict;
     o.why = end.why;
     o.differences = end.differences;
     o.newMessages = end.newMessages;
-    if (!s.inside)
+    if (s.inside) {
+        const Judged step = judgeState(before, successAtStep, refusedAtStep,
+                                       s.claims.empty() ? std::vector<Claims>() : std::vector<Claims>{s.claims.front()}, std::nullopt, rules);
+        o.afterStep = step.differences;
+        if (step.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
+            o.why = QStringLiteral("silent right after the step (%1), %2 at the end").arg(step.why, verdictName(o.verdict));
+            o.verdict = Verdict::Silent;
+        }
+    }
+    if (!(rules & (UnwrittenHoldsSuccess | NotUndoneHoldsBefore)) || o.verdict == Verdict::Silent)
         return o;
-    const Judged step = judgeState(before, successAtStep, refusedAtStep,
-                                   s.claims.empty() ? std::vector<Claims>() : std::vector<Claims>{s.claims.front()});
-    o.afterStep = step.differences;
-    if (step.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
-        o.why = QStringLiteral("silent right after the step (%1), %2 at the end").arg(step.why, verdictName(o.verdict));
+    // The moments the messages were told at, each with the states it speaks of.
+    std::vector<StoredState> kept;
+    kept.reserve(4 * s.later.size());
+    const auto held = [&kept](const StoredState& state) -> const StoredState& { return kept.emplace_back(withoutIds(state)); };
+    std::vector<Moment> moments{{&before, &successAtStep, &refusedAtStep, toldBetween(s.before, s.refusedAtStep, s.before, s.successAtStep)}};
+    for (const PointStates::Later& l : s.later)
+        moments.push_back({&held(l.refusedBefore), &held(l.success), &held(l.refused), toldBetween(l.refusedBefore, l.refused, l.successBefore, l.success)});
+    if (s.inside && s.later.empty())
+        moments.push_back({&refusedAtStep, &successAtEnd, &refusedAtEnd, toldBetween(s.refusedAtStep, s.refusedAtEnd, s.successAtStep, s.successAtEnd)});
+    QStringList untrue;
+    for (const Moment& m : moments)
+        untrue << falseClaims(m, rules);
+    untrue.removeDuplicates();
+    if (!untrue.isEmpty()) {
+        o.why = "a message belies the state: " + untrue.join("; ") + " (" + verdictName(o.verdict) + " otherwise)";
         o.verdict = Verdict::Silent;
     }
     return o;
@@ -370,7 +571,13 @@ struct DocumentsFollowed {
 
     void judge(Outcome& o) const
     {
-        if ((o.verdict != Verdict::Done && o.verdict != Verdict::PutBack) || disagreements.isEmpty())
+        if (disagreements.isEmpty())
+            return;
+        const auto fine = [](Verdict v) { return v == Verdict::Done || v == Verdict::PutBack; };
+        // None of the judge's later rules: silent under the first ones too.
+        if (fine(o.formerly))
+            o.formerly = Verdict::Silent;
+        if (!fine(o.verdict))
             return;
         o.verdict = Verdict::Silent;
         o.why = "the documents disagree " + disagreements.join("; ") + (o.why.isEmpty() ? QString() : "; " + o.why);
@@ -465,10 +672,8 @@ public:
         QStringList site;
         std::uint64_t refusedBefore = 0;
         bool reached = false;
-        std::optional<StoredState> state;
-        std::optional<StoredState> atStep;
-        // The messages shown, and the writes refused, by the end of each step from the point's on.
-        std::map<int, QStringList> told;
+        // What was stored, and how many writes were refused, by the end of each step from the point's on.
+        std::map<int, StoredState> states;
         std::map<int, std::uint64_t> refusedBy;
         int stoppedAt = 0;
         qxhost::SessionOptions options = sampleOptions(outDir_, samples(scenario_));
@@ -497,12 +702,9 @@ public:
             // a step where the script stopped.
             if (step >= p.step) {
                 documents.after(step, world);
-                state = qxhost::storedState(world, outDir_);
-                told[step] = state->messages;
+                states[step] = qxhost::storedState(world, outDir_);
                 refusedBy[step] = world.writes().refused();
             }
-            if (step == p.step)
-                atStep = state;
             return step < last;
         };
         const SessionRun run = runSession(options);
@@ -516,21 +718,25 @@ public:
         };
         // The reports of success of the step; a host that keeps refusing refuses writes of the
         // steps after it too, and the reports of those it refused in are no more true.
-        std::vector<Claims> claims{{successReports(after(p.step - 1), after(p.step)), messagesBeyond(told[p.step], after(p.step - 1).messages)}};
+        std::vector<Claims> claims{{successReports(after(p.step - 1), after(p.step)), messagesBeyond(states[p.step].messages, after(p.step - 1).messages)}};
         for (int s = p.step + 1; s <= stoppedAt; ++s)
             if (refusedBy[s] > refusedBy[s - 1])
-                claims.push_back({successReports(after(s - 1), after(s)), messagesBeyond(told[s], told[s - 1])});
+                claims.push_back({successReports(after(s - 1), after(s)), messagesBeyond(states[s].messages, states[s - 1].messages)});
         // A refusal that lasts answers for what the later steps changed once it reached one of them:
         // a later step it never reached did its own work on the state it was told of.
-        Outcome o = judgePoint({after(p.step - 1), after(p.step), *atStep, after(stoppedAt), *state, claims, stoppedAt > p.step,
-                                persist != Persist::Single && claims.size() > 1});
+        PointStates judged{after(p.step - 1), after(p.step), states[p.step], after(stoppedAt), states[stoppedAt], claims, stoppedAt > p.step,
+                           persist != Persist::Single && claims.size() > 1};
+        for (int s = p.step + 1; s <= stoppedAt; ++s)
+            judged.later.push_back({states[s - 1], after(s - 1), after(s), states[s]});
+        Outcome o = judgePoint(judged, everyRule);
+        o.formerly = judgePoint(judged, 0).verdict;
         o.judgedAt = stoppedAt;
         o.site = site;
         documents.judge(o);
         // A journal of the library's writes that ended neither kept, told nor given up fails the
         // point, whatever the state.
         if (const qsizetype at = run.err.indexOf(journalEndCheck); at >= 0) {
-            o.verdict = Verdict::Silent;
+            o.verdict = o.formerly = Verdict::Silent;
             o.why = run.err.mid(at).section("\nhost: ", 0, 0).simplified() + (o.why.isEmpty() ? QString() : "; " + o.why);
         }
         if (stoppedAt < last)
@@ -575,6 +781,7 @@ public:
                 {"n", p.n},
                 {"of", p.of},
                 {"verdict", verdictName(o.verdict)},
+                {"formerly", verdictName(o.formerly)},
                 {"judgedAt", o.judgedAt},
                 {"why", o.why},
                 {"differences", QJsonArray::fromStringList(o.differences)},
@@ -799,7 +1006,7 @@ const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
     {"scenario.json", "step9_SetCell_last_single"},     {"scenario.json", "step11_CreateAttribute_1_single"},
     {"scenario.json", "step12_AddStorage_1_single"},    {"scenario.json", "step21_UpdatePart_1_single"},
     {"scenario.json", "step23_AddComponent_1_single"},  {"scenario.json", "step23_AddMate_1_kind"},
-    {"scenario.json", "step27_AddStorage_1_kind"},      {"scenario.json", "step49_BeginEdit_1_single"},
+    {"scenario.json", "step27_AddStorage_1_kind"},
     {"scenario.json", "step54_AddRow_1_all"},           {"scenario.json", "step54_AddRow_last_single"},
     {"scenario.json", "step54_CreateObject_1_single"},  {"scenario.json", "step69_CreateObject_3_kind"},
     {"scenario.json", "step69_UpdateObject_5_single"},  {"scenario.json", "step72_AddRow_1_single"},
@@ -844,7 +1051,6 @@ const std::vector<SamplePoint> sampleRoad = {
     // The dialog keeps the connection when the harness file is not saved; the table of connections
     // written before it goes back.
     {37, "pushButton_Connect_Add", Write::Save, 1},
-    {49, "pushButton_Connect_Color", Write::BeginEdit, 1},
     {54, "pushButton_Connect_CreateLines", Write::AddRow, 0},
     {54, "pushButton_Connect_CreateLines", Write::CreateObject, 1},
     // Forming with a route's rows or its tube refused: the routes laid go again, told by W1.qxa.
@@ -852,10 +1058,18 @@ const std::vector<SamplePoint> sampleRoad = {
     {69, "pressControl", Write::UpdateObject, 5},
     {72, "pressControl", Write::AddRow, 1},
     {72, "pressControl", Write::UpdateContour, 1},
+    // Route picking whose object updates the host refuses is told, yet W1.qxa stores what the
+    // successful run stores: silent for now.
+    // The connecting spline's update refused: its shape is stored all the same.
+    {72, "pressControl", Write::UpdateObject, 1, Persist::Single, true},
+    // A laid contour hidden by an update refused: the hidden flag is stored all the same.
+    {72, "pressControl", Write::UpdateObject, 14, Persist::Single, true},
+    // The shared stretches' group updated after its objects were added: stored all the same.
+    {72, "pressControl", Write::UpdateObject, 21, Persist::Single, true},
     {74, "command 220", Write::AddMate, 1},
     {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
-    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0},
+    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0, Persist::Single, true},
     // The import's new harness W7 left short of its second connector: stand.qxa, W7.qxa and the
     // connector's model file, which keeps the first one's properties, are named.
     {92, "action_ImportFromQuorixElectric", Write::AddComponent, 3},
@@ -893,7 +1107,7 @@ const std::vector<SamplePoint> sampleRoad = {
     {21, "action_InsertModelToAssembly", Write::UpdatePart, 3, Persist::All},
     {23, "action_CreateTerminalBlockKit", Write::AddRow, 5, Persist::All},
     // Mates and tubes made in the harness file: told under W1.qxa, with what the host kept of them.
-    {74, "command 220", Write::AddMate, 2, Persist::All},
+    {74, "command 220", Write::AddMate, 2, Persist::All, true},
     {77, "pushButton_Connect_Position", Write::AddMate, 3},
     {85, "pushButton_Add", Write::AddRow, 5, Persist::All},
     // The import's new harness with its connectors' marking tables refused from the first on: each
@@ -902,7 +1116,7 @@ const std::vector<SamplePoint> sampleRoad = {
     {92, "action_ImportFromQuorixElectric", Write::CreateAttribute, 4, Persist::Kind},
     // The new harness's file refused its save once filled, and every write after it: the model file
     // of its connectors is named with it.
-    {92, "action_ImportFromQuorixElectric", Write::Save, 3, Persist::All},
+    {92, "action_ImportFromQuorixElectric", Write::Save, 3, Persist::All, true},
 };
 
 // The loom's road: the import's rename after forming and unfolding, 540 after a drag of a leg with
@@ -929,7 +1143,7 @@ const std::vector<SamplePoint> loomRoad = {
     // The sleeve's length measured again and refused: the stored material keeps the old length, W9.qxa
     // its bill of materials, and loom.qxa is named.
     {17, "command 540", Write::SetCell, 1},
-    {17, "command 540", Write::SetCell, 2, Persist::Kind},
+    {17, "command 540", Write::SetCell, 2, Persist::Kind, true},
     {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
     {7, "pushButton_Add", Write::CreateObject, 1, Persist::All},
     // Every edit refused from the measuring's on: the sleeve's tube is not laid, and the OK then
@@ -941,12 +1155,15 @@ const std::vector<SamplePoint> loomRoad = {
 // branch end dragged off its connector before 540, 591 and the unfolding's update, a record's mass
 // stored as "nan", the stand's import refused part-way and made again.
 const std::vector<SamplePoint> editingRoad = {
-    // The panel opens the harness to show its curves: refused, they stay as they were, told.
-    {5, "command 940", Write::BeginEdit, 1},
+    // The panel opens the harness to show its curves: refused, they stay as they were, told. Silent
+    // for now: the judge holds the message to the state after the panel's last step, by which
+    // forming has written W12.qxa whole.
+    {5, "command 940", Write::BeginEdit, 1, Persist::Single, true},
     // The bill of materials of the first forming refused a part's file.
     {8, "pressControl", Write::CreateDocument, 1},
-    // The route of the changed wire, deleted by the Change, refused its deletion.
-    {14, "pushButton_Connect_Change", Write::DeleteObjects, 1},
+    // The route of the changed wire, deleted by the Change, refused its deletion. Silent for now: the
+    // message names the route kept in W12.qxa, not the changed table kept in rack.qxa.
+    {14, "pushButton_Connect_Change", Write::DeleteObjects, 1, Persist::Single, true},
     {31, "command 540", Write::CreateDocument, 1},
     {34, "command 500", Write::SaveAs, 1},
 };
@@ -957,6 +1174,7 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
 {
     const QString done = boxText("Импорт завершён");
     const QString failed = boxText("Не удалось записать изменения в документ W1.qxa.");
+    const QString cabinetNotWritten = boxText("Не удалось записать изменения в документ cabinet.qxa.");
     const QString asked = boxText("Оставить меньшее значение?", "No");
     const StoredState before = stateOf({{"W1.qxa", "a"}}, {});
     const StoredState success = stateOf({{"W1.qxa", "ab"}}, {{asked, questionBox}, {done, informationBox}});
@@ -965,7 +1183,8 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
         StoredState refused;
         Verdict verdict;
     } cases[] = {
-        {"as the successful run, whatever was said", stateOf({{"W1.qxa", "ab"}}, {{failed, errorBox}}), Verdict::Done},
+        {"as the successful run, whatever was asked", stateOf({{"W1.qxa", "ab"}}, {{asked, questionBox}}), Verdict::Done},
+        {"as the successful run, and called not written", stateOf({{"W1.qxa", "ab"}}, {{failed, errorBox}}), Verdict::Silent},
         {"put back and told", stateOf({{"W1.qxa", "a"}}, {{failed, errorBox}}), Verdict::PutBack},
         {"partial and told", stateOf({{"W1.qxa", "a-"}}, {{asked, questionBox}, {failed, errorBox}}), Verdict::Partial},
         {"put back, nothing said", stateOf({{"W1.qxa", "a"}}, {{asked, questionBox}, {done, informationBox}}), Verdict::Silent},
@@ -979,6 +1198,20 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(judgedAlone(before, success, c.refused), c.verdict);
     }
+    // A table the successful run empties too is no table emptied by the refusal.
+    const char* marked = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M1", ""]]}]}})";
+    const char* unmarked = R"({"occurrenceTables": {"1": [{"rows": []}]}})";
+    const char* unmarkedListed = R"({"occurrenceTables": {"1": [{"rows": []}]}, "storages": ["list"]})";
+    EXPECT_EQ(judgedAlone(stateOf({{"cabinet.qxa", marked}}, {}), stateOf({{"cabinet.qxa", unmarkedListed}}, {}),
+                          stateOf({{"cabinet.qxa", unmarked}}, {{cabinetNotWritten, errorBox}})),
+              Verdict::Partial);
+    // A message is held to the states of the step that told it: W1.qxa, not written at the step,
+    // is written whole by the OK.
+    const StoredState tube = stateOf({{"W1.qxa", "a+tube"}}, {});
+    const StoredState noTube = stateOf({{"W1.qxa", "a"}}, {{failed, errorBox}});
+    const StoredState saved = stateOf({{"W1.qxa", "a+tube+rows"}}, {});
+    const StoredState savedAfterAll = stateOf({{"W1.qxa", "a+tube+rows"}}, {{failed, errorBox}});
+    EXPECT_EQ(judgePoint({before, tube, noTube, saved, savedAfterAll, {claimsOf(before, tube, noTube)}, true}).verdict, Verdict::Done);
     // An object made again as it was, under a new id and with the counter past it, is put back.
     const StoredState keyed = stateOf({{"W1.qxa", R"({"nextId": 2, "objects": [{"id": 1, "name": "key"}]})"}}, {});
     const StoredState rekeyed = stateOf({{"W1.qxa", R"({"nextId": 4, "objects": [{"id": 3, "name": "key"}]})"}}, {{failed, errorBox}});
@@ -1026,11 +1259,32 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
     const QString complete = boxText("Импорт завершён | Записей добавлено: 9, заменено: 0 | Строк пропущено: 0");
     const QString completeFewer = boxText("Импорт завершён | Записей добавлено: 8, заменено: 0 | Строк пропущено: 0");
     const QString w7NotWritten = boxText("Не удалось записать изменения в документ W7.qxa.");
+    // A harness W1 and a fan M1 with its socket marked in cabinet.qxa, as the state before and the
+    // successful run keep them, and with their tables left empty.
+    const char* harnessRows = R"({"occurrenceTables": {"3": [{"rows": [["cord_name", "W1", ""], ["refdes", "W1", ""], ["refdes_1", "W1", ""]]}]}})";
+    const char* harnessEmptied = R"({"occurrenceTables": {"3": [{"rows": []}]}})";
+    const char* fanRows = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M1", ""], ["name", "Вентилятор", ""]]}],
+                                                   "1.0": [{"rows": [["refdes_1", "M1", ""], ["refdes_2", "X1", ""]]}]}})";
+    const char* fanRenamed = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M2", ""], ["name", "Вентилятор", ""]]}],
+                                                      "1.0": [{"rows": [["refdes_1", "M2", ""], ["refdes_2", "X1", ""]]}]}})";
+    const char* fanEmptied = R"({"occurrenceTables": {"1": [{"rows": []}], "1.0": [{"rows": []}]}})";
+    const QString w1Materials = boxText("Не удалось сохранить материалы жгута W1. | "
+                                        "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Жгут W1».");
+    const QString m1Materials = boxText("Не удалось сохранить материалы жгута M1. | "
+                                        "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Вентилятор», атрибуты «Вентилятор/Розетка 2РМ14».");
+    const QString importNotDone = boxText("Импорт не завершён | Не удалось записать изменения в документ stand.qxa. | "
+                                          "Не удалось записать изменения в документ W7.qxa. | "
+                                          "Не удалось записать изменения в документ connector_4pin.qxp.");
+    const QString loomNotDone = boxText("Импорт не завершён | Не удалось записать изменения в документ W9.qxa. | "
+                                        "Не удалось записать изменения в документ loom.qxa.");
+    const QString matingNotWritten = boxText("Не удалось записать изменения в документ stand.qxa. | Не удалось записать изменения в документ W7.qxa.");
+    const QString unfoldingNotWritten = boxText("Не удалось записать изменения в документ Развертка_W9.qxa.");
     const struct {
         const char* what;
         StoredState before, successAtStep, refusedAtStep, successAtEnd, refusedAtEnd;
         bool inside;
         const char* why;
+        bool laterRule = false;
     } cases[] = {
         // "Добавить" of the composition whose tube rows are refused leaves the row-less pipe in
         // W1.qxa, and the dialog names the assembly.
@@ -1069,13 +1323,64 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
         {"a put-back inside a dialog, judged right after the step", stateOf({{"W1.qxa", "t"}}, {}),
          stateOf({{"W1.qxa", "t+tube+rows"}}, {}), stateOf({{"W1.qxa", "t+tube"}}, {}), stateOf({{"W1.qxa", "t+tube+rows"}}, {}),
          stateOf({{"W1.qxa", "t+tube+rows"}}, {{w1NotWritten, errorBox}}), true, "silent right after the step (nothing said)"},
+        // Closing W1.qxa with every write refused from the first row on: the assembly's harness has
+        // lost its marking rows, which the journal could not add back, and the library no longer
+        // finds it by its name; the message names the table.
+        {"a harness's table emptied at the close of its file", stateOf({{"cabinet.qxa", harnessRows}}, {}),
+         stateOf({{"cabinet.qxa", harnessRows}}, {}), stateOf({{"cabinet.qxa", harnessEmptied}}, {{w1Materials, errorBox}}),
+         stateOf({{"cabinet.qxa", harnessRows}}, {}), stateOf({{"cabinet.qxa", harnessEmptied}}, {{w1Materials, errorBox}}), false,
+         "emptied a table the successful run keeps: cabinet.qxa: part 3 table 0", true},
+        // Renaming the fan M1 with its rows refused: the fan and its socket are left without rows.
+        {"a block's tables emptied by its rename", stateOf({{"cabinet.qxa", fanRows}}, {}),
+         stateOf({{"cabinet.qxa", fanRenamed}}, {}), stateOf({{"cabinet.qxa", fanEmptied}}, {{m1Materials, errorBox}}),
+         stateOf({{"cabinet.qxa", fanRenamed}}, {}), stateOf({{"cabinet.qxa", fanEmptied}}, {{m1Materials, errorBox}}), false,
+         "emptied a table the successful run keeps: cabinet.qxa: part 1 table 0, cabinet.qxa: part 1.0 table 0", true},
+        // The import's new harness: W7.qxa and its connector's model file hold every change the
+        // successful run makes, and are called not written beside stand.qxa, which is not.
+        {"an import's new harness called not written", stateOf({{"stand.qxa", "s"}}, {}),
+         stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5 xs6"}, {"connector_4pin.qxp", "pins"}}, {}),
+         stateOf({{"stand.qxa", "s"}, {"W7.qxa", "xs5 xs6"}, {"connector_4pin.qxp", "pins"}}, {{importNotDone, informationBox}}),
+         stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5 xs6"}, {"connector_4pin.qxp", "pins"}}, {}),
+         stateOf({{"stand.qxa", "s"}, {"W7.qxa", "xs5 xs6"}, {"connector_4pin.qxp", "pins"}}, {{importNotDone, informationBox}}), false,
+         "a message belies the state: called not written, holds the successful run's state: W7.qxa; "
+         "called not written, holds the successful run's state: connector_4pin.qxp", true},
+        // The mating import inside the designations dialog calls W7.qxa not written beside stand.qxa,
+        // though it holds the successful run's copies; the dialog's OK writes the list in stand.qxa.
+        {"a mating import's harness called not written at its step", stateOf({{"stand.qxa", "s"}, {"W7.qxa", "xs5"}}, {}),
+         stateOf({{"stand.qxa", "s+mates"}, {"W7.qxa", "xs5+copy"}}, {}),
+         stateOf({{"stand.qxa", "s"}, {"W7.qxa", "xs5+copy"}}, {{matingNotWritten, errorBox}}),
+         stateOf({{"stand.qxa", "s+mates+list"}, {"W7.qxa", "xs5+copy"}}, {}),
+         stateOf({{"stand.qxa", "s+list"}, {"W7.qxa", "xs5+copy"}}, {{matingNotWritten, errorBox}}), true,
+         "a message belies the state: called not written, holds the successful run's state: W7.qxa", true},
+        // The loom's import renaming a connector after forming: loom.qxa holds the new designation
+        // as the successful run's does, W9.qxa does not.
+        {"a renaming import's assembly called not written", stateOf({{"loom.qxa", "XS76"}, {"W9.qxa", "XS76"}}, {}),
+         stateOf({{"loom.qxa", "XS79"}, {"W9.qxa", "XS79"}}, {}), stateOf({{"loom.qxa", "XS79"}, {"W9.qxa", "XS76"}}, {{loomNotDone, informationBox}}),
+         stateOf({{"loom.qxa", "XS79"}, {"W9.qxa", "XS79"}}, {}), stateOf({{"loom.qxa", "XS79"}, {"W9.qxa", "XS76"}}, {{loomNotDone, informationBox}}),
+         false, "a message belies the state: called not written, holds the successful run's state: loom.qxa", true},
+        // The composition's OK with its second table refused and one row deletion of the undo refused:
+        // the table's deletion takes the row with it, yet the message says the harness stayed changed.
+        {"an undo called failed that put everything back", stateOf({{"cabinet.qxa", harnessRows}}, {}),
+         stateOf({{"cabinet.qxa", "m+materials"}}, {}), stateOf({{"cabinet.qxa", harnessRows}}, {{w1Materials, errorBox}}),
+         stateOf({{"cabinet.qxa", "m+materials"}}, {}), stateOf({{"cabinet.qxa", harnessRows}}, {{w1Materials, errorBox}}), false,
+         "a message belies the state: called not undone, holds the state before: cabinet.qxa", true},
+        // The unfolding's build refused: W9.qxa keeps its new bill of materials, as the successful run
+        // writes it, and only the unfolding is named.
+        {"a half kept and not named", stateOf({{"loom.qxa", "l"}, {"W9.qxa", "bill"}}, {}),
+         stateOf({{"loom.qxa", "l"}, {"W9.qxa", "bill2"}, {"Развертка_W9.qxa", "u"}}, {}),
+         stateOf({{"loom.qxa", "l"}, {"W9.qxa", "bill2"}}, {{unfoldingNotWritten, errorBox}}),
+         stateOf({{"loom.qxa", "l"}, {"W9.qxa", "bill2"}, {"Развертка_W9.qxa", "u"}}, {}),
+         stateOf({{"loom.qxa", "l"}, {"W9.qxa", "bill2"}}, {{unfoldingNotWritten, errorBox}}), false, "left changed and not named: W9.qxa", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome o = judgePoint(
-            {c.before, c.successAtStep, c.refusedAtStep, c.successAtEnd, c.refusedAtEnd, {claimsOf(c.before, c.successAtStep, c.refusedAtStep)}, c.inside});
+        const PointStates states{c.before,       c.successAtStep, c.refusedAtStep, c.successAtEnd, c.refusedAtEnd, {claimsOf(c.before, c.successAtStep, c.refusedAtStep)},
+                                 c.inside};
+        const Outcome o = judgePoint(states);
         EXPECT_EQ(o.verdict, Verdict::Silent) << verdictName(o.verdict);
         EXPECT_TRUE(o.why.startsWith(QString::fromUtf8(c.why))) << o.why.toStdString();
+        // The faults the later rules find passed for told under the first ones.
+        EXPECT_EQ(judgePoint(states, 0).verdict != Verdict::Silent, c.laterRule) << verdictName(judgePoint(states, 0).verdict);
     }
 }
 

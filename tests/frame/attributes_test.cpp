@@ -1,5 +1,6 @@
 #include "support/libraryfixture.h"
 
+#include "frame/Journal.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "support/refusals.h"
@@ -410,6 +411,90 @@ TEST_F(AttributesTest, SeveralRowsWrittenTogetherAreWrittenAsOneByOne)
     EXPECT_EQ(AddRowsAttribute(obj(), 0, {{"a", "2", "x"}, {"b", "3", "y"}, {"a", "4", "z"}, {"e", "5", "w"}}, true), 3);
     EXPECT_EQ(table(0).rows(), (std::vector<std::vector<std::wstring>>{
                                  {L"a", L"1", L"d"}, {L"c", L"0", L""}, {L"a", L"4", L"z"}, {L"e", L"5", L"w"}}));
+}
+
+// Rows replaced are laid after the old ones before those go: a host that stops taking writes at any
+// of them, alone or from it on, leaves every old row, first and in order, or (stopping among the
+// deletions) every new row, last and in order, once the journal has taken back what it could; the
+// new rows alone when it takes all. The rows that stand as they are, first, are not written again.
+TEST_F(AttributesTest, RowsReplacedAreLaidBeforeTheOldGo)
+{
+    const std::vector<Row> old{{L"a", L"1", L""}, {L"b", L"2", L""}, {L"c", L"3", L""}};
+    const std::vector<AttributeRow> wanted{{"a", "1", ""}, {"b", "9", ""}, {"d", "4", ""}};
+    const auto rows = [this] { return table(0).rows(); };
+    const struct {
+        const char* what;
+        std::function<void(int)> refuse;
+    } ways[] = {
+        {"one write", [this](int n) { world().writes().refuseNth(n); }},
+        {"every row write from it on", [this](int n) { world().writes().refuseFrom(n, qxhost::Write::AddRow); }},
+        {"every deletion from it on", [this](int n) { world().writes().refuseFrom(n, qxhost::Write::DeleteRow); }},
+        {"every write from it on", [this](int n) { world().writes().refuseFrom(n); }},
+    };
+    int made = 0;
+    for (const auto& way : ways)
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << way.what << " " << n);
+            contour = top->object(qx3d_Contour3D, L"W1-" + std::to_wstring(++made));
+            qxhost::PartBuilder::rows(*contour, old);
+            const auto before = rows();
+            const std::uint64_t refused = world().writes().refused();
+            const std::uint64_t written = world().writes().count();
+            Journal journal;
+            way.refuse(n);
+            const bool replaced = static_cast<bool>(ReplaceAttributeRowsForDocument(ActiveDocument3D(), obj(), 0, wanted));
+            if (!replaced)
+                journal.undo();
+            world().writes().disarm();
+            journal.commit();
+            if (world().writes().refused() == refused) {
+                ASSERT_TRUE(replaced);
+                EXPECT_EQ(read(obj(), 0, "b"), "9");
+                EXPECT_EQ(rows().size(), 3u);
+                // Two rows appended, cell by cell, and two deleted; "a" stays.
+                EXPECT_EQ(world().writes().count() - written, 2u + 6u + 2u);
+                ASSERT_GT(n, 1);
+                break;
+            }
+            EXPECT_FALSE(replaced);
+            const auto after = rows();
+            const std::vector<std::vector<std::wstring>> laid{{L"b", L"9", L""}, {L"d", L"4", L""}};
+            const bool oldKept = after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin());
+            const bool newWhole = after.size() >= laid.size() && std::equal(laid.rbegin(), laid.rend(), after.rbegin());
+            EXPECT_TRUE(oldKept || newWhole);
+            // What the host kept against the undo is named.
+            EXPECT_EQ(journal.message().contains("Не удалось отменить"), after != before) << journal.message().toStdString();
+        }
+}
+
+// While a laying anew is open the writers append after the old rows, the readers find the new ones,
+// and its finish deletes the old; unfinished, the old rows stay under what the journal takes back.
+TEST_F(AttributesTest, AMarkingLaidAnewStandsBeforeTheOldGoes)
+{
+    qxhost::PartBuilder::rows(*contour, {{L"refdes_1", L"A1", L""}, {L"name", L"Блок", L""}, {L"mark", L"x", L""}});
+    const auto old = table(0).rows();
+    {
+        Journal journal;
+        RowsLaidAnew laying;
+        ASSERT_TRUE(laying.add({}, obj(), 0));
+        world().writes().refuseNth(2, qxhost::Write::AddRow);
+        EXPECT_TRUE(AddRowAttribute(obj(), 0, "refdes_1", "A5", ""));
+        EXPECT_EQ(read(obj(), 0, "refdes_1"), "A5");
+        EXPECT_EQ(AddRowsAttribute(obj(), 0, {{"name", "Блок 5", ""}}, false), 0);
+        world().writes().disarm();
+        journal.undo();
+        journal.commit();
+    }
+    EXPECT_EQ(table(0).rows(), old);
+    Journal journal;
+    RowsLaidAnew laying;
+    ASSERT_TRUE(laying.add({}, obj(), 0));
+    EXPECT_TRUE(AddRowAttribute(obj(), 0, "refdes_1", "A5", ""));
+    EXPECT_EQ(AddRowsAttribute(obj(), 0, {{"name", "Блок 5", ""}, {"refdes_1", "A6", ""}}, false), 2);
+    EXPECT_EQ(table(0).rows().size(), 5u);
+    EXPECT_TRUE(laying.finish());
+    journal.commit();
+    EXPECT_EQ(table(0).rows(), (std::vector<std::vector<std::wstring>>{{L"refdes_1", L"A6", L""}, {L"name", L"Блок 5", L""}}));
 }
 
 TEST_F(AttributesTest, RowsSurviveSaveAndReopen)

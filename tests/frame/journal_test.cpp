@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "frame/Journal.h"
+#include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
@@ -165,6 +166,64 @@ TEST_F(JournalTest, AHostThatKeepsRefusingIsToldExactlyWhatStayedChanged)
     });
 }
 
+// What stayed changed is judged once the whole undo is done: an undo the host refuses is named only
+// where no older undo brought its table or storage back whole.
+TEST_F(JournalTest, AnUndoTheHostRefusesIsNamedOnlyWhereTheWholeUndoLeftAChange)
+{
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        qxhost::Write refused;
+        const char* told;
+    } cases[] = {
+        {"a row of a table the journal made, which goes with it",
+         [this] {
+             ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), blockObject()));
+             ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 2, "id", "7", ""));
+             ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 2, "mark", "ПВ-4", ""));
+         },
+         qxhost::Write::DeleteRow, ""},
+        {"a storage written twice, the first write's undo taking it back whole",
+         [this] {
+             ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{"A1#1#1###"}));
+             ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{"A1#1#1###", "A1#2#2###"}));
+         },
+         qxhost::Write::AddStorage, ""},
+        {"a row rewritten in a table that stays",
+         [this] { ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A2", "")); },
+         qxhost::Write::SetCell, "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок 1»."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = state();
+        Journal journal;
+        c.write();
+        world().writes().refuseNth(1, c.refused);
+        journal.undo();
+        world().writes().disarm();
+        EXPECT_EQ(journal.message(), c.told);
+        EXPECT_EQ(state() == before, QString(c.told).isEmpty());
+        journal.fail();
+        world().messages.clear();
+        // What the host kept goes back for the next case.
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A1", ""));
+    }
+}
+
+// What a command keeps of its work all the same is named as kept, after what it could not do.
+TEST_F(JournalTest, AHalfKeptIsNamedAsKept)
+{
+    Journal journal;
+    Journal::noteKept("W1.qxa", "объекты спецификации жгута W1");
+    EXPECT_FALSE(journal.refused());
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    EXPECT_FALSE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{}));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ cabinet.qxa.\n"
+                                 "Сохранены изменения в документе W1.qxa: объекты спецификации жгута W1.");
+    journal.fail();
+}
+
 TEST_F(JournalTest, ARefusedWriteNamesItsOwnDocumentNotTheActiveOne)
 {
     ASSERT_EQ(QString::fromStdWString(IQuorixDocumentPtr(ActiveDocument3D())->GetName()), "cabinet.qxa");
@@ -209,6 +268,32 @@ TEST_F(JournalTest, AWriteOnAComponentsModelNamesTheComponentsFile)
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), w7.part()), "W7.qxa");
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), cabinetDoc()->GetTopPart()), "cabinet.qxa");
     (void)journal.takeBack();
+}
+
+// A component's properties are its model file's: a refused write names that file, and the same
+// property written later in the command leaves the file as meant, so nothing is called unwritten.
+TEST_F(JournalTest, ARefusedPropertyIsNamedByItsModelFileUntilItIsWritten)
+{
+    world().documentProperties = {L"MaksId", L"Масса"};
+    const QString file = scene().file("relay.qxa", L"Реле", [](qxhost::PartBuilder&) {});
+    const qxhost::PartBuilder relay = cabinet->insert(file);
+    QList<QString> names;
+    QList<IPropertyPtr> properties;
+    GetPropertyes(names, properties);
+    ASSERT_GE(names.size(), 2);
+    ASSERT_EQ(names.mid(0, 2), (QList<QString>{"MaksId", "Масса"}));
+    const IPropertyKeeperPtr keeper(relay.part());
+    Journal journal;
+    world().writes().refuseEvery(qxhost::Write::SetProperty);
+    EXPECT_FALSE(WriteProperty(keeper, properties[0], "7", IQuorixDocumentPtr(cabinetDoc())));
+    EXPECT_FALSE(WriteProperty(keeper, properties[1], "1.5", IQuorixDocumentPtr(cabinetDoc())));
+    world().writes().disarm();
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ relay.qxa.");
+    ASSERT_TRUE(WriteProperty(keeper, properties[0], "7", IQuorixDocumentPtr(cabinetDoc())));
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ relay.qxa.");
+    ASSERT_TRUE(WriteProperty(keeper, properties[1], "1.5", IQuorixDocumentPtr(cabinetDoc())));
+    EXPECT_FALSE(journal.refused());
+    journal.commit();
 }
 
 TEST_F(JournalTest, ADeletionTheHostRefusesIsNamedAndDeletesNothing)

@@ -9,6 +9,7 @@
 #include "library/commands.h"
 #include "support/libraryfixture.h"
 #include "support/refusals.h"
+#include "support/refusingrows.h"
 #include "support/tablerows.h"
 
 using qxhost::Step;
@@ -24,13 +25,6 @@ protected:
         LibraryTest::TearDown();
     }
 };
-
-QString mark(const qxapi::IPartPtr& part, const char* key)
-{
-    QString value;
-    ReadRowAttribute(qxapi::IQuorixAPIObjectPtr(part), 0, key, &value);
-    return value;
-}
 
 TEST_F(DesignationsHarnessCloseTest, ClosingTheHarnessDocumentReappliesItsDesignationWithMaterials)
 {
@@ -53,17 +47,18 @@ TEST_F(DesignationsHarnessCloseTest, ClosingTheHarnessDocumentReappliesItsDesign
 
     const qxapi::IPartPtr part = occurrence.part();
     // Re-marked: the block rows were written anew (the harness had no "name" row before).
-    EXPECT_FALSE(mark(part, "name").isEmpty());
-    EXPECT_EQ(mark(part, "cord_name"), "W1");
-    EXPECT_EQ(mark(part, "refdes_1"), "W1");
-    EXPECT_EQ(mark(part, "number"), "ABC.1");
+    EXPECT_FALSE(markingRow(part, "name").isEmpty());
+    EXPECT_EQ(markingRow(part, "cord_name"), "W1");
+    EXPECT_EQ(markingRow(part, "refdes_1"), "W1");
+    EXPECT_EQ(markingRow(part, "number"), "ABC.1");
     EXPECT_EQ(GetParamsMaterialsPart(part).size(), 2u);
     EXPECT_TRUE(RefDesCord.isEmpty());
 }
 
-// The host refusing one row write, at each point in turn, while the harness document closes: the
-// assembly's W1 keeps both material tables whole, and either it was re-marked or the user was told
-// once and its tables are as they were.
+// The host refusing a row write while the harness document closes, at each point in turn, alone,
+// with every row write after it or with every write after it: the assembly's W1 keeps both material
+// tables whole and its marking rows (the library finds it by them), and either it was re-marked or
+// the user was told once, naming its rows where the host kept new ones against the undo.
 TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIsTold)
 {
     const QString file = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& w) {
@@ -72,49 +67,48 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
     });
     InstallLibraryHooks();
     const QString told = "Не удалось сохранить материалы жгута W1.";
-    int refused = 0;
-    EveryRefusal(Refusing::One, qxhost::Write::AddRow, [&](RefusalPoint& point) {
-        qxhost::PartBuilder top = scene().assembly(QString("cabinet%1.qxa").arg(point.n));
-        qxhost::Ref<qxhost::Document> assembly(&top.document());
-        qxhost::PartBuilder occurrence = top.insert(file);
-        occurrence.harness(L"W1").rows({{L"refdes_1", L"W1", L""}, {L"number", L"ABC.1", L"Обозначение жгута"}});
-        qxhost::PartBuilder socket(top.document(), {0, 0});
-        socket.designate(L"W1", L"XS1");
-        ASSERT_TRUE(SaveParamsMaterialsPart(occurrence.part(),
-                                            {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
-                                             {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
-        ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
-        assembly->Save();
-        const QStringList tables = TableRowsOf(occurrence.part(), 0);
-        const QStringList materials = TableRowsOf(occurrence.part(), 1);
-        const QStringList socketMaterials = TableRowsOf(socket.part(), 1);
+    int made = 0;
+    for (const Refusing how : {Refusing::One, Refusing::KindFrom, Refusing::EverythingFrom}) {
+        int refused = 0;
+        EveryRefusal(how, qxhost::Write::AddRow, [&](RefusalPoint& point) {
+            const QString cabinet = QString("cabinet%1.qxa").arg(++made);
+            qxhost::PartBuilder top = scene().assembly(cabinet);
+            qxhost::Ref<qxhost::Document> assembly(&top.document());
+            qxhost::PartBuilder occurrence = top.insert(file);
+            occurrence.harness(L"W1").rows({{L"refdes_1", L"W1", L""}, {L"number", L"ABC.1", L"Обозначение жгута"}});
+            qxhost::PartBuilder socket(top.document(), {0, 0});
+            socket.designate(L"W1", L"XS1");
+            ASSERT_TRUE(SaveParamsMaterialsPart(occurrence.part(),
+                                                {{.mark = "Трубка", .id = "1", .document = "ГОСТ", .value = "0.3", .count = "2"},
+                                                 {.mark = "Лента", .id = "2", .document = "ТУ", .value = "1", .count = "1"}}));
+            ASSERT_TRUE(SaveParamsMaterialsPart(socket.part(), {{.mark = "Кольцо", .id = "3"}}));
+            assembly->Save();
+            const RemarkedHarness before(occurrence.part(), socket.part());
 
-        RunCommand(4242, qxapi::qxRunCommandDefault);
-        adviseAppEvent = CAdviseAppEvent();
-        ASSERT_TRUE(world().agent().play(qxhost::Step::open(file.toStdWString())));
-        ASSERT_TRUE(world().agent().play(
-            qxhost::Step::activate(qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(assembly.get())))));
-        // The next command closes the harness document beside the assembly.
-        point.refusing(world(), [] { RunCommand(4242, qxapi::qxRunCommandDefault); });
+            RunCommand(4242, qxapi::qxRunCommandDefault);
+            adviseAppEvent = CAdviseAppEvent();
+            ASSERT_TRUE(world().agent().play(qxhost::Step::open(file.toStdWString())));
+            ASSERT_TRUE(world().agent().play(
+                qxhost::Step::activate(qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(assembly.get())))));
+            // The next command closes the harness document beside the assembly.
+            point.refusing(world(), [] { RunCommand(4242, qxapi::qxRunCommandDefault); });
 
-        const qxapi::IPartPtr part = occurrence.part();
-        EXPECT_EQ(TableRowsOf(part, 1), materials);
-        EXPECT_EQ(TableRowsOf(socket.part(), 1), socketMaterials);
-        if (world().messages.empty()) {
-            EXPECT_EQ(mark(part, "cord_name"), "W1");
-            EXPECT_EQ(mark(part, "number"), "ABC.1");
-            EXPECT_FALSE(mark(part, "name").isEmpty());
-        } else {
-            ++refused;
-            ASSERT_EQ(world().messages.size(), 1u);
-            EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
-            EXPECT_EQ(TableRowsOf(part, 0), tables);
-        }
-        EXPECT_TRUE(RefDesCord.isEmpty());
-        ASSERT_TRUE(assembly->Close(qxapi::qxCloseDiscard));
-    });
-    EXPECT_GT(refused, 5);
-    EXPECT_LT(refused, 40);
+            const qxapi::IPartPtr part = occurrence.part();
+            before.expectMaterialsWhole();
+            if (world().messages.empty()) {
+                EXPECT_EQ(markingRow(part, "cord_name"), "W1");
+                EXPECT_EQ(markingRow(part, "number"), "ABC.1");
+                EXPECT_FALSE(markingRow(part, "name").isEmpty());
+            } else {
+                ++refused;
+                ASSERT_EQ(world().messages.size(), 1u);
+                (void)before.expectTold(QString::fromStdWString(world().messages[0].text), told, cabinet);
+            }
+            EXPECT_TRUE(RefDesCord.isEmpty());
+            ASSERT_TRUE(assembly->Close(qxapi::qxCloseDiscard));
+        });
+        EXPECT_GT(refused, 5);
+    }
 }
 
 } // namespace
