@@ -847,15 +847,18 @@ struct SamplePoint {
 };
 
 // Plays the points given on the road, or every point of it in full (VIVEV_SWEEP=full, with
-// VIVEV_SWEEP_POINT="step:kind:n" one of them alone); VIVEV_SWEEP_SHARE="i/n" takes every n-th from
+// VIVEV_SWEEP_POINT="step:kind:n" one of them alone, or several, and whole steps by number,
+// separated by commas); VIVEV_SWEEP_SHARE="i/n" takes every n-th from
 // the i-th (from 0); VIVEV_SWEEP_OUT names a file that gets one JSON line per point, and a point it
 // already holds is not played again (scripts/refusal-sweep).
 void sweepRoad(const Sweep& road, Persist persist, std::vector<Point> points, bool full, const QSet<QString>& silentNow = {})
 {
     if (full) {
         points = road.allPoints();
-        if (const QString only = qEnvironmentVariable("VIVEV_SWEEP_POINT"); !only.isEmpty())
-            std::erase_if(points, [&only](const Point& p) { return p.id() != only; });
+        if (const QStringList only = qEnvironmentVariable("VIVEV_SWEEP_POINT").split(u',', Qt::SkipEmptyParts); !only.isEmpty())
+            std::erase_if(points, [&only](const Point& p) {
+                return !only.contains(p.id()) && !only.contains(QString::number(p.step));
+            });
     }
     int share = 0;
     int shares = 1;
