@@ -166,9 +166,16 @@ QString messageHead(const QString& message)
     return message.section(QStringLiteral(" | "), 0, 0).section(QString::fromUtf8(" \u2192 "), 0, 0);
 }
 
+// Whether a message tells of work not done: a road that has the host refuse on purpose makes its
+// successful run tell so too, and that is no report of success.
+bool tellsNotDone(const QString& message)
+{
+    return message.contains(QString::fromUtf8("Не удалось")) || message.contains(QString::fromUtf8(" не завершён"));
+}
+
 // What the successful run reported as done between two states: its messages of information (or of
 // a box without a type) beyond those before, answered OK. Warnings and errors it shows are no
-// reports of success, however alike both runs show them.
+// reports of success, however alike both runs show them, nor is a message of work not done.
 QStringList successReports(const StoredState& before, const StoredState& after)
 {
     QStringList earlier = before.messages;
@@ -178,7 +185,7 @@ QStringList successReports(const StoredState& before, const StoredState& after)
         if (earlier.removeOne(m))
             continue;
         const int type = after.messageTypes.value(i);
-        if ((type == qxapi::qxMessageInformation || type == 0) && !question(m))
+        if ((type == qxapi::qxMessageInformation || type == 0) && !question(m) && !tellsNotDone(m))
             reports << m;
     }
     return reports;
@@ -1251,6 +1258,14 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
     const QString unrouted = boxText("Не у всех соединений жгута есть трассы: | XS10:1 - XS11:1");
     const StoredState warned = stateOf({{"W1.qxa", "ab"}}, {{unrouted, warningBox}});
     EXPECT_EQ(judgedAlone(before, warned, stateOf({{"W1.qxa", "a-"}}, {{unrouted, warningBox}, {failed, errorBox}})), Verdict::Partial);
+    // Nor is the message of work not done that a road's own refusal makes the successful run tell,
+    // however alike its head: the refused run's message is judged by what it names.
+    const QString notComplete = boxText("Импорт не завершён | Не удалось сохранить файл «W7.qxa». | Записей добавлено: 8");
+    const StoredState importRefused = stateOf({{"W1.qxa", "ab"}}, {{notComplete, informationBox}});
+    const QString namesW1 = boxText("Импорт не завершён | Не удалось сохранить файл «W7.qxa». | "
+                                    "Не удалось записать изменения в документ W1.qxa. | Записей добавлено: 8");
+    EXPECT_EQ(judgedAlone(before, importRefused, stateOf({{"W1.qxa", "a-"}}, {{namesW1, informationBox}})), Verdict::Partial);
+    EXPECT_EQ(judgedAlone(before, importRefused, stateOf({{"W1.qxa", "a-"}}, {{notComplete, informationBox}})), Verdict::Silent);
 }
 
 // Faults planted in a refused run's state, each of which the judge must find silent, and for the
