@@ -111,6 +111,16 @@ protected:
         EXPECT_FALSE(xs1->part()->IsFixed());
     }
 
+    // Harness W2 in a file of its own, inserted in the assembly, with connector XS1 and its points.
+    PartBuilder linkedHarness()
+    {
+        const QString harnessFile = scene().file("W2.qxa", L"Жгут 2", [](PartBuilder& h) {
+            h.harness(L"W2");
+            h.connector(L"Розетка", {L"pin_1"}).designate(L"W2", L"XS1").matingPoints();
+        });
+        return top->insert(harnessFile);
+    }
+
     std::unique_ptr<PartBuilder> top, a1, x1, w1, xs1;
 };
 
@@ -284,11 +294,7 @@ TEST_F(ConnectorMating, AConnectorUnderTheTopPartIsMatedInTheAssemblyItself)
 
 TEST_F(ConnectorMating, MatesAndCopiesInALinkedHarnessSurviveSaveAndReopen)
 {
-    const QString harnessFile = scene().file("W2.qxa", L"Жгут 2", [](PartBuilder& h) {
-        h.harness(L"W2");
-        h.connector(L"Розетка", {L"pin_1"}).designate(L"W2", L"XS1").matingPoints();
-    });
-    PartBuilder w2 = top->insert(harnessFile);
+    PartBuilder w2 = linkedHarness();
     const IPartPtr connector = w2.part()->GetParts()->GetItem(0);
     connector->SetFixed(true);
     EXPECT_EQ(SetPartsConnect(x1->part(), connector, false), Mating::Mated);
@@ -316,11 +322,7 @@ TEST_F(ConnectorMating, MatesAndCopiesInALinkedHarnessSurviveSaveAndReopen)
 // assembly the mates.
 TEST_F(ConnectorMating, ARefusedMatingNamesOnlyTheDocumentsThatDoNotHoldIt)
 {
-    const QString harnessFile = scene().file("W2.qxa", L"Жгут 2", [](PartBuilder& h) {
-        h.harness(L"W2");
-        h.connector(L"Розетка", {L"pin_1"}).designate(L"W2", L"XS1").matingPoints();
-    });
-    PartBuilder w2 = top->insert(harnessFile);
+    PartBuilder w2 = linkedHarness();
     const IPartPtr connector = w2.part()->GetParts()->GetItem(0);
     const QString harness = QStringLiteral("Не удалось записать изменения в документ W2.qxa.");
     const QString assembly = QStringLiteral("Не удалось записать изменения в документ cabinet.qxa.");
