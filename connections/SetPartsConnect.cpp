@@ -104,16 +104,17 @@ public:
         }
     }
 
-    // A coincidence mate of the two objects added to doc, recorded as made in the open journal;
-    // false when the host refused the mate or its update. It joins what is kept of the document at
-    // Settle, once the mating it belongs to stands.
+    // A coincidence mate of the two objects added to doc, recorded as made in the open journal and
+    // appended to made; false when the host refused the mate or its update. It joins what is kept of
+    // the document at Settle, once the mating it belongs to stands.
     Written Add(const IQuorixDocument3DPtr& doc, const IModelObjectPtr& first, const IModelObjectPtr& second,
-                const int* alignment)
+                const int* alignment, std::vector<IQuorixAPIObjectPtr>& made)
     {
         const IMateConstraint3DPtr mate = mates->AddMate(mc_Coincidence);
         if (!mate)
             return false;
         Journal::recordMade(doc, IQuorixAPIObjectPtr(mate));
+        made.emplace_back(mate);
         mate->SetFirstObject(first);
         mate->SetSecondObject(second);
         mate->SetValue(0.0);
@@ -174,15 +175,17 @@ private:
 
 // The copies of the counterpart's points in the harness part, based on them: "direct" with the
 // edges of its original, "key" on its original. Each copy made is recorded as made in the open
-// journal; false when the host refused one of them or its update.
+// journal and appended to made; false when the host refused one of them or its update.
 Written copyPoints(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, const IConjunctivePointPtr& pointDir1,
                    const std::vector<IModelObjectPtr>& edges, const IControlPointPtr& pointKey1,
-                   IConjunctivePointPtr* pointDirCord, IControlPointPtr* pointKeyCord)
+                   IConjunctivePointPtr* pointDirCord, IControlPointPtr* pointKeyCord, std::vector<IQuorixAPIObjectPtr>& made)
 {
     // A new object of the type; empty when the host refused it.
     const auto make = [&](int type) {
         const IModelObjectPtr object = container->CreateObject(type);
         Journal::recordMade(doc, IQuorixAPIObjectPtr(object));
+        if (object)
+            made.emplace_back(object);
         return object;
     };
     const IModelObjectPtr direct = make(qx3d_conjunctivePoint);
@@ -238,12 +241,18 @@ struct MatingSession::State {
     // the points, and the document the mates stand in.
     QStringList refusedIn;
 
-    void refuse(const IPartPtr& harness)
+    // A write refused: the harness file, the assembly, or both, do not hold what the mating meant.
+    void refuse(const IPartPtr& harness, bool harnessFile = true, bool assembly = true)
     {
         refused = true;
-        for (const QString& document : {ModelDocumentName(IQuorixDocumentPtr(doc), harness), WrittenDocumentName(IQuorixDocumentPtr(doc))})
+        const auto name = [this](const QString& document) {
             if (!document.isEmpty() && !refusedIn.contains(document))
                 refusedIn.append(document);
+        };
+        if (harnessFile)
+            name(ModelDocumentName(IQuorixDocumentPtr(doc), harness));
+        if (assembly)
+            name(WrittenDocumentName(IQuorixDocumentPtr(doc)));
     }
 
     void remove(const IQuorixDocument3DPtr& document, std::vector<IQuorixAPIObjectPtr> objects)
@@ -384,24 +393,36 @@ Mating MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
     Journal mating;
     IConjunctivePointPtr pointDirCord;
     IControlPointPtr pointKeyCord;
+    std::vector<IQuorixAPIObjectPtr> copies, newMates;
     const int alignment = dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite;
     const bool whole =
-        copyPoints(docCord, container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord) &&
-        matesCord->Add(docCord, IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr) &&
-        matesCord->Add(docCord, IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment);
+        copyPoints(docCord, container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord, copies) &&
+        matesCord->Add(docCord, IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr, newMates) &&
+        matesCord->Add(docCord, IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment, newMates);
+    const std::vector<IModelObjectPtr> kept = {IModelObjectPtr(pointDir1), IModelObjectPtr(pointKey1),
+                                               IModelObjectPtr(pointDir2), IModelObjectPtr(pointKey2)};
     if (!whole) {
         matesCord->Settle(false);
-        // Told refused either way; copies the host keeps are named by the journal around.
+        // What was made goes again; what the host keeps is named by the journal around as not
+        // deleted. A document then holds what the mating meant when all it was to get there stands
+        // and nothing earlier was to leave it: the setters stored the copies and mates, and their
+        // updates store nothing more.
+        std::vector<IQuorixAPIObjectPtr> made = copies;
+        made.insert(made.end(), newMates.begin(), newMates.end());
+        const bool stays = !made.empty() && !DeleteModelObjects(docCord, made);
+        mating.forget();
         mating.handBack();
-        state->refuse(partCord);
+        bool oldCopies = false, oldMates = false;
+        for (const auto& replaced : {mates->OfPart(part1, partCord, kept), matesCord->OfPart(part2, partCord, kept)})
+            for (const IQuorixAPIObjectPtr& object : replaced)
+                (IMateConstraint3DPtr(object) ? oldMates : oldCopies) = true;
+        state->refuse(partCord, !(stays && copies.size() == 2 && !oldCopies), !(stays && newMates.size() == 2 && !oldMates));
         return Mating::NotWritten;
     }
     // A pair mated stands, whatever befalls the pairs after it.
     mating.forget();
     mating.commit();
 
-    const std::vector<IModelObjectPtr> kept = {IModelObjectPtr(pointDir1), IModelObjectPtr(pointKey1),
-                                               IModelObjectPtr(pointDir2), IModelObjectPtr(pointKey2)};
     std::vector<IQuorixAPIObjectPtr> old1 = mates->OfPart(part1, partCord, kept);
     mates->Deleted(old1);
     state->remove(doc, std::move(old1));

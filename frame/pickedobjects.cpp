@@ -67,34 +67,72 @@ void GetBlockCordAndPart(IQuorixAPIObjectPtr object, FoundPart& block, FoundPart
     }
 }
 
+namespace {
+
+// What HiddenModels does with an object: a connection line is left alone, a discarded curve stays
+// hidden, any other is switched.
+enum class Shown { left, discarded, switched };
+
+Shown shownOf(const IModelObjectPtr& object)
+{
+    if (QString::fromStdWString(object->GetName()).contains(QLatin1String("Del")))
+        return Shown::discarded;
+    const IColorParamPtr colorParam = object->GetColorParam();
+    const std::uint32_t color = colorParam ? colorParam->GetColor() : 0;
+    return color == connectionLineColor ? Shown::left : Shown::switched;
+}
+
+std::vector<IModelObjectPtr> objectsOf(const IPartPtr& part, qxObj3dTypeEnum type)
+{
+    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
+    return container ? container->GetObjects(type) : std::vector<IModelObjectPtr>();
+}
+
+} // namespace
+
 void HiddenModels(IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool hidden)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     if (!doc)
         return;
-    const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
     std::vector<IQuorixAPIObjectPtr> switched;
     for (qxObj3dTypeEnum type : types) {
-        if (!container)
-            break;
-        const std::vector<IModelObjectPtr> objects = container->GetObjects(type);
+        const std::vector<IModelObjectPtr> objects = objectsOf(part, type);
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
             const IModelObjectPtr& object = *it;
             if (!object)
                 continue;
-            const IColorParamPtr colorParam = object->GetColorParam();
-            const std::uint32_t color = colorParam ? colorParam->GetColor() : 0;
-            const bool discarded = QString::fromStdWString(object->GetName()).contains(QLatin1String("Del"));
-            if (color != connectionLineColor && !discarded)
+            const Shown shown = shownOf(object);
+            if (shown == Shown::switched)
                 switched.emplace_back(object);
-            if (discarded) {
-                object->SetHidden(true);
-                if (!object->Update())
-                    TellRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(object));
-            }
+            else if (shown == Shown::discarded)
+                SetModelHidden(IQuorixDocumentPtr(doc), object, true);
         }
     }
     doc->SetObjectsVisible(switched, !hidden);
+}
+
+bool HiddenModelsChange(const IPartPtr& part, const std::vector<qxObj3dTypeEnum>& types, bool hidden)
+{
+    for (qxObj3dTypeEnum type : types)
+        for (const IModelObjectPtr& object : objectsOf(part, type)) {
+            if (!object)
+                continue;
+            const Shown shown = shownOf(object);
+            if ((shown == Shown::switched && object->IsHidden() != hidden) || (shown == Shown::discarded && !object->IsHidden()))
+                return true;
+        }
+    return false;
+}
+
+void SetModelHidden(const IQuorixDocumentPtr& doc, const IModelObjectPtr& object, bool hidden)
+{
+    if (!object || object->IsHidden() == hidden)
+        return;
+    object->SetHidden(hidden);
+    // The state is stored by itself; a refused rebuild loses it only where it did not hold.
+    if (!object->Update() && object->IsHidden() != hidden)
+        TellRefused(doc, IQuorixAPIObjectPtr(object));
 }
 
 IQuorixDocument3DPtr OpenDocumentWithEmbodiment(IPartPtr part, bool visible)

@@ -25,6 +25,12 @@ void GetBlockCordAndPart(qxapi::IQuorixAPIObjectPtr object, FoundPart& block, Fo
 // Shows (hidden false) or hides every object of the given types in part in one call. Connection lines
 // are left as they are; discarded curves (names holding "Del") stay hidden.
 void HiddenModels(qxapi::IPartPtr part, std::vector<qxObj3dTypeEnum> types, bool hidden);
+// Whether HiddenModels with the same arguments would change what the part's model holds: a caller
+// that must open the part for it opens it only then.
+bool HiddenModelsChange(const qxapi::IPartPtr& part, const std::vector<qxObj3dTypeEnum>& types, bool hidden);
+// Sets an object's hidden state and rebuilds it; nothing when it is in that state already. A refused
+// rebuild is told for doc (see TellRefused) only where the state did not hold.
+void SetModelHidden(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IModelObjectPtr& object, bool hidden);
 
 // The document of a component part, found open or opened (shown or not as visible says), made the
 // active document and switched to the embodiment that the component shows. Empty when it cannot be

@@ -14,10 +14,8 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
 {
     PlacementCounts counts;
     // The copies a refused mating leaves stand in a harness file, its mates in the assembly: the
-    // message names both, and what the host would not delete again.
+    // message names each that does not hold what was meant, and what the host would not delete.
     Journal journal;
-    std::vector<IPartPtr> refusedIn;
-    std::vector<IPartPtr> matedIn;
     // Pairs are mated once per call (a later import places them again), the harnesses rebuilt once
     // at its end.
     ConnectorPositioning positioning;
@@ -38,12 +36,10 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
             switch (positioning.MateEnd(adress, cord, finish)) {
             case EndMating::Mated:
                 ++counts.pairsMated;
-                matedIn.push_back(cord);
                 break;
             case EndMating::MatedBefore:
                 break;
             case EndMating::NotWritten:
-                refusedIn.push_back(cord);
                 ++counts.endsNotPlaced;
                 break;
             case EndMating::NotFound:
@@ -59,17 +55,7 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
     journal.commit();
     if (finished && !journal.refused())
         return counts;
-    // A refused rebuild names every harness mated into.
-    if (refusedIn.empty())
-        refusedIn = matedIn;
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    QStringList named;
-    for (const IPartPtr& cord : refusedIn)
-        if (const QString message = NotWrittenMessage(ModelDocumentName(doc, cord)); !named.contains(message))
-            named << message;
-    // The pair's mates stand in the assembly.
-    if (const QString message = NotWrittenMessage(IQuorixDocumentPtr(doc)); !named.contains(message))
-        named << message;
-    journal.tell(named.join(u'\n'));
+    // Each document that does not hold what its matings meant, from the session that knows it.
+    journal.tell(positioning.RefusedMessage());
     return counts;
 }

@@ -416,10 +416,8 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     run.docMain = ActiveDocument3D();
     const IDocumentsPtr docs = quorixApp->GetDocuments();
     const IOpenDocumentParamPtr docParam = docs ? docs->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
-    const auto showError = [](const QString& text) {
-        if (quorixApp)
-            quorixApp->MessageBox(text.toStdWString(), captionMessage.toStdWString(), qxMessageError, qxButtonSetOk, 1);
-    };
+    // Shown as any refusal, so that a caller gathering them (the forming) tells them with its own.
+    const auto showError = [](const QString& text) { ShowNotStored(text); };
     const IQuorixDocument3DPtr docPartCord = partCord->BeginEdit(docParam);
     // A harness the host does not open keeps the bill of materials it had; the harness is edited in
     // place, in the active document.

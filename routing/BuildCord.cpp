@@ -498,13 +498,15 @@ bool CBuildCord::ListCord(const std::vector<ConnectionRecord>& connections)
 
     if (!part)
         return false;
-    // The harness's curves are shown for picking; a harness the host does not open for it keeps
-    // them as they were, told.
-    if (BeginEditHarness(part)) {
-        HiddenModels(part, {qx3d_spline}, false);
-        part->EndEdit(true);
-    } else {
-        ShowNotWritten(ActiveDocument3D(), part);
+    // The harness's curves are shown for picking, the harness opened only when one is not shown; a
+    // harness the host does not open for it keeps them as they were, told.
+    if (HiddenModelsChange(part, {qx3d_spline}, false)) {
+        if (BeginEditHarness(part)) {
+            HiddenModels(part, {qx3d_spline}, false);
+            part->EndEdit(true);
+        } else {
+            ShowNotWritten(ActiveDocument3D(), part);
+        }
     }
 
     if (listing.rows.empty())

@@ -128,10 +128,12 @@ public:
     // host does not open for editing keeps its route and is not drawn in, told.
     void CreateSelectRout();
     // True when no row of [first, end) is marked; otherwise false, and the marked rows are named: those
-    // whose record's numbers cannot be used in one message, the others in another.
-    bool IsCreatedPath(int first, int end);
-    // The report of rows left without a route ("Не созданы трассы"), naming each line.
-    void TellUnrouted(const QStringList& lines);
+    // whose record's numbers cannot be used in one message, the others in another. What the forming
+    // could not store (told, see CloseFormedRoutes) comes first in the message of the others.
+    bool IsCreatedPath(int first, int end, const QStringList& told = {});
+    // The report of rows left without a route ("Не созданы трассы"), naming each line; after the
+    // messages told, in one message of what was not stored, when there are any.
+    void TellUnrouted(const QStringList& lines, const QStringList& told = {});
     // A grid row as the reports name it: "start - end".
     QString GridRowLine(int row) const;
     // A tube named "Common" of diameter 2·radius along the edge; kept in commonsVector when built.
@@ -170,8 +172,9 @@ private:
                                 long color, std::map<QString, double>* bendingRadius);
     // A forming of rows closed in the harness part: updates back on, route curves shown and contours
     // hidden, the edit ended, the shared stretches laid again (with layAgain); then the assembly and
-    // the grid shown.
-    void CloseFormedRoutes(const qxapi::IPartPtr& part, bool layAgain = true);
+    // the grid shown. The messages of what it could not store are gathered and returned, for the
+    // caller to tell with its report of the rows: a report alone would read as the forming done.
+    [[nodiscard]] QStringList CloseFormedRoutes(const qxapi::IPartPtr& part, bool layAgain = true);
     void ShowFormedRoutes();
     // ReadCord without its preview; true when rows were listed in a harness part.
     bool ListCord(const std::vector<ConnectionRecord>& connections);

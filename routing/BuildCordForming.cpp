@@ -282,7 +282,7 @@ QString CBuildCord::GridRowLine(int row) const
                     : QString();
 }
 
-bool CBuildCord::IsCreatedPath(int first, int end)
+bool CBuildCord::IsCreatedPath(int first, int end, const QStringList& told)
 {
     // A row whose numbers cannot be used is named for them alone: it has no gap to look for.
     QStringList lines, badNumbers;
@@ -294,17 +294,20 @@ bool CBuildCord::IsCreatedPath(int first, int end)
         else
             lines << GridRowLine(r);
     }
-    if (lines.isEmpty() && badNumbers.isEmpty())
-        return true;
-    ReportNumberFaults({{PanelListText(cordList), badNumbers}});
+    if (!lines.isEmpty() || !badNumbers.isEmpty())
+        ReportNumberFaults({{PanelListText(cordList), badNumbers}});
     if (!lines.isEmpty())
-        TellUnrouted(lines);
-    return false;
+        TellUnrouted(lines, told);
+    else if (!told.isEmpty())
+        ShowNotStored(told.join(u'\n'));
+    return lines.isEmpty() && badNumbers.isEmpty();
 }
 
-void CBuildCord::TellUnrouted(const QStringList& lines)
+void CBuildCord::TellUnrouted(const QStringList& lines, const QStringList& told)
 {
-    if (quorixApp)
+    if (!told.isEmpty())
+        ShowNotStored((told + QStringList{UnroutedRowsMessage(lines)}).join(u'\n'));
+    else if (quorixApp)
         quorixApp->MessageBox(UnroutedRowsMessage(lines).toStdWString(), captionMessage.toStdWString(), qxMessageInformation,
                               qxButtonSetOk, 1);
 }
@@ -435,6 +438,7 @@ void CBuildCord::CreateSelectPath()
 
     // A harness not opened is told on its own: its row keeps the route it had.
     bool refusedEdit = false;
+    QStringList told;
     for (const auto& entry : partCords) {
         const IPartPtr& part = entry.first;
         if (!IsHarnessEntry(entry, cord))
@@ -484,11 +488,13 @@ void CBuildCord::CreateSelectPath()
             select->Select({IQuorixAPIObjectPtr(path)});
         }
         // The row's earlier contour took the tubes of the stretches it shared along.
-        CloseFormedRoutes(part, !refused);
+        told << CloseFormedRoutes(part, !refused);
     }
     ShowFormedRoutes();
     if (!refusedEdit)
-        IsCreatedPath(row, row + 1);
+        IsCreatedPath(row, row + 1, told);
+    else if (!told.isEmpty())
+        ShowNotStored(told.join(u'\n'));
 }
 
 IPartPtr CBuildCord::ChosenHarnessPart() const
@@ -599,23 +605,30 @@ bool CBuildCord::CreateAllPath()
 
     // The deleted contours took the tubes of a harness formed before; after a refusal nothing
     // changed.
-    CloseFormedRoutes(part, !refused);
+    const QStringList told = CloseFormedRoutes(part, !refused);
     ShowFormedRoutes();
     // The rows the host kept from their routes were told with the file it refused.
-    const bool everyRow = !refused && IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0);
+    const bool everyRow = !refused && IsCreatedPath(1, gridCord ? gridCord->GetRowCount() : 0, told);
+    if (refused && !told.isEmpty())
+        ShowNotStored(told.join(u'\n'));
     if (select)
         select->UnselectAll();
     return everyRow;
 }
 
-void CBuildCord::CloseFormedRoutes(const IPartPtr& part, bool layAgain)
+QStringList CBuildCord::CloseFormedRoutes(const IPartPtr& part, bool layAgain)
 {
+    const NotSavedFiles gathered;
     part->SetUpdateEnabled(true);
     HiddenModels(part, {qx3d_spline}, false);
     HiddenModels(part, {qx3d_Contour3D}, true);
     part->EndEdit(true);
     if (layAgain)
         LayCommonStretchesAgain(part);
+    QStringList told;
+    if (!gathered.files().isEmpty())
+        told << NotSavedMessage(gathered.files());
+    return told << gathered.notStored();
 }
 
 void CBuildCord::ShowFormedRoutes()
@@ -810,7 +823,9 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     part->SetSecondUpdateEnabled(true);
     if (IMacroObject3DPtr macro(macroObject); macro && !commonsVector.empty()) {
         macro->AddObjects(commonsVector);
-        whole &= macroObject->Update();
+        // The members are stored as they are added: a refused rebuild loses only those not there.
+        if (!macroObject->Update() && macro->GetCount() < int(commonsVector.size()))
+            whole = false;
     }
     part->EndEdit(true);
     if (doc)

@@ -350,9 +350,7 @@ bool CProcessGetRoute::PickCurve(const IQuorixAPIObjectPtr& object)
     const std::wstring name = link->GetName();
     // Discarded curves stay out of sight.
     if (name.find(L"Del") != std::wstring::npos) {
-        link->SetHidden(true);
-        if (!link->Update())
-            TellRefused(IQuorixDocumentPtr(doc), object);
+        SetModelHidden(IQuorixDocumentPtr(doc), link, true);
         return false;
     }
     if (GetCountAttributes(object) > 0) {
@@ -551,14 +549,12 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
         return {};
     double x = 0, y = 0, z = 0, r = 0;
     end->GetPoint(x, y, z, r);
+    // A connecting spline only serves the search and goes again: a refusal of it loses nothing
+    // stored, and the proposal is left out without a word, the user picking the curves instead.
     const IModelObjectPtr object = container->CreateObject(qx3d_spline);
     const ISpline3DPtr spline(object);
-    // Told for the harness's own document, where the curves are.
-    const QString harnessDocument = WrittenDocumentName(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(curve));
-    if (!spline) {
-        ShowNotStored(NotWrittenMessage(harnessDocument));
+    if (!spline)
         return {};
-    }
     const ICurveVertexParamPtr v0 = spline->InsertVertex(0);
     if (v0)
         v0->SetPoint(x, y, z, r);
@@ -566,15 +562,11 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
     if (v1)
         v1->SetAssociatedObject(pin);
     // A route end on the pin itself gives a spline of no length, which still joins the two for the
-    // search; any other spline the host did not build goes again, told.
+    // search; any other spline the host did not build goes again, and one the host keeps is named.
     Point3D at;
     if (!object->Update() &&
         (!PinPoint(partCord, pin, &at.x, &at.y, &at.z) || PointDistance(at, Point3D{x, y, z}) >= pointsCoincideTolerance)) {
-        // Told once, with the spline when the host keeps it.
-        Journal told;
-        if (doc)
-            (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(object)});
-        told.fail(NotWrittenMessage(harnessDocument));
+        DropModelObjects(doc, {IQuorixAPIObjectPtr(object)});
         return {};
     }
     return object;
@@ -590,11 +582,17 @@ void CProcessGetRoute::RouteBuilding(QString nameLink)
     if (numLine1 >= int(curves.size()) || numLine2 >= int(curves.size()))
         return;
     const IModelObjectPtr splineTemp1 = CreateConnectingSpline(curves[std::size_t(numLine1)], numVertex1, PartsPins[ppPinFrom]);
-    // The second only when the first was made: a refusal is told once.
+    // The second only when the first was made.
     const IModelObjectPtr splineTemp2 =
         splineTemp1 ? CreateConnectingSpline(curves[std::size_t(numLine2)], numVertex2, PartsPins[ppPinTo]) : IModelObjectPtr();
+    // Those made, and only when one was: nothing else is asked of the host.
     const auto deleteTemporaries = [&] {
-        DropModelObjects(doc, {IQuorixAPIObjectPtr(splineTemp1), IQuorixAPIObjectPtr(splineTemp2)});
+        std::vector<IQuorixAPIObjectPtr> made;
+        for (const IModelObjectPtr& spline : {splineTemp1, splineTemp2})
+            if (spline)
+                made.emplace_back(spline);
+        if (!made.empty())
+            DropModelObjects(doc, made);
     };
     if (!splineTemp1 || !splineTemp2) {
         deleteTemporaries();

@@ -172,23 +172,13 @@ Written CProcessGetRoute::ReplaceEarlierRoutes(RoutesById& routes, const IContou
 
 void CProcessGetRoute::ShowLaid(const IModelObjectPtr& contour, const IModelObjectPtr& link) const
 {
-    // Only what is shown: a refusal here is told, the route stands.
-    const auto update = [this](const IModelObjectPtr& object) {
-        if (!object->Update())
-            Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(object));
-    };
-    contour->SetHidden(true);
-    update(contour);
-    if (link) {
-        link->SetHidden(true);
-        update(link);
-    }
+    // Only what is shown: the route stands, and a refusal that left a state as it was is told.
+    const IQuorixDocumentPtr shownIn(doc);
+    SetModelHidden(shownIn, contour, true);
+    SetModelHidden(shownIn, link, true);
     if (const IContour3DPtr path{contour})
         for (const IModelObjectPtr& segment : path->GetSegments())
-            if (segment && segment->IsHidden()) {
-                segment->SetHidden(false);
-                update(segment);
-            }
+            SetModelHidden(shownIn, segment, false);
 }
 
 Written CProcessGetRoute::DressRoute(const IContour3DPtr& path, float diametr)
@@ -357,9 +347,9 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
         if (!CreateCable(chain, link))
             return false;
 
-    // The routes stand; a harness the host did not rebuild is told for its own file.
-    if (!partCord->Update())
-        ShowNotStored(NotWrittenMessage(harnessDocument));
+    // The routes stand. None of the part's own settings changed here: its update only applies them
+    // again, and a refusal of it loses nothing.
+    (void)partCord->Update();
     if (const IQuorixDocument3DPtr active = ActiveDocument3D())
         active->Refresh();
     return true;

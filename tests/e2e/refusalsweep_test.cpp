@@ -1068,14 +1068,14 @@ const std::vector<SamplePoint> sampleRoad = {
     {69, "pressControl", Write::UpdateObject, 5},
     {72, "pressControl", Write::AddRow, 1},
     {72, "pressControl", Write::UpdateContour, 1},
-    // Route picking whose object updates the host refuses is told, yet W1.qxa stores what the
-    // successful run stores: silent for now.
-    // The connecting spline's update refused: its shape is stored all the same.
-    {72, "pressControl", Write::UpdateObject, 1, Persist::Single, true},
+    // Route picking whose object updates the host refuses while W1.qxa stores what the successful
+    // run stores: nothing is called not written.
+    // The connecting spline's update refused: it only served the search for the proposed route.
+    {72, "pressControl", Write::UpdateObject, 1},
     // A laid contour hidden by an update refused: the hidden flag is stored all the same.
-    {72, "pressControl", Write::UpdateObject, 14, Persist::Single, true},
+    {72, "pressControl", Write::UpdateObject, 14},
     // The shared stretches' group updated after its objects were added: stored all the same.
-    {72, "pressControl", Write::UpdateObject, 21, Persist::Single, true},
+    {72, "pressControl", Write::UpdateObject, 21},
     {74, "command 220", Write::AddMate, 1},
     {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
@@ -1116,8 +1116,9 @@ const std::vector<SamplePoint> sampleRoad = {
     {23, "action_CreateTerminalBlockKit", Write::AddMate, 1, Persist::Kind},
     {21, "action_InsertModelToAssembly", Write::UpdatePart, 3, Persist::All},
     {23, "action_CreateTerminalBlockKit", Write::AddRow, 5, Persist::All},
-    // Mates and tubes made in the harness file: told under W1.qxa, with what the host kept of them.
-    {74, "command 220", Write::AddMate, 2, Persist::All, true},
+    // A mating put back that the host keeps whole: the copies kept in W1.qxa are named as not
+    // deleted, and W1.qxa, which holds them as meant, is not called not written.
+    {74, "command 220", Write::AddMate, 2, Persist::All},
     {77, "pushButton_Connect_Position", Write::AddMate, 3},
     {85, "pushButton_Add", Write::AddRow, 5, Persist::All},
     // The import's new harness with its connectors' marking tables refused from the first on: each
@@ -1165,10 +1166,6 @@ const std::vector<SamplePoint> loomRoad = {
 // branch end dragged off its connector before 540, 591 and the unfolding's update, a record's mass
 // stored as "nan", the stand's import refused part-way and made again.
 const std::vector<SamplePoint> editingRoad = {
-    // The panel opens the harness to show its curves: refused, they stay as they were, told. Silent
-    // for now: the judge holds the message to the state after the panel's last step, by which
-    // forming has written W12.qxa whole.
-    {5, "command 940", Write::BeginEdit, 1, Persist::Single, true},
     // The bill of materials of the first forming refused a part's file.
     {8, "pressControl", Write::CreateDocument, 1},
     // The route of the changed wire, deleted by the Change, refused its deletion. Silent for now: the

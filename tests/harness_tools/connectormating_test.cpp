@@ -7,6 +7,8 @@
 
 #include "host/mates.h"
 #include "host/references.h"
+#include "host/writegate.h"
+#include "support/refusals.h"
 
 #include <algorithm>
 #include <memory>
@@ -107,6 +109,16 @@ protected:
         EXPECT_TRUE(SameObject(target(direct.first), own(*xs1, L"direct")));
         EXPECT_TRUE(SameObject(target(direct.second), mo(directs[0])));
         EXPECT_FALSE(xs1->part()->IsFixed());
+    }
+
+    // Harness W2 in a file of its own, inserted in the assembly, with connector XS1 and its points.
+    PartBuilder linkedHarness()
+    {
+        const QString harnessFile = scene().file("W2.qxa", L"Жгут 2", [](PartBuilder& h) {
+            h.harness(L"W2");
+            h.connector(L"Розетка", {L"pin_1"}).designate(L"W2", L"XS1").matingPoints();
+        });
+        return top->insert(harnessFile);
     }
 
     std::unique_ptr<PartBuilder> top, a1, x1, w1, xs1;
@@ -282,11 +294,7 @@ TEST_F(ConnectorMating, AConnectorUnderTheTopPartIsMatedInTheAssemblyItself)
 
 TEST_F(ConnectorMating, MatesAndCopiesInALinkedHarnessSurviveSaveAndReopen)
 {
-    const QString harnessFile = scene().file("W2.qxa", L"Жгут 2", [](PartBuilder& h) {
-        h.harness(L"W2");
-        h.connector(L"Розетка", {L"pin_1"}).designate(L"W2", L"XS1").matingPoints();
-    });
-    PartBuilder w2 = top->insert(harnessFile);
+    PartBuilder w2 = linkedHarness();
     const IPartPtr connector = w2.part()->GetParts()->GetItem(0);
     connector->SetFixed(true);
     EXPECT_EQ(SetPartsConnect(x1->part(), connector, false), Mating::Mated);
@@ -307,6 +315,52 @@ TEST_F(ConnectorMating, MatesAndCopiesInALinkedHarnessSurviveSaveAndReopen)
     IControlPointPtr copy(harness->FindObjectByName(L"key", 0, true, false));
     ASSERT_TRUE(copy);
     EXPECT_TRUE(IModelObjectPtr(copy)->Update());
+}
+
+// A mating the host refuses is put back; where the host keeps what it made, the document holding it
+// has what the mating meant and is not called not written: the harness file keeps the copies, the
+// assembly the mates.
+TEST_F(ConnectorMating, ARefusedMatingNamesOnlyTheDocumentsThatDoNotHoldIt)
+{
+    PartBuilder w2 = linkedHarness();
+    const IPartPtr connector = w2.part()->GetParts()->GetItem(0);
+    const QString harness = QStringLiteral("Не удалось записать изменения в документ W2.qxa.");
+    const QString assembly = QStringLiteral("Не удалось записать изменения в документ cabinet.qxa.");
+    struct Case {
+        const char* what;
+        Refusing way;
+        Write kind;
+        int n;
+        QString message;
+        std::size_t matesLeft, copiesLeft;
+    };
+    for (const Case& c : {Case{"a mate refused, the copies taken back", Refusing::One, Write::AddMate, 1, harness + u'\n' + assembly, 0, 0},
+                          Case{"the key copy refused, the direct one kept", Refusing::EverythingFrom, Write::CreateObject, 2,
+                               harness + u'\n' + assembly, 0, 1},
+                          Case{"the first mate refused, the copies kept", Refusing::EverythingFrom, Write::AddMate, 1, assembly, 0, 2},
+                          Case{"the second mate's update refused, everything kept", Refusing::EverythingFrom, Write::UpdateMate, 2, {}, 2, 2}}) {
+        SCOPED_TRACE(c.what);
+        RefusalPoint point(c.n, c.way, c.kind);
+        MatingSession session;
+        point.arm(world());
+        EXPECT_EQ(session.Mate(x1->part(), connector, false), Mating::NotWritten);
+        EXPECT_FALSE(session.Finish());
+        EXPECT_TRUE(point.disarm(world()));
+        EXPECT_EQ(session.RefusedMessage(), c.message);
+        std::vector<IQuorixAPIObjectPtr> left;
+        for (int i = 0; i < doc().GetMateConstraints()->GetCount(); ++i)
+            left.emplace_back(doc().GetMateConstraints()->GetItem(i));
+        EXPECT_EQ(left.size(), c.matesLeft);
+        for (const wchar_t* name : {L"key", L"direct"}) {
+            for (const Ref<ModelObj>& copy : named(w2, name))
+                left.emplace_back(mo(copy));
+        }
+        EXPECT_EQ(left.size(), c.matesLeft + c.copiesLeft);
+        // The next case starts from a harness never mated.
+        if (!left.empty()) {
+            ASSERT_TRUE(doc().DeleteObjects(left));
+        }
+    }
 }
 
 } // namespace

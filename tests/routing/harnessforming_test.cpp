@@ -327,6 +327,42 @@ TEST_F(HarnessForming, PartsThatCannotBeWrittenLeaveTheBillOfMaterialsAndKeepThe
     SetLibraryHooks(hooksBefore);
 }
 
+// Forming again a formed harness whose bill of materials the host does not take, with a row left
+// without a route: the report of that row comes in one message after what was not stored, never
+// alone, where it would read as the forming done.
+TEST_F(HarnessForming, RowsWithoutARouteAreReportedAfterWhatTheFormingCouldNotStore)
+{
+    const LibraryHooks hooksBefore = libraryHooks();
+    LibraryHooks hooks = hooksBefore;
+    hooks.harnessFormed = [](const qxapi::IPartPtr& part) { CreateLocalDetailsForMaterials(part); };
+    SetLibraryHooks(hooks);
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2"))});
+    buildCord.CreateSelectPath();
+    buildCord.CreateCommonAreas();
+    ASSERT_TRUE(CBuildCord::IsFormed(harness->part()));
+
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    QTemporaryDir blocked;
+    const QString notAFolder = blocked.filePath("not-a-folder");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2")), record("A1*X1:2", "A2*X2:2", "2", "W1", wire("2"))});
+    const int told = messageCount();
+    qputenv("TMPDIR", notAFolder.toUtf8());
+    EXPECT_FALSE(buildCord.CreateAllPath());
+    qputenv("TMPDIR", tmpBefore);
+    ASSERT_EQ(messageCount(), told + 1);
+    const QString text = QString::fromStdWString(world().messages.back().text);
+    EXPECT_TRUE(text.startsWith("Объекты спецификации жгута W1 не обновлены: не удалось записать файл «")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromStdWString(L"material.qxp».\nНе созданы трассы\n" + reportLine(2) +
+                                                      L"\nПроверьте разрывы или наложения траекторий в точках сопряжений")))
+        << text.toStdString();
+    EXPECT_EQ(world().messages.back().type, qxapi::qxMessageError);
+    SetLibraryHooks(hooksBefore);
+}
+
 TEST_F(HarnessForming, AHeaderOnlyGridDeletesTheContoursAndBuildsNothing)
 {
     const Ref<ModelObj> drawn = harness->route(L"Ручная", {r1, r2, r3}, L"9");

@@ -274,3 +274,36 @@ TEST_F(HarnessPanel, ACheckItemEventRemovesThePreviewOnceAndASecondDoesNothing)
     buildCord.CheckItemControl(grid(), 0, false);
     EXPECT_EQ(world().calls("DeleteObjects").size(), deletions);
 }
+
+// Opening the panel shows the harness's route curves for picking: the harness is opened for that
+// only when one is hidden, and a harness the host does not open keeps them hidden, told.
+TEST_F(HarnessPanel, OpeningShowsHiddenCurvesOpeningTheHarnessOnlyForThem)
+{
+    storeTwoConnections();
+    const struct {
+        const char* what;
+        bool hidden, refused;
+        std::size_t messages;
+    } cases[] = {
+        {"every curve shown: nothing to write, nothing asked", false, true, 0},
+        {"a curve hidden: shown", true, false, 0},
+        {"a curve hidden, the harness not opened: it stays hidden, told", true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        r2->SetHidden(c.hidden);
+        world().messages.clear();
+        if (c.refused)
+            world().writes().refuseEvery(Write::BeginEdit);
+        const std::uint64_t edits = world().writes().count(Write::BeginEdit);
+        buildCord.CreatePanel();
+        world().writes().disarm();
+        EXPECT_EQ(world().writes().count(Write::BeginEdit) - edits, c.hidden ? 1u : 0u);
+        EXPECT_EQ(r2->IsHidden(), c.hidden && c.refused);
+        ASSERT_EQ(world().messages.size(), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+        }
+        buildCord.OnStopProcess();
+    }
+}
