@@ -66,15 +66,12 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     // again; the other rows are placed, and the user is told once, with what the host kept.
     bool whole = true;
     Journal journal;
-    // The own files of the parts the host keeps: they hold what was written of them.
-    QStringList kept;
     // The files of the models placed whole, with the designations whose properties they took.
     QList<std::pair<QString, QString>> placedModels;
-    const auto drop = [&whole, &kept](const qxapi::IPartPtr& part) {
-        // Named at the end when the host keeps it.
-        const qxapi::IQuorixDocument3DPtr active = ActiveDocument3D();
-        if (!DeleteModelObjects(active, {qxapi::IQuorixAPIObjectPtr(part)}))
-            kept.append(ModelDocumentName(qxapi::IQuorixDocumentPtr(active), part));
+    const auto drop = [&whole](const qxapi::IPartPtr& part) {
+        // One the host keeps is named by the journal; what its own file took was taken back with
+        // the row's journal, or is named as not undone.
+        (void)DeleteModelObjects(ActiveDocument3D(), {qxapi::IQuorixAPIObjectPtr(part)});
         whole = false;
     };
     for (QTreeWidgetItem* item : tree->selectedItems()) {
@@ -86,7 +83,6 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         // insertion leaves the row, the block and the tree as they were.
         const auto previous = listParts[static_cast<std::size_t>(index)];
         bool refused = false;
-        QString keptFile;
         // Each row in a journal of its own: the properties written into the model's file go back
         // with a part that goes again.
         Journal placing;
@@ -95,9 +91,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             drop(part);
             placing.handBack();
         };
-        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptFile);
-        if (!keptFile.isEmpty())
-            kept.append(keptFile);
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused);
         if (!part) {
             whole = whole && !refused;
             placing.commit();
@@ -150,11 +144,9 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             Journal::noteKept(file, translateTextToQString(L"свойства модели %1").arg(refdes));
     journal.commit();
     if (!whole || journal.refused()) {
-        QStringList told;
-        if (!whole)
-            told.append(NotWrittenMessage(ActiveDocument3D()));
-        for (const QString& file : std::as_const(kept))
-            told.append(NotWrittenMessage(file));
-        journal.tell(told.join(u'\n'));
+        // A row not placed leaves the assembly without what it meant, unless its part stays, which
+        // the journal names with what it kept of it: then the assembly is not called unwritten.
+        const QString document = WrittenDocumentName({});
+        journal.tell(whole || RefusalNamesDocument(journal.message(), document) ? QString() : NotWrittenMessage(document));
     }
 }

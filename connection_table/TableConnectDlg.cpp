@@ -9,9 +9,11 @@
 #include "connection_table/TableConnectRules.h"
 #include "connections/routeupkeep.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/Vivev.h"
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
 #include "src/DialogCallables.h"
@@ -118,22 +120,25 @@ Written TableConnectDlg::storeRecords(std::vector<ConnectionRecord> records)
     return storeAccepted();
 }
 
-Written TableConnectDlg::storeAccepted()
+Written TableConnectDlg::storeAccepted(const QStringList& contactsKept)
 {
     // Cancel then writes back the opening records. A list the host does not store is told and
     // leaves the stored one as it was.
     flagAddConnection = true;
     if (SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), FormatConnectionRecords(tableConnections)))
         return true;
-    ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
+    QStringList told{StoragesNotSavedMessage(IQuorixDocument3DPtr(), StoredList::Connections)};
+    for (const QString& harness : contactsKept)
+        told.append(KeptMessage(harness, translateTextToQString(L"контакты")));
+    ShowNotStored(told.join(u'\n'));
     return false;
 }
 
-void TableConnectDlg::storeAndShow(const QStringList& expanded)
+void TableConnectDlg::storeAndShow(const QStringList& expanded, const QStringList& contactsKept)
 {
     // Refused, the working list keeps the user's edits, this one and the unsaved ones before it, for
     // OK to store: the tree shows it rather than what the storage still holds.
-    if (storeAccepted())
+    if (storeAccepted(contactsKept))
         fillInitConnectTable(expanded);
     else
         showRecords(expanded);

@@ -173,12 +173,13 @@ private:
     };
     std::unique_ptr<ShownConnectionCache> shown_;
 
-    // Writes the working list to the storage as an accepted Add or Change does; a refusal is told.
-    Written storeAccepted();
+    // Writes the working list to the storage as an accepted Add or Change does; a refusal is told,
+    // with the harness documents whose contacts the Add or Change wrote named as keeping them.
+    Written storeAccepted(const QStringList& contactsKept = {});
     // Stores the working list as an accepted Add or Change does, then fills the tree again with the
     // harnesses named expanded: from the storage when it took the list, from the working list, with
     // the user's edits, when the host refused it.
-    void storeAndShow(const QStringList& expanded);
+    void storeAndShow(const QStringList& expanded, const QStringList& contactsKept = {});
     // Rebuilds the tree, the cached rows and the cable and chain filter lists from the working list;
     // the harnesses named come back expanded.
     void showRecords(const QStringList& wispExpand);

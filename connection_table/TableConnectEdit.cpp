@@ -138,7 +138,7 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
                 routes.commit();
                 routes.tell();
             }
-            storeAndShow(HarnessesOfRecords(dialog.outcome().records));
+            storeAndShow(HarnessesOfRecords(dialog.outcome().records), dialog.outcome().contactsWritten);
         }
         m_activateEvent = true;
         ShowWindow(this, true);
@@ -385,6 +385,11 @@ QStringList DeletePickedTraces(const QList<DeletePick>& picks, const QList<std::
             const auto& [part, name] = cords[std::size_t(c)];
             if (!part || name.isEmpty() || name != pick.harness)
                 continue;
+            // Read before the harness opens: one without a trace of the connection is not opened.
+            if (!traces.contains(c))
+                traces.insert(c, RouteTracesOf(part, ConnectionIdsOf(picked, name)));
+            if (traces[c].contours.value(pick.id).isEmpty() && traces[c].links.value(pick.id).isEmpty())
+                continue;
             if (!SameObject(part, inEdit)) {
                 if (inEdit && !SameObject(inEdit, topPart))
                     inEdit->EndEdit(true);
@@ -396,8 +401,6 @@ QStringList DeletePickedTraces(const QList<DeletePick>& picks, const QList<std::
                 }
                 inEdit = part;
             }
-            if (!traces.contains(c))
-                traces.insert(c, RouteTracesOf(part, ConnectionIdsOf(picked, name)));
             if (DeleteRouteTrace(doc, traces[c], pick.id) && !rerouted.contains(name))
                 rerouted.append(name);
         }

@@ -23,6 +23,8 @@
 struct RouteTraces {
     QHash<QString, QList<qxapi::IModelObjectPtr>> contours;
     QHash<QString, QList<qxapi::IModelObjectPtr>> links;
+    // Whether no connection has a trace left.
+    bool empty() const;
 };
 RouteTraces RouteTracesOf(const qxapi::IPartPtr& part, const QStringList& ids, bool links = true);
 
