@@ -45,7 +45,7 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
                 // The dialog wrote their contacts into the harnesses before it accepted.
                 const std::vector<ConnectionRecord>& added = dialog.outcome().records;
                 tableConnections.insert(tableConnections.end(), added.begin(), added.end());
-                storeAndShow(HarnessesOfRecords(added), dialog.outcome().contactsWritten);
+                (void)storeAndShow(HarnessesOfRecords(added), KeptInHarnesses(dialog.outcome().contactsWritten));
             }
         }
         m_activateEvent = true;

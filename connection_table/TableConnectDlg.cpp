@@ -13,6 +13,7 @@
 #include "frame/Vivev.h"
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
@@ -120,28 +121,44 @@ Written TableConnectDlg::storeRecords(std::vector<ConnectionRecord> records)
     return storeAccepted();
 }
 
-Written TableConnectDlg::storeAccepted(const QStringList& contactsKept)
+QStringList TableConnectDlg::KeptInHarnesses(const QStringList& contactsWritten, const QStringList& routesChanged)
+{
+    QStringList kept;
+    for (const QString& document : contactsWritten)
+        kept.append(KeptMessage(document, translateTextToQString(L"контакты")));
+    const IQuorixDocumentPtr active(ActiveDocument3D());
+    for (const QString& harness : routesChanged) {
+        int index = -1;
+        const PartList found = GetCords(harness, &index);
+        if (!found.empty() && found.front().first)
+            if (const QString line = KeptMessage(ModelDocumentName(active, found.front().first), translateTextToQString(L"трассы соединений"));
+                !kept.contains(line))
+                kept.append(line);
+    }
+    return kept;
+}
+
+Written TableConnectDlg::storeAccepted(const QStringList& kept)
 {
     // Cancel then writes back the opening records. A list the host does not store is told and
     // leaves the stored one as it was.
     flagAddConnection = true;
     if (SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), FormatConnectionRecords(tableConnections)))
         return true;
-    QStringList told{StoragesNotSavedMessage(IQuorixDocument3DPtr(), StoredList::Connections)};
-    for (const QString& harness : contactsKept)
-        told.append(KeptMessage(harness, translateTextToQString(L"контакты")));
-    ShowNotStored(told.join(u'\n'));
+    ShowNotStored((QStringList{StoragesNotSavedMessage(IQuorixDocument3DPtr(), StoredList::Connections)} + kept).join(u'\n'));
     return false;
 }
 
-void TableConnectDlg::storeAndShow(const QStringList& expanded, const QStringList& contactsKept)
+Written TableConnectDlg::storeAndShow(const QStringList& expanded, const QStringList& kept)
 {
     // Refused, the working list keeps the user's edits, this one and the unsaved ones before it, for
     // OK to store: the tree shows it rather than what the storage still holds.
-    if (storeAccepted(contactsKept))
+    if (storeAccepted(kept)) {
         fillInitConnectTable(expanded);
-    else
-        showRecords(expanded);
+        return true;
+    }
+    showRecords(expanded);
+    return false;
 }
 
 TableConnectDlg::DataChange::DataChange(TableConnectDlg* dialog) : dialog_(dialog) { dialog_->shown_.reset(); }

@@ -33,6 +33,15 @@ RouteTraces RouteTracesOf(const IPartPtr& part, const QStringList& ids, bool lin
     return traces;
 }
 
+IModelObjectPtr RouteTraces::first() const
+{
+    for (const QHash<QString, QList<IModelObjectPtr>>* kind : {&contours, &links})
+        for (const QList<IModelObjectPtr>& objects : *kind)
+            if (!objects.isEmpty())
+                return objects.front();
+    return {};
+}
+
 bool RouteTraces::empty() const
 {
     const auto none = [](const QHash<QString, QList<IModelObjectPtr>>& kind) {
@@ -236,9 +245,10 @@ QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connecti
         RouteTraces traces = RouteTracesOf(part, ids, taken == TracesTaken::FirstOfEach);
         if (traces.empty())
             continue;
-        // A harness the host does not open keeps its routes, and the refusal is noted.
+        // A harness the host does not open keeps its routes, and the refusal is noted for the
+        // harness's file, which holds them.
         if (!part->BeginEdit(param)) {
-            Journal::noteRefused(IQuorixDocumentPtr(doc), ApiObject(part));
+            Journal::noteRefused(IQuorixDocumentPtr(doc), ApiObject(traces.first()));
             continue;
         }
         for (const QString& id : ids) {
