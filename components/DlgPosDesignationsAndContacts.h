@@ -196,6 +196,11 @@ private:
         bool takenBack = false;
     };
     std::vector<std::shared_ptr<LinkEntry>> links;
+    // What this opening wrote into harnesses' own files (a subassembly made, a part assigned as a
+    // harness), as a refused OK names it kept: the files hold it whatever the OK stores.
+    QStringList harnessFilesKept;
+    // Notes what the harness's own file keeps; the message naming it.
+    QString noteHarnessFileKept(const qxapi::IPartPtr& harness, const QString& what);
     // Kept at OK, undone by Cancel: what this opening's Add and links wrote.
     Journal cancel_{Journal::Held{}};
     QStringList deletedRows;
@@ -210,3 +215,7 @@ void funcDlgPosDesignationsAndContacts();
 // first item showing exactly that text.
 void addElemToComboBox(QComboBox* comboBox, QString textElem);
 void delElemFromComboBox(QComboBox* comboBox, QString textElem);
+
+// Whether a refusal's message names document already: as not written, or with what it did not let
+// back, delete or kept. A command adds its own "not written" only where it does not.
+bool RefusalNamesDocument(const QString& message, const QString& document);

@@ -95,8 +95,9 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
     // leaves the model, the stored list and the dialog as before it; what the host does not let
     // back is named with the refusal.
     Journal journal;
+    // What this opening keeps in harnesses' own files is named with the refusal.
     const auto refused = [&](const QString& message) {
-        journal.fail(message);
+        journal.fail((QStringList{message} + harnessFilesKept).join(u'\n'));
         if (quorixApp)
             quorixApp->SetInterfaceEnabled(false);
         return false;

@@ -8,11 +8,13 @@
 #include "components/ElementRows.h"
 #include "components/SetAsCord.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "frame/storages.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -29,13 +31,21 @@ void TellHarnessRefusals(const IQuorixDocument3DPtr& assembly, const QStringList
     if (!files.isEmpty())
         lines.append(NotSavedMessage(files));
     lines.append(notStored);
-    if (const QString own = NotWrittenMessage(assembly); notTaken && !lines.contains(own))
-        lines.append(own);
+    // An assembly named already holds what the host did not let back of the marking: it is not
+    // called unwritten over it.
+    if (notTaken && !RefusalNamesDocument(lines.join(u'\n'), WrittenDocumentName(IQuorixDocumentPtr(assembly))))
+        lines.append(NotWrittenMessage(assembly));
     if (!lines.isEmpty())
         ShowNotStored(lines.join(u'\n'));
 }
 
 } // namespace
+
+bool RefusalNamesDocument(const QString& message, const QString& document)
+{
+    return message.contains(translateTextToQString(L"документа %1:").arg(document)) ||
+           message.contains(translateTextToQString(L"документе %1:").arg(document)) || message.contains(NotWrittenMessage(document));
+}
 
 void DlgPosDesignationsAndContacts::on_action_CreateSelectOfCableOrWisp_triggered()
 {
@@ -81,8 +91,10 @@ IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes
     // The subassembly file exists from now on: its row is stored at once and Cancel keeps both.
     std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
     stored.push_back(tableElements.last());
+    const QString kept = noteHarnessFileKept(created, translateTextToQString(L"подсборка жгута %1").arg(typed.refdes));
+    // Refused, the subassembly stays made, saved in its own file, and the row waits for OK.
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
+        ShowNotStored(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList) + u'\n' + kept);
     item->setData(1, Qt::UserRole, fields);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     ui->treeWidget->addTopLevelItem(item);
@@ -126,11 +138,20 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
             recordHarnessAssigned(entry.first);
         if (!marked)
             continue;
+        noteHarnessFileKept(entry.first, translateTextToQString(L"атрибуты жгута %1").arg(refdes));
         item->setText(3, markHarness);
         delElemFromComboBox(ui->comboBox_Names, name);
         addElemToComboBox(ui->comboBox_Wisp, name);
     }
     tree->viewport()->update();
+}
+
+QString DlgPosDesignationsAndContacts::noteHarnessFileKept(const IPartPtr& harness, const QString& what)
+{
+    const QString kept = KeptMessage(QFileInfo(QString::fromStdWString(harness->GetSourceFileName())).fileName(), what);
+    if (!harnessFilesKept.contains(kept))
+        harnessFilesKept.append(kept);
+    return kept;
 }
 
 DlgPosDesignationsAndContacts::Import DlgPosDesignationsAndContacts::importDatas;

@@ -230,14 +230,13 @@ bool GatherKitTerminals(const IQuorixDocument3DPtr& doc, const std::vector<Selec
                 part = found.front().first;
         } else {
             bool refused = false;
-            QString kept;
-            part = InsertModelToAssembly(rows[i].designation, {}, &refused, &kept);
+            part = InsertModelToAssembly(rows[i].designation, {}, &refused);
             // A terminal the host does not take in leaves no kit of the others; one it keeps is
-            // named by its own file too.
+            // named by the journal.
             if (refused) {
                 Journal dropped;
                 DropInsertedTerminals(doc, rows, kit.parts);
-                dropped.fail(kept.isEmpty() ? NotWrittenMessage(doc) : NotWrittenMessage(doc) + u'\n' + NotWrittenMessage(kept));
+                dropped.fail(NotWrittenMessage(doc));
                 return false;
             }
         }
@@ -337,7 +336,9 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
             Journal inside;
             const bool formed = static_cast<bool>(FormKitInside(kitDoc, nameTermminal, kit.pins));
             inside.forget();
-            const QString told = inside.takeBack(NotWrittenMessage(kitDocument));
+            // A contact the host keeps is named with what it holds: the file is not called unwritten.
+            const QString kitName = WrittenDocumentName(kitDocument);
+            const QString told = inside.takeBack(RefusalNamesDocument(inside.message(), kitName) ? QString() : NotWrittenMessage(kitName));
             if (!formed)
                 outcome.refuse(told);
             if (outcome.abandoned()) {
@@ -429,13 +430,13 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
 
     if (outcome.abandoned()) {
         // A file left behind would only make the next attempt refuse to write over it; a kit the
-        // host keeps keeps its file, and is named.
+        // host keeps keeps its file, which holds what was written of it, and is named as kept.
         Journal kept;
         QString told = outcome.abandonedIn(doc);
         if (DeleteModelObjects(doc, {IQuorixAPIObjectPtr(terminalBlock)}))
             QFile::remove(fileName);
         else
-            told += u'\n' + NotWrittenMessage(QFileInfo(fileName).fileName());
+            told += u'\n' + KeptMessage(QFileInfo(fileName).fileName(), nameTermminal);
         doc->Rebuild();
         kept.fail(told);
         ShowWindow(window(), true);

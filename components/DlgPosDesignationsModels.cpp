@@ -17,6 +17,39 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Whether the model's own file of part holds another value than the element row gives one of its
+// properties: a part kept where its row failed leaves that file unwritten.
+bool RowPropertiesDiffer(const qxapi::IPartPtr& part, const QString& row)
+{
+    QList<QString> names;
+    QList<qxapi::IPropertyPtr> properties;
+    GetPropertyes(names, properties);
+    const qxapi::IPropertyKeeperPtr keeper(part);
+    if (!keeper)
+        return false;
+    const QStringList fields = SplitElementRow(row);
+    QList<std::pair<QString, QString>> given = SplitElementExtras(ElementRowField(fields, ElementExtras));
+    if (ElementRowField(fields, ElementModel).contains("BOSimple"))
+        given.append({QStringLiteral("ID PartLib"), ElementRowField(fields, ElementModel)});
+    return std::any_of(given.begin(), given.end(), [&](const std::pair<QString, QString>& property) {
+        const qsizetype index = names.indexOf(property.first);
+        if (index < 0 || !properties.at(index) || property.second.isEmpty())
+            return false;
+        qxapi::PropertyValue held;
+        bool fromSource = false;
+        return !keeper->GetValue(properties.at(index), held, true, fromSource) ||
+               QString::fromStdWString(std::move(held).GetString()) != property.second;
+    });
+}
+
+} // namespace
+
 Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, QString stringParam, bool* wrote)
 {
     if (wrote)
@@ -66,15 +99,14 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     // again; the other rows are placed, and the user is told once, with what the host kept.
     bool whole = true;
     Journal journal;
-    // The own files of the parts the host keeps: they hold what was written of them.
-    QStringList kept;
+    // The parts the host keeps, with their rows: their own files are named where they lack what the
+    // row gives them.
+    std::vector<std::pair<qxapi::IPartPtr, QString>> kept;
     // The files of the models placed whole, with the designations whose properties they took.
     QList<std::pair<QString, QString>> placedModels;
-    const auto drop = [&whole, &kept](const qxapi::IPartPtr& part) {
-        // Named at the end when the host keeps it.
-        const qxapi::IQuorixDocument3DPtr active = ActiveDocument3D();
-        if (!DeleteModelObjects(active, {qxapi::IQuorixAPIObjectPtr(part)}))
-            kept.append(ModelDocumentName(qxapi::IQuorixDocumentPtr(active), part));
+    const auto drop = [&whole, &kept](const qxapi::IPartPtr& part, const QString& row) {
+        if (!DeleteModelObjects(ActiveDocument3D(), {qxapi::IQuorixAPIObjectPtr(part)}))
+            kept.emplace_back(part, row);
         whole = false;
     };
     for (QTreeWidgetItem* item : tree->selectedItems()) {
@@ -86,27 +118,27 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         // insertion leaves the row, the block and the tree as they were.
         const auto previous = listParts[static_cast<std::size_t>(index)];
         bool refused = false;
-        QString keptFile;
+        // The row by its designation: the tree's index follows the designation order, not the
+        // stored order of the element list.
+        const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
+        const QString row = at >= 0 ? tableElements.at(at) : QString();
         // Each row in a journal of its own: the properties written into the model's file go back
         // with a part that goes again.
         Journal placing;
         const auto dropPlaced = [&](const qxapi::IPartPtr& part) {
             placing.undo();
-            drop(part);
+            drop(part, row);
             placing.handBack();
         };
-        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptFile);
-        if (!keptFile.isEmpty())
-            kept.append(keptFile);
+        qxapi::IPartPtr keptPart;
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart);
+        if (keptPart)
+            kept.emplace_back(keptPart, row);
         if (!part) {
             whole = whole && !refused;
             placing.commit();
             continue;
         }
-        // The row by its designation: the tree's index follows the designation order, not the
-        // stored order of the element list.
-        const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
-        const QString row = at >= 0 ? tableElements.at(at) : QString();
         // The new part is whole, its properties with it, before the present block lets go.
         bool described = false;
         if (!SetPropertiesPart(part, row, &described)) {
@@ -150,11 +182,19 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             Journal::noteKept(file, translateTextToQString(L"свойства модели %1").arg(refdes));
     journal.commit();
     if (!whole || journal.refused()) {
-        QStringList told;
-        if (!whole)
-            told.append(NotWrittenMessage(ActiveDocument3D()));
-        for (const QString& file : std::as_const(kept))
-            told.append(NotWrittenMessage(file));
-        journal.tell(told.join(u'\n'));
+        // A row not placed leaves the assembly without what it meant, unless its part stays, which
+        // the journal names with what it kept of it: then the assembly is not called unwritten.
+        const QString document = WrittenDocumentName({});
+        const QString told = journal.message();
+        QStringList own;
+        if (!whole && !RefusalNamesDocument(told, document))
+            own.append(NotWrittenMessage(document));
+        // A kept part's own file is unwritten where it lacks what the row gives, and not named
+        // already (a property write the host did not let back holds what the row gave).
+        for (const auto& [part, row] : kept)
+            if (const QString file = ModelDocumentName(qxapi::IQuorixDocumentPtr(ActiveDocument3D()), part);
+                RowPropertiesDiffer(part, row) && !RefusalNamesDocument(told, file) && !own.contains(NotWrittenMessage(file)))
+                own.append(NotWrittenMessage(file));
+        journal.tell(own.join(u'\n'));
     }
 }

@@ -129,7 +129,7 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*
     return part;
 }
 
-qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused, QString* kept)
+qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused, qxapi::IPartPtr* kept)
 {
     if (refdes.isEmpty())
         return {};
@@ -154,11 +154,10 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, 
         if (!part->Update() || !DesignBlockAsElectricalComponent(part, refdes, {})) {
             part->SetName(nameBefore);
             part->SetMarking(markingBefore);
-            // Refused either way; a part the host keeps is named by the open journal, and its own
-            // file, which holds what the host wrote of it, by the caller.
+            // Refused either way; a part the host keeps is named by the open journal.
             if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
                 doc && !DeleteModelObjects(doc, {qxapi::IQuorixAPIObjectPtr(part)}) && kept)
-                *kept = ModelDocumentName(qxapi::IQuorixDocumentPtr(doc), part);
+                *kept = part;
             if (refused)
                 *refused = true;
             return {};

@@ -28,7 +28,7 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString name, QString markin
 // block refdes with its connectors; null when there is no such row or no model came in. replaced:
 // the row's present block, still marked, which is not taken as an identical block. A part the host
 // does not let update or mark whole is deleted again, its model file's name and marking given back, and
-// *refused set as for a model not taken in; one the host keeps gives *kept (when given) the name of
-// its own file, for the caller to name.
+// *refused set as for a model not taken in; one the host keeps is named by the open journal, and given
+// in *kept (when given), whose own file the caller may have meant to write.
 qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced = {}, bool* refused = nullptr,
-                                      QString* kept = nullptr);
+                                      qxapi::IPartPtr* kept = nullptr);

@@ -111,9 +111,10 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Har
     // rows, newest first. A harness its file does not know is none.
     Journal journal;
     const auto fileMarked = std::make_shared<bool>(false);
+    // Named now: the harness's document may be closed by the time the undo is told.
     if (written.read)
-        Journal::record(IQuorixDocumentPtr(harness), {JournalSubject::Table, IQuorixAPIObjectPtr(harness->GetTopPart()), {}},
-                        [part, written, fileMarked] { return RestoreHarnessMarking(part, written, *fileMarked); });
+        journal.add(QString::fromStdWString(IQuorixDocumentPtr(harness)->GetName()), {JournalSubject::Table, IQuorixAPIObjectPtr(part), {}},
+                    [part, written, fileMarked] { return RestoreHarnessMarking(part, written, *fileMarked); });
     assembly->Activate();
     Written marked = WriteHarnessMarking(assembly, part, refdes, name, mark);
 

@@ -51,6 +51,9 @@ struct AddConnectInput {
 // them; empty otherwise.
 struct AddConnectResult {
     std::vector<ConnectionRecord> records;
+    // The harness documents whose contact lists the OK changed: they keep them whatever becomes of
+    // the records.
+    QStringList contactsWritten;
 };
 
 class DlgAddConnect : public QDialog {

@@ -514,14 +514,21 @@ void DlgAddConnect::on_pushButton_Ok_clicked()
         records.push_back(FormedRowRecord(row, colourCode, createCableString(row), flgAddConnect));
     }
     // A harness whose file cannot take the contacts keeps the dialog open: nothing is added.
-    for (int i : FirstRecordOfEachKey(records))
-        if (!ReWriteContacts(GetConnectionAdress(records[std::size_t(i)]))) {
+    QStringList written;
+    for (int i : FirstRecordOfEachKey(records)) {
+        QString harness;
+        const Written contacts = ReWriteContacts(GetConnectionAdress(records[std::size_t(i)]), &harness);
+        if (!harness.isEmpty() && !written.contains(harness))
+            written.append(harness);
+        if (!contacts) {
             // What was written for it goes back, the list stored before it opened among it; the
             // refusal was told, and what the host does not let back is.
             journal_.undo();
             journal_.tellNotUndone();
             return;
         }
+    }
+    handedBack.contactsWritten = written;
     acceptRecords(records);
 }
 

@@ -5,7 +5,6 @@
 #include "connection_table/ConnectionForming.h"
 #include "connection_table/DlgAddConnect.h"
 #include "connection_table/TableConnectRules.h"
-#include "connections/contacts.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
@@ -36,18 +35,17 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
             titlesDialog.append(dialog.windowTitle());
         // Written before the dialog opens, whatever its outcome. A list the host does not store is
         // told, and nothing is added over it: the table stays as the user left it.
-        if (!SaveStoragesData(assembly, storage, FormatConnectionRecords(tableConnections))) {
+        // A storage that holds the list already is not written again: nothing to take back.
+        const std::vector<QString> working = FormatConnectionRecords(tableConnections);
+        if (GetStoragesData(assembly, storage) != working && !SaveStoragesData(assembly, storage, working)) {
             ShowStoragesNotSaved(assembly, StoredList::Connections);
         } else {
             dialog.initDlgAddConnect();
             if (dialog.exec() == QDialog::Accepted) {
+                // The dialog wrote their contacts into the harnesses before it accepted.
                 const std::vector<ConnectionRecord>& added = dialog.outcome().records;
-                // The dialog wrote these contacts before it accepted; a harness file refused now is
-                // told by ReWriteContacts itself and keeps what the dialog wrote.
-                for (int i : FirstRecordOfEachKey(added))
-                    (void)ReWriteContacts(GetConnectionAdress(added[std::size_t(i)]));
                 tableConnections.insert(tableConnections.end(), added.begin(), added.end());
-                storeAndShow(HarnessesOfRecords(added));
+                (void)storeAndShow(HarnessesOfRecords(added), KeptInHarnesses(dialog.outcome().contactsWritten));
             }
         }
         m_activateEvent = true;

@@ -9,9 +9,12 @@
 #include "connection_table/TableConnectRules.h"
 #include "connections/routeupkeep.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/Vivev.h"
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"
 #include "src/DialogCallables.h"
@@ -118,25 +121,44 @@ Written TableConnectDlg::storeRecords(std::vector<ConnectionRecord> records)
     return storeAccepted();
 }
 
-Written TableConnectDlg::storeAccepted()
+QStringList TableConnectDlg::KeptInHarnesses(const QStringList& contactsWritten, const QStringList& routesChanged)
+{
+    QStringList kept;
+    for (const QString& document : contactsWritten)
+        kept.append(KeptMessage(document, translateTextToQString(L"контакты")));
+    const IQuorixDocumentPtr active(ActiveDocument3D());
+    for (const QString& harness : routesChanged) {
+        int index = -1;
+        const PartList found = GetCords(harness, &index);
+        if (!found.empty() && found.front().first)
+            if (const QString line = KeptMessage(ModelDocumentName(active, found.front().first), translateTextToQString(L"трассы соединений"));
+                !kept.contains(line))
+                kept.append(line);
+    }
+    return kept;
+}
+
+Written TableConnectDlg::storeAccepted(const QStringList& kept)
 {
     // Cancel then writes back the opening records. A list the host does not store is told and
     // leaves the stored one as it was.
     flagAddConnection = true;
     if (SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), FormatConnectionRecords(tableConnections)))
         return true;
-    ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
+    ShowNotStored((QStringList{StoragesNotSavedMessage(IQuorixDocument3DPtr(), StoredList::Connections)} + kept).join(u'\n'));
     return false;
 }
 
-void TableConnectDlg::storeAndShow(const QStringList& expanded)
+Written TableConnectDlg::storeAndShow(const QStringList& expanded, const QStringList& kept)
 {
     // Refused, the working list keeps the user's edits, this one and the unsaved ones before it, for
     // OK to store: the tree shows it rather than what the storage still holds.
-    if (storeAccepted())
+    if (storeAccepted(kept)) {
         fillInitConnectTable(expanded);
-    else
-        showRecords(expanded);
+        return true;
+    }
+    showRecords(expanded);
+    return false;
 }
 
 TableConnectDlg::DataChange::DataChange(TableConnectDlg* dialog) : dialog_(dialog) { dialog_->shown_.reset(); }

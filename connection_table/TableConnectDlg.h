@@ -173,12 +173,16 @@ private:
     };
     std::unique_ptr<ShownConnectionCache> shown_;
 
-    // Writes the working list to the storage as an accepted Add or Change does; a refusal is told.
-    Written storeAccepted();
+    // Writes the working list to the storage as an accepted Add or Change does; a refusal is told,
+    // with what the Add or Change keeps in the harnesses' files (kept, KeptMessage lines).
+    Written storeAccepted(const QStringList& kept = {});
     // Stores the working list as an accepted Add or Change does, then fills the tree again with the
     // harnesses named expanded: from the storage when it took the list, from the working list, with
-    // the user's edits, when the host refused it.
-    void storeAndShow(const QStringList& expanded);
+    // the user's edits, when the host refused it. Whether the storage took it.
+    Written storeAndShow(const QStringList& expanded, const QStringList& kept = {});
+    // What an Add or Change keeps in the harnesses' own files whatever becomes of the table: the
+    // contacts written into the documents named, the routes taken or renamed in the harnesses named.
+    static QStringList KeptInHarnesses(const QStringList& contactsWritten, const QStringList& routesChanged = {});
     // Rebuilds the tree, the cached rows and the cable and chain filter lists from the working list;
     // the harnesses named come back expanded.
     void showRecords(const QStringList& wispExpand);

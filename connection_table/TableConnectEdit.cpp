@@ -131,14 +131,24 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
             // The route and tube of a changed wire would describe the old one, and forming takes a
             // routed row as built: they go, and forming builds them anew. Before the store, so that
             // what follows the stored table reads the routes as they are left.
-            // What the host refused of the routes, or kept of them, is told beside the table's own.
+            // What the host refused of the routes, or kept of them, is told after the table's own; a
+            // table stored all the same is named as kept with it.
+            QString routesTold;
+            QStringList routesChanged;
             {
                 Journal routes;
-                rerouted = KeepRoutesTrue(edits).rerouted;
+                const RoutesKept kept = KeepRoutesTrue(edits);
+                rerouted = kept.rerouted;
+                routesChanged = kept.rerouted + kept.renamed;
                 routes.commit();
-                routes.tell();
+                routesTold = routes.message();
             }
-            storeAndShow(HarnessesOfRecords(dialog.outcome().records));
+            const QString document = WrittenDocumentName({});
+            if (storeAndShow(HarnessesOfRecords(dialog.outcome().records), KeptInHarnesses(dialog.outcome().contactsWritten, routesChanged)) &&
+                !routesTold.isEmpty())
+                routesTold += u'\n' + KeptMessage(document, translateTextToQString(L"таблица соединений"));
+            if (!routesTold.isEmpty())
+                ShowNotStored(routesTold);
         }
         m_activateEvent = true;
         ShowWindow(this, true);
@@ -385,19 +395,23 @@ QStringList DeletePickedTraces(const QList<DeletePick>& picks, const QList<std::
             const auto& [part, name] = cords[std::size_t(c)];
             if (!part || name.isEmpty() || name != pick.harness)
                 continue;
+            // Read before the harness opens: one without a trace of the connection is not opened.
+            if (!traces.contains(c))
+                traces.insert(c, RouteTracesOf(part, ConnectionIdsOf(picked, name)));
+            if (traces[c].contours.value(pick.id).isEmpty() && traces[c].links.value(pick.id).isEmpty())
+                continue;
             if (!SameObject(part, inEdit)) {
                 if (inEdit && !SameObject(inEdit, topPart))
                     inEdit->EndEdit(true);
                 inEdit = topPart;
-                // A harness the host does not open keeps its routes, and the refusal is noted.
+                // A harness the host does not open keeps its routes, and the refusal is noted for
+                // the harness's file, which holds them.
                 if (!part->BeginEdit(param)) {
-                    Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(part));
+                    Journal::noteRefused(IQuorixDocumentPtr(doc), ApiObject(traces[c].first()));
                     continue;
                 }
                 inEdit = part;
             }
-            if (!traces.contains(c))
-                traces.insert(c, RouteTracesOf(part, ConnectionIdsOf(picked, name)));
             if (DeleteRouteTrace(doc, traces[c], pick.id) && !rerouted.contains(name))
                 rerouted.append(name);
         }

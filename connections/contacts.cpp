@@ -45,9 +45,17 @@ public:
     }
 
     // False, after the message naming it, when a list or the document's file could not be written.
-    bool write(const IQuorixDocument3DPtr& doc, const std::vector<std::pair<std::wstring, std::vector<QString>>>& lists)
+    // Lists the document holds already are not written again, and a document that holds them all is
+    // neither written nor saved; changed tells whether it was.
+    bool write(const IQuorixDocument3DPtr& doc, std::vector<std::pair<std::wstring, std::vector<QString>>> lists, bool* changed)
     {
         doc->Activate();
+        std::erase_if(lists, [&doc](const auto& list) { return GetStoragesData(doc, list.first) == list.second; });
+        *changed = !lists.empty();
+        if (lists.empty()) {
+            (void)finish(doc, qxCloseDiscard);
+            return true;
+        }
         // A hidden document is saved with its file, or closed with it: no journal can take these
         // writes back.
         Journal written;
@@ -252,7 +260,7 @@ std::vector<std::pair<QString, QString>> GetPinsOfBlock(IPartPtr block, QString 
     return pinsOfBlock(block, refBlock, refPart, fullTable, allRows, visits);
 }
 
-Written ReWriteContacts(std::vector<QString> vecAdress)
+Written ReWriteContacts(std::vector<QString> vecAdress, QString* written)
 {
     if (vecAdress.size() < static_cast<std::size_t>(adressCount))
         vecAdress.resize(adressCount);
@@ -302,7 +310,12 @@ Written ReWriteContacts(std::vector<QString> vecAdress)
             // The end is written last, so it wins when both ends meet one harness connector.
             if (usable(refCordTo) && readTo)
                 lists.emplace_back(ContactStorageName(refCordTo), contactsTo);
-            saved = visits.write(doc, lists);
+            // Named before the visit, which may close it.
+            const QString name = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetName());
+            bool changed = false;
+            saved = visits.write(doc, std::move(lists), &changed);
+            if (changed && written)
+                *written = name;
         }
     }
     visits.returnHome();

@@ -45,5 +45,7 @@ std::vector<std::pair<QString, QString>> GetPinsOfBlock(qxapi::IPartPtr block, Q
 // For the address vector of a connection: copies the contact lists of the block-side connectors of
 // both ends into the harness's own document, under the designations of the harness connectors that
 // meet them. The document active on entry is active again afterwards. False, after the message
-// naming it, when a list or the harness's file could not be written.
-Written ReWriteContacts(std::vector<QString> vecAdress);
+// naming it, when a list or the harness's file could not be written. Lists the harness holds already
+// are not written again; written (when given) takes the name of the harness's document when the
+// lists changed it.
+Written ReWriteContacts(std::vector<QString> vecAdress, QString* written = nullptr);

@@ -11,6 +11,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace qxapi;
@@ -30,6 +31,23 @@ RouteTraces RouteTracesOf(const IPartPtr& part, const QStringList& ids, bool lin
     if (links)
         gather(qx3d_spline, QStringLiteral("id"), traces.links);
     return traces;
+}
+
+IModelObjectPtr RouteTraces::first() const
+{
+    for (const QHash<QString, QList<IModelObjectPtr>>* kind : {&contours, &links})
+        for (const QList<IModelObjectPtr>& objects : *kind)
+            if (!objects.isEmpty())
+                return objects.front();
+    return {};
+}
+
+bool RouteTraces::empty() const
+{
+    const auto none = [](const QHash<QString, QList<IModelObjectPtr>>& kind) {
+        return std::all_of(kind.cbegin(), kind.cend(), [](const QList<IModelObjectPtr>& objects) { return objects.isEmpty(); });
+    };
+    return none(contours) && none(links);
 }
 
 bool DeleteRouteTrace(const IQuorixDocument3DPtr& doc, RouteTraces& traces, const QString& id)
@@ -222,12 +240,17 @@ QStringList DeleteRouteTraces(const QList<std::pair<QString, QString>>& connecti
         const QStringList ids = ConnectionIdsOf(connections, name);
         if (ids.isEmpty())
             continue;
-        // A harness the host does not open keeps its routes, and the refusal is noted.
+        // A harness without a trace of these connections (not formed yet) is not opened: there is
+        // nothing to delete, and no refusal to tell.
+        RouteTraces traces = RouteTracesOf(part, ids, taken == TracesTaken::FirstOfEach);
+        if (traces.empty())
+            continue;
+        // A harness the host does not open keeps its routes, and the refusal is noted for the
+        // harness's file, which holds them.
         if (!part->BeginEdit(param)) {
-            Journal::noteRefused(IQuorixDocumentPtr(doc), ApiObject(part));
+            Journal::noteRefused(IQuorixDocumentPtr(doc), ApiObject(traces.first()));
             continue;
         }
-        RouteTraces traces = RouteTracesOf(part, ids, taken == TracesTaken::FirstOfEach);
         for (const QString& id : ids) {
             bool route = DeleteRouteTrace(doc, traces, id);
             // Every one is asked for, also past one the host keeps.

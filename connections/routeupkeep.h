@@ -23,6 +23,10 @@
 struct RouteTraces {
     QHash<QString, QList<qxapi::IModelObjectPtr>> contours;
     QHash<QString, QList<qxapi::IModelObjectPtr>> links;
+    // Whether no connection has a trace left.
+    bool empty() const;
+    // A trace left, of any connection (null when none): it names the harness's file.
+    qxapi::IModelObjectPtr first() const;
 };
 RouteTraces RouteTracesOf(const qxapi::IPartPtr& part, const QStringList& ids, bool links = true);
 

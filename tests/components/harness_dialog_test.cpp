@@ -72,3 +72,25 @@ TEST_F(HarnessSubassemblyDialog, ARefusedDesignationKeepsTheRow)
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(world().messages[0].text, L"Недопустимые символы БЦО W/2");
 }
+
+// A cable assigned as a harness in this opening keeps the marking in its own file; an OK whose list
+// the host refuses names that file as kept beside the list.
+TEST_F(HarnessSubassemblyDialog, AnOkRefusedNamesTheHarnessFileItsAssigningKept)
+{
+    const QString file = scene().file("cable.qxa", L"Кабель", [](qxhost::PartBuilder& b) { b.child(L"Вилка X1").designate(L"X1"); });
+    qxhost::PartBuilder cable = top->insert(file);
+    cable.designate(L"W2");
+    list({L"Кабель#ИЗД.02#W2##"});
+    open();
+    rowOf("W2")->setSelected(true);
+    trigger("action_AssignCableOrWisp");
+    ASSERT_TRUE(world().messages.empty());
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    click("pushButton_Ok");
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
+              "Не удалось сохранить перечень элементов документа cabinet.qxa.\n"
+              "Сохранены изменения в документе cable.qxa: атрибуты жгута W2.");
+    EXPECT_TRUE(dialog->isVisible());
+}

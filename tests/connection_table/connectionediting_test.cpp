@@ -395,8 +395,8 @@ TEST_F(ConnectionEditingTable, DeleteTakesTheFirstContourAndLinkLineOneHarnessAt
     EXPECT_EQ(script.messages()[0].text, "Трассы удаленных соединений удалены. Сформируйте жгут заново:\nW1, W2");
 
     const QString p1 = pathOf(*w1), p2 = pathOf(*w2);
-    EXPECT_EQ(editLog(), QStringList({"B " + p1, "D", "D", "E " + p1 + " 1", "B " + p2, "D", "D", "E " + p2 + " 1",
-                                        "B " + p1, "E " + p1 + " 1"}));
+    // The third pick has no route left: W1 is not opened for it again.
+    EXPECT_EQ(editLog(), QStringList({"B " + p1, "D", "D", "E " + p1 + " 1", "B " + p2, "D", "D", "E " + p2 + " 1"}));
     EXPECT_EQ(refreshes(), before + 1);
     // The second contour of id 1 and the user's contour stay; the record with an empty id took none.
     EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1б", "Трасса 2"}));

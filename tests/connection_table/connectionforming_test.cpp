@@ -580,6 +580,7 @@ TEST_F(ConnectionFormingDialog, AHarnessFileThatCannotTakeTheContactsKeepsTheDia
     ModalScript script(world());
     button("radioButton_Block")->click();
     ends({}, {});
+    set(combo("comboBox_StartAdrRight"), "---");
     set(combo("comboBox_NameWispMid"), "W5");
     set(combo("comboBox_EndAdrRight"), "---");
     set(combo("comboBox_NameWispRight"), "---");
@@ -587,6 +588,9 @@ TEST_F(ConnectionFormingDialog, AHarnessFileThatCannotTakeTheContactsKeepsTheDia
     button("pushButton_SelectAdd")->click();
     button("pushButton_FormConnect")->click();
     ASSERT_EQ(formed()->rowCount(), 1);
+    // A1 has a list of its own for the harness to take: a harness with nothing to take is not
+    // written at all.
+    ASSERT_TRUE(SaveStoragesData(ActiveDocument3D(), L"ContactA1", std::vector<QString>{"A1#1#1#Ц1#2#"}));
 
     const QByteArray before = readBytes(cordFile);
     world().messages.clear();

@@ -314,10 +314,10 @@ TEST_F(HarnessContacts, HarnessConnectorNotGivenIsNotWritten)
     EXPECT_TRUE(ReWriteContacts(adressOf({"A1", "X1", "1", "A2", "X2", "1", "W1", "---", "1", "", "1"})));
     EXPECT_EQ(inHarness(L"ContactXP1"), std::nullopt);
     EXPECT_EQ(inHarness(L"ContactXP2"), (std::vector<std::wstring>{L"old"}));
-    // The harness document was still opened and closed with saving.
+    // The harness document was opened, and closed without saving: nothing was written into it.
     const auto closes = world().calls("Close");
     ASSERT_FALSE(closes.empty());
-    EXPECT_EQ(closes.back().arguments, L"1 " + ws(cord));
+    EXPECT_EQ(closes.back().arguments, L"0 " + ws(cord));
 }
 
 TEST_F(HarnessContacts, AnEndWhoseBlockIsMissingLeavesTheHarnessListAlone)

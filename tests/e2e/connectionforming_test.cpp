@@ -209,12 +209,12 @@ TEST_F(ConnectionFormingCommand, AddedConnectionsAreNumberedOnAndTheirContactsRe
     EXPECT_EQ(wireIds, QStringList({"43", "42", "41"}));
     EXPECT_EQ(QString::fromStdWString(values[3]).section('#', 0, 3), "A1*X1:pin_1#W1*XS1:pin_1#A2*X1:pin_1#W1*XS2:pin_1");
 
-    // The three records share one key: the harness was opened once on acceptance and once by the
-    // table, and holds both ends' contacts in its file.
+    // The three records share one key: the harness was opened once, on acceptance (the table does
+    // not write them again), and holds both ends' contacts in its file.
     int harnessOpens = 0;
     for (const auto& call : world().calls("Open"))
         harnessOpens += call.arguments.find(w1.toStdWString()) != std::wstring::npos;
-    EXPECT_EQ(harnessOpens, 2);
+    EXPECT_EQ(harnessOpens, 1);
     const auto xs1 = storedInFile(w1, L"ContactXS1");
     ASSERT_TRUE(xs1);
     EXPECT_EQ(xs1->size(), 3u);
@@ -338,9 +338,9 @@ TEST_F(ConnectionFormingCommand, AnAddWhoseListTheHostRefusesKeepsTheUsersEditsI
         return from;
     };
     const QString notStored = QString::fromUtf8("Не удалось сохранить таблицу соединений документа cabinet.qxa.");
-    const auto toldOnce = [&] {
+    const auto toldOnce = [&](const QString& told) {
         ASSERT_EQ(world().messages.size(), 1u);
-        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), notStored);
+        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
         world().messages.clear();
     };
     play(Step::qtSelectRows("treeWidget", 1, {"A1*X1:1"}));
@@ -353,7 +353,7 @@ TEST_F(ConnectionFormingCommand, AnAddWhoseListTheHostRefusesKeepsTheUsersEditsI
     world().writes().refuseEveryNamed(qxhost::Write::AddStorage, title);
     play(Step::qtClick("pushButton_Connect_Add"));
     world().writes().disarm();
-    toldOnce();
+    toldOnce(notStored);
     EXPECT_EQ(stored()->values, opening);
     EXPECT_EQ(rows(), kept);
 
@@ -370,7 +370,8 @@ TEST_F(ConnectionFormingCommand, AnAddWhoseListTheHostRefusesKeepsTheUsersEditsI
                            .on(title);
     play(Step::qtClick("pushButton_Connect_Add"));
     world().writes().disarm();
-    toldOnce();
+    // The harness keeps the contacts the dialog wrote into it.
+    toldOnce(notStored + "\nСохранены изменения в документе W1.qxa: контакты.");
     const std::vector<std::wstring> beforeTheDialog(opening.begin() + 1, opening.end());
     EXPECT_EQ(stored()->values, beforeTheDialog);
     const QStringList shown = rows();

@@ -1036,7 +1036,7 @@ const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
     {"loom-scenario.json", "step12_AddRow_1_single"},   {"loom-scenario.json", "step12_AddStorage_1_kind"},
     {"loom-scenario.json", "step12_AddStorage_3_single"}, {"loom-scenario.json", "step14_BeginEdit_1_all"},
     {"loom-scenario.json", "step14_SaveAs_1_single"},   {"loom-scenario.json", "step17_SetCell_1_single"},
-    {"loom-scenario.json", "step17_SetCell_2_kind"},    {"loom-scenario.json", "step20_Save_1_all"},
+    {"loom-scenario.json", "step17_SetCell_2_kind"},    {"loom-scenario.json", "step20_AddStorage_1_all"},
 };
 
 // The points of a road's sample whose paths no other test runs, or (again) those that only run
@@ -1155,7 +1155,9 @@ const std::vector<SamplePoint> loomRoad = {
     // its bill of materials, and loom.qxa is named.
     {17, "command 540", Write::SetCell, 1},
     {17, "command 540", Write::SetCell, 2, Persist::Kind, true},
-    {20, "pushButton_Connect_Change", Write::Save, 1, Persist::All},
+    // The changed table refused after the Change took the changed wire's route: the route's deletion
+    // kept in W9.qxa is named with it.
+    {20, "pushButton_Connect_Change", Write::AddStorage, 1, Persist::All},
     {7, "pushButton_Add", Write::CreateObject, 1, Persist::All},
     // Every edit refused from the measuring's on: the sleeve's tube is not laid, and the OK then
     // writes the composition without it, so loom.qxa is named with W9.qxa.
@@ -1168,9 +1170,9 @@ const std::vector<SamplePoint> loomRoad = {
 const std::vector<SamplePoint> editingRoad = {
     // The bill of materials of the first forming refused a part's file.
     {8, "pressControl", Write::CreateDocument, 1},
-    // The route of the changed wire, deleted by the Change, refused its deletion. Silent for now: the
-    // message names the route kept in W12.qxa, not the changed table kept in rack.qxa.
-    {14, "pushButton_Connect_Change", Write::DeleteObjects, 1, Persist::Single, true},
+    // The route of the changed wire, deleted by the Change, refused its deletion: the route kept in
+    // W12.qxa is named, and the changed table kept in rack.qxa.
+    {14, "pushButton_Connect_Change", Write::DeleteObjects, 1},
     {31, "command 540", Write::CreateDocument, 1},
     {34, "command 500", Write::SaveAs, 1},
 };

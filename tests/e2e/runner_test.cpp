@@ -219,13 +219,14 @@ TEST(SampleRunRunner, EachStepTellsADocumentsOpensAndSavesOnceWithTheirCount)
         auto it = std::find_if(steps.begin(), steps.end(), [&line](const QString& s) { return s.contains(line); });
         return it == steps.end() ? QString() : *it;
     };
-    // The first add writes the harness connectors' contact lists, the second add writes the same
-    // lists again; the hidden documents visited to read contacts close unmentioned.
+    // The first add writes the harness connectors' contact lists once, the second add finds the
+    // same lists there and writes nothing; the hidden documents visited to read contacts close
+    // unmentioned.
     const QString firstAdd = stepWith("connection 1 added: ");
-    EXPECT_TRUE(firstAdd.contains("\n  opened W1.qxa ×21\n")) << firstAdd.toStdString();
-    EXPECT_TRUE(firstAdd.contains("\n  saved W1.qxa ×4\n")) << firstAdd.toStdString();
+    EXPECT_TRUE(firstAdd.contains("\n  opened W1.qxa ×19\n")) << firstAdd.toStdString();
+    EXPECT_TRUE(firstAdd.contains("\n  saved W1.qxa ×1\n")) << firstAdd.toStdString();
     EXPECT_FALSE(firstAdd.contains("closed")) << firstAdd.toStdString();
-    EXPECT_TRUE(stepWith("connection 3 added: ").contains("\n  saved W1.qxa ×2 (bytes unchanged)\n")) << run.out.toStdString();
+    EXPECT_FALSE(stepWith("connection 3 added: ").contains("saved W1.qxa")) << run.out.toStdString();
     // The user's own document is told closed; reading it again afterwards is an open like any other.
     EXPECT_TRUE(run.out.contains("step 7: the user closes W1.qxa\n  closed W1.qxa (saved)\n  saved W1.qxa ×1 (bytes unchanged)\n"
                                  "  opened W1.qxa ×1\n"))
