@@ -44,11 +44,14 @@ void showCopyMessage(const std::wstring& text)
         quorixApp->MessageBox(text, captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
 }
 
+// A curve as the messages name it: an unnamed one is said to be so.
+std::wstring curveTitle(const std::wstring& name) { return name.empty() ? translateTextToWString(L"(без имени)") : name; }
+
 std::wstring notCopiedText(const std::vector<std::wstring>& notCopied)
 {
     std::wstring text = translateTextToWString(L"Не скопированы кривые:");
     for (const std::wstring& name : notCopied)
-        text += L"\n" + (name.empty() ? translateTextToWString(L"(без имени)") : name);
+        text += L"\n" + curveTitle(name);
     return text;
 }
 
@@ -617,7 +620,7 @@ void CCopyCurves::CopyListedCurves()
         if (!refused && notCopied.empty() && !notDeleted) {
             QStringList texts;
             for (const auto& [curve, text] : curves)
-                texts << QString::fromStdWString(text.empty() ? translateTextToWString(L"(без имени)") : text);
+                texts << QString::fromStdWString(curveTitle(text));
             const auto note = [this, &texts](const QString& document) {
                 const auto same = [&document](const auto& entry) { return entry.first == document; };
                 if (const auto it = std::find_if(untoldCopies.begin(), untoldCopies.end(), same); it != untoldCopies.end())
