@@ -514,9 +514,9 @@ IQuorixDocument3DPtr CCableScanning::BuildScanCord(QString harnessFile)
     if (placed && !unplaced.isEmpty() && quorixApp)
         quorixApp->MessageBox(translateTextToWString(unplaced.toStdWString()), captionMessage.toStdWString(), qxMessageWarning,
                               qxButtonSetOk, 1);
-    // The rows whose wires the unfolding and its list leave out, named once.
-    if (placed)
-        ReportLeftOutRows({{cord, left}});
+    // The rows whose wires the bill and the unfolding leave out, named once: the bill laid above
+    // stands whether or not the unfolding was placed.
+    ReportLeftOutRows({{cord, left}});
     return placed;
 }
 

@@ -125,8 +125,9 @@ void CTurnBranches::SetFillets(bool zero)
 {
     if (!quorixApp || !doc || !SameObject(IQuorixDocument3DPtr(quorixApp->GetActiveDocument()), doc))
         return;
-    if (!SetRadiusNodes(zero))
-        ShowNotWritten(IQuorixDocumentPtr(doc));
+    // The radii are stored as each vertex is committed; an update the host refuses only leaves the
+    // polyline unbuilt until the next rebuild, which loses nothing the unfolding keeps.
+    static_cast<void>(SetRadiusNodes(zero));
 }
 
 bool CTurnBranches::OnStopProcess()

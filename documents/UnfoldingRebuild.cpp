@@ -921,12 +921,6 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     }
     // What a build would copy of the harness's connectors: their rows and contact lists.
     const HarnessOwnConnectors ownConnectors = ReadHarnessOwnConnectors(partCord, paramsParts);
-    if (!ownConnectors.read) {
-        // A harness the host does not open is no reason to call its connectors lost: nothing is
-        // changed yet, and the user is told what the host refused.
-        ShowHarnessError(NotWrittenMessage(QFileInfo(QString::fromStdWString(partCord->GetSourceFileName())).fileName()));
-        return result;
-    }
     // A bill of materials the host refused is not carried into the unfolding (told); one whose part
     // files could not be written leaves the harness's earlier one, and the unfolding keeps its own,
     // told by the unfolding's name.
@@ -942,6 +936,13 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     answers = RouteAnswers();
     // Named now: the unfolding is the active document once opened.
     const QString cord = ReadPartMark(partCord, "cord_name");
+    // The rows whose wires the bill and the unfolding leave out are named once, after what the
+    // update tells, whichever way it ends from here on.
+    const struct LeftOutNamed {
+        const QString& cord;
+        const LeftOutRows& left;
+        ~LeftOutNamed() { ReportLeftOutRows({{cord, left}}); }
+    } leftOutNamed{cord, left};
     const QList<QPair<QString, double>> listLength = RouteSplineLengths(partCord);
     QList<QString> namePropertyes;
     QList<IPropertyPtr> propertyes;
@@ -985,6 +986,16 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         ShowHarnessError(QStringLiteral("Файл %1 не является разверткой жгута %2")
                              .arg(QFileInfo(nameScanCord).fileName(), QString::fromStdWString(partCord->GetName())) +
                          kept);
+        return result;
+    }
+    // A harness the host did not open to read its connectors is no reason to call them lost: the
+    // unfolding is left as it is, named as not written.
+    if (!ownConnectors.read) {
+        if (openedHere)
+            docScan->Close(qxCloseDiscard);
+        if (active)
+            active->Activate();
+        ShowHarnessError(NotWrittenMessage(QFileInfo(nameScanCord).fileName()) + kept);
         return result;
     }
     docScan->Activate();
@@ -1037,7 +1048,5 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
         UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept, &result.rowsRefused);
     journal.commit();
     TellUpdateRefusals(result, copies.unwritten, specificationRefused, journal, kept.mid(1));
-    // The rows whose wires the unfolding and its list leave out, named once.
-    ReportLeftOutRows({{cord, left}});
     return result;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -158,12 +159,14 @@ void recordOn(const Site& site, const IAttributePtr& table, std::function<Writte
 // Description, value and key, written in that order. When the host refuses a cell, the cells
 // already written get the texts of earlier back (when given), so the row is as it was; false then,
 // and *leftover (when given) set when the host refused the putting back too. With onlyChanged, the
-// cells that hold already what earlier says are not written (an undo writes back only what changed).
+// cells that hold already what is to be written are not written (an undo writes back only what
+// changed: a cell the host refused before still holds its text).
 Written writeCells(const Site& site, const IAttributePtr& table, int columns, int row, const RowTexts& now,
                    const RowTexts* earlier, bool* leftover = nullptr, bool onlyChanged = false)
 {
     const QString RowTexts::*cells[] = {&RowTexts::descript, &RowTexts::data, &RowTexts::code};
-    const auto unchanged = [&](int k) { return onlyChanged && earlier && now.*cells[k] == (*earlier).*cells[k]; };
+    const std::optional<RowTexts> held = onlyChanged ? std::optional<RowTexts>(rowTexts(table, columns, row)) : std::nullopt;
+    const auto unchanged = [&](int k) { return held && now.*cells[k] == (*held).*cells[k]; };
     for (int k = 0; k < 3; ++k) {
         if (unchanged(k))
             continue;

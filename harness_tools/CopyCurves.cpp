@@ -44,11 +44,14 @@ void showCopyMessage(const std::wstring& text)
         quorixApp->MessageBox(text, captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
 }
 
+// A curve as the messages name it: an unnamed one is said to be so.
+std::wstring curveTitle(const std::wstring& name) { return name.empty() ? translateTextToWString(L"(без имени)") : name; }
+
 std::wstring notCopiedText(const std::vector<std::wstring>& notCopied)
 {
     std::wstring text = translateTextToWString(L"Не скопированы кривые:");
     for (const std::wstring& name : notCopied)
-        text += L"\n" + (name.empty() ? translateTextToWString(L"(без имени)") : name);
+        text += L"\n" + curveTitle(name);
     return text;
 }
 
@@ -125,6 +128,7 @@ CCopyCurves::CCopyCurves() : CProcessPanel(L"CCopyCurves")
     partTo = partOut;
     SubscribeCallbacks(this);
     RunProcess(tab);
+    TellKeptCopies();
 }
 
 CCopyCurves::~CCopyCurves() = default;
@@ -360,8 +364,10 @@ bool CCopyCurves::CopySpline(const ISpline3DPtr& source, std::vector<ISpline3DPt
         to->SetPoint(x, y, z, r);
         to->Commit();
     }
-    whole = IModelObjectPtr(spline)->Update() && whole;
-    whole = SetParamsVertexes(spline, source) && whole;
+    // The points and the vertices' parameters are stored as committed: a rebuild the host refuses
+    // leaves the copy whole, which loses nothing.
+    static_cast<void>(IModelObjectPtr(spline)->Update());
+    static_cast<void>(SetParamsVertexes(spline, source));
     splines.push_back(spline);
     return whole;
 }
@@ -400,7 +406,8 @@ bool CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline
             vp->SetPoint(x, y, z, 0.0);
             vp->Commit();
         }
-        whole = IModelObjectPtr(spline)->Update() && whole;
+        // The points are stored as committed: a rebuild the host refuses loses nothing.
+        static_cast<void>(IModelObjectPtr(spline)->Update());
         splines.push_back(spline);
         copied.emplace_back(edge, IModelObjectPtr(spline));
     }
@@ -465,9 +472,10 @@ void RebindCopiedSplines(const CopiedObjects& copied, const std::vector<ISpline3
                 changed = true;
             }
         }
-        // A copy the host did not rebind is a write refused in the target's file.
-        if (changed && !IModelObjectPtr(copy)->Update())
-            Journal::noteRefused({}, IQuorixAPIObjectPtr(copy));
+        // The bindings are stored as committed, each vertex keeping its point: a rebuild the host
+        // refuses leaves the copy as it stands, which loses nothing.
+        if (changed)
+            static_cast<void>(IModelObjectPtr(copy)->Update());
     }
 }
 
@@ -510,18 +518,23 @@ void JoinCopiedSplines(const std::vector<ISpline3DPtr>& splines, const ISelectio
             if (own.end == other.end)
                 endTie = copyVertexObject(earlier, other.last);
         }
+        bool tied = false;
         if (startTie)
             if (const ICurveVertexParamPtr first = spline->GetVertexParam(0)) {
                 first->SetAssociatedObject(startTie);
                 first->Commit();
+                tied = true;
             }
         if (endTie)
             if (const ICurveVertexParamPtr end = spline->GetVertexParam(own.last)) {
                 end->SetAssociatedObject(endTie);
                 end->Commit();
+                tied = true;
             }
-        if (!IModelObjectPtr(spline)->Update())
-            Journal::noteRefused({}, IQuorixAPIObjectPtr(spline));
+        // The ties are stored as committed and move no end: a rebuild the host refuses leaves the
+        // spline as it stands, which loses nothing.
+        if (tied)
+            static_cast<void>(IModelObjectPtr(spline)->Update());
     }
 }
 
@@ -591,8 +604,8 @@ void CCopyCurves::CopyListedCurves()
         JoinCopiedSplines(splines, selection);
         targetPart->Rebuild(true);
         targetPart->EndEdit(false);
-        if (butRemove && butRemove->IsChecked())
-            DeleteCopiedCurves(documents, copied);
+        const bool removing = butRemove && butRemove->IsChecked() && !copied.empty();
+        const bool notDeleted = removing && !DeleteCopiedCurves(documents, copied);
         ClearCurveList();
         journal.commit();
         // A copy the host refused names the harness file it was for, and what the host kept of it.
@@ -602,12 +615,43 @@ void CCopyCurves::CopyListedCurves()
         else if (refused)
             journal.tell(QString::fromStdWString(notCopiedText(notCopied)) + u'\n' +
                          NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), targetPart)));
+        // A copy that tells nothing leaves its documents to be named, should another copy of the
+        // process be refused.
+        if (!refused && notCopied.empty() && !notDeleted) {
+            QStringList texts;
+            for (const auto& [curve, text] : curves)
+                texts << QString::fromStdWString(curveTitle(text));
+            const auto note = [this, &texts](const QString& document) {
+                const auto same = [&document](const auto& entry) { return entry.first == document; };
+                if (const auto it = std::find_if(untoldCopies.begin(), untoldCopies.end(), same); it != untoldCopies.end())
+                    it->second << texts;
+                else
+                    untoldCopies.emplace_back(document, texts);
+            };
+            const QString target = ModelDocumentName(IQuorixDocumentPtr(doc), targetPart);
+            note(target);
+            if (const QString source = ModelDocumentName(IQuorixDocumentPtr(doc), sourcePart); removing && source != target)
+                note(source);
+        }
+        refusedCopy = refusedCopy || refused || notDeleted;
     }
     if (!notCopied.empty() && !refused)
         showCopyMessage(notCopiedText(notCopied));
+    refusedCopy = refusedCopy || !notCopied.empty();
 }
 
-void CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::vector<IModelObjectPtr>& copied)
+void CCopyCurves::TellKeptCopies()
+{
+    if (!refusedCopy || untoldCopies.empty())
+        return;
+    QStringList lines;
+    for (const auto& [document, texts] : untoldCopies)
+        lines << KeptMessage(document, translateTextToQString(L"скопированные кривые %1").arg(texts.join(QStringLiteral(", "))));
+    untoldCopies.clear();
+    ShowNotStored(lines.join(u'\n'));
+}
+
+bool CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::vector<IModelObjectPtr>& copied)
 {
     const IPartPtr sourcePart = partOut.front().first;
     const IQuorixDocument3DPtr sourceDoc = sourcePart->BeginEdit(documents->CreateOpenDocumentParam());
@@ -621,6 +665,7 @@ void CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::
         if (DeleteModelObjects(deleting, {copyApiObject(*it)}))
             needRebuildCord = route || needRebuildCord;
     }
+    const bool whole = !kept.refused();
     kept.commit();
     kept.tell();
     sourcePart->Rebuild(true);
@@ -628,6 +673,7 @@ void CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::
         sourcePart->EndEdit(false);
     if (needRebuildCord)
         showCopyMessage(translateTextToWString(L"Необходимо перестроить модель жгута"));
+    return whole;
 }
 
 void CopyCurves() { CCopyCurves process; }

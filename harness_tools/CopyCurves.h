@@ -9,6 +9,9 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QString>
+#include <QStringList>
+
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -93,10 +96,18 @@ private:
     // when it gave one); false unless every edge gave one.
     bool ConvertCurve(const qxapi::IModelObjectPtr& curve, std::vector<qxapi::ISpline3DPtr>& splines,
                       CopiedObjects& copied);
-    void DeleteCopiedCurves(const qxapi::IDocumentsPtr& documents, const std::vector<qxapi::IModelObjectPtr>& copied);
+    // False when the host kept a curve, named then.
+    bool DeleteCopiedCurves(const qxapi::IDocumentsPtr& documents, const std::vector<qxapi::IModelObjectPtr>& copied);
     qxapi::ISelectionManagerPtr Selection();
+    // Once the process has ended, the documents of the copies made whole while another copy of the
+    // same process was refused, named as kept.
+    void TellKeptCopies();
 
     std::vector<Listed> listed;
+    // A copy of this process the host refused in part, told when it came.
+    bool refusedCopy = false;
+    // The curves each copy told nothing of changed, by document, in the order met.
+    std::vector<std::pair<QString, QStringList>> untoldCopies;
 };
 
 // Notes a spline copied vertex by vertex: the curve and each of its vertices with the copy's.

@@ -70,6 +70,9 @@ struct LocalPartsRun {
     QString refusal;
     // The materials left out for numbers their readers cannot use, as "material: faults".
     QStringList badMaterials;
+    // The materials whose length measured again stays stored whatever becomes of the bill, by the
+    // document that holds their rows.
+    QMap<QString, QStringList> measured;
 
     // One local part for the item; a part's sums are made of the items' amounts, rounded only where
     // they are written.
@@ -241,6 +244,7 @@ void MaterialParts(LocalPartsRun& run)
                 if (!run.refused && write(valueRow, again) && write(MaterialFieldOf(&MaterialRecord::body), ModelMeasureMark(again))) {
                     journal.commit();
                     material.value = again;
+                    run.measured[WrittenDocumentName(run.docMain, holder)] << material.mark;
                 } else {
                     journal.undo();
                     const bool noted = journal.refused();
@@ -506,8 +510,12 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         run.docMain->SetSecondUpdateEnabled(true);
         run.docMain->Rebuild();
     }
-    const auto withKept = [&deletions, removed](const QString& text) {
-        return removed ? text : deletions.message(text);
+    // A bill not made whole still leaves the lengths measured again in their rows: named as kept.
+    const auto withKept = [&deletions, removed, &run](const QString& text) {
+        QString told = removed ? text : deletions.message(text);
+        for (auto it = run.measured.cbegin(); it != run.measured.cend(); ++it)
+            told += u'\n' + KeptMessage(it.key(), translateTextToQString(L"длины материалов %1").arg(it.value().join(QStringLiteral(", "))));
+        return told;
     };
     if (!unwritten.isEmpty())
         showError(withKept(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")

@@ -207,6 +207,17 @@ TEST_F(BranchTurning, ThePanelTakesTheFilletsOutAndEveryEndGivesThemBack)
     EXPECT_EQ(world().liveHandlers(turnOwner), 0);
 }
 
+// The fillets are stored as each vertex is committed: a host that rebuilds no polyline leaves them
+// taken out while the panel is open and given back once it ends, and loses nothing to tell.
+TEST_F(BranchTurning, FilletsTheHostDoesNotRebuildAreStillTakenOutAndGivenBack)
+{
+    world().writes().refuseEvery(qxhost::Write::UpdateObject);
+    run({probe([&] { EXPECT_EQ(filletOfRoute(), 0); }), Step::pick(edgeOf(leg1))});
+    world().writes().disarm();
+    EXPECT_EQ(filletOfRoute(), 7);
+    EXPECT_TRUE(world().messages.empty());
+}
+
 TEST_F(BranchTurning, NoApplicationChangesNothing)
 {
     quorixApp = nullptr;

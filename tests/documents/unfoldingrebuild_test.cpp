@@ -914,14 +914,15 @@ TEST_F(UnfoldingRebuild, ConnectorsFollowTheHarnessOrAreRefusedWhenTheirPartIsGo
     doc()->Activate();
     world_->messages.clear();
 
-    // The harness the host does not open to read its connectors: the update stops before anything,
-    // tells what the host refused, and never calls a connector lost.
+    // The harness the host does not open to read its connectors: the unfolding is left as it was and
+    // named as not written, the bill laid before it as kept, and no connector is called lost.
     const QByteArray beforeRefusal = bytes(target);
     world().writes().refuseNth(1, qxhost::Write::BeginEdit);
     EXPECT_FALSE(update().updated);
     world().writes().disarm();
     agent().clear();
-    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Не удалось записать изменения в документ WK.qxa."});
+    EXPECT_EQ(messages(), std::vector<std::wstring>{L"Не удалось записать изменения в документ Развертка_WK.qxa.\n"
+                                                    L"Сохранены изменения в документе WK.qxa: объекты спецификации жгута WK."});
     EXPECT_EQ(bytes(target), beforeRefusal);
     world_->messages.clear();
 

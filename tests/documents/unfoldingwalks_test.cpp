@@ -353,7 +353,9 @@ TEST_F(UnfoldingWalks, OddInputIsRefusedWithTheMessage)
     const QString target = file("Развертка_odd.qxa");
     EXPECT_FALSE(build(at({2}), target));
     EXPECT_EQ(scanning.RouteParams(), std::vector<QString>{"x#y######;;#0"});
-    EXPECT_EQ(world_->messages.size(), 1u);
+    // The refusal, then the connections the bill laid before it leaves without a route.
+    ASSERT_EQ(world_->messages.size(), 2u);
+    EXPECT_EQ(world_->messages[1].text.rfind(L"Не у всех соединений жгута есть трассы:", 0), 0u);
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(assemblyActive());
 }

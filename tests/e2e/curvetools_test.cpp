@@ -367,6 +367,35 @@ TEST_F(CurveTools, DeletingACopiedRouteCurveAsksOnceForTheHarnessToBeRebuilt)
     EXPECT_EQ(messages(), std::vector<std::wstring>{rebuildMessage});
 }
 
+TEST_F(CurveTools, ACopyMadeWholeBesideARefusedOneIsNamedAsKeptWhenThePanelCloses)
+{
+    // Two copies in one process, W1's "Трасса 3" into W2, then its unnamed spline into the
+    // assembly; the host refuses to open the target of one of them.
+    struct Case {
+        int refusedEdit;
+        std::vector<std::wstring> told;
+    };
+    // Both harnesses are edited in the assembly's own file.
+    const std::wstring w2Kept = L"Сохранены изменения в документе cabinet.qxa: скопированные кривые Трасса 3.";
+    const std::wstring topKept = L"Сохранены изменения в документе cabinet.qxa: скопированные кривые (без имени).";
+    const std::vector<Case> cases{
+        {1, {L"Не скопированы кривые:\nТрасса 3", topKept}},
+        {2, {L"Не скопированы кривые:\n(без имени)", w2Kept}},
+    };
+    for (const Case& c : cases) {
+        world_->messages.clear();
+        world().writes().refuseNth(c.refusedEdit, qxhost::Write::BeginEdit);
+        agent() << Step::chooseItem(1, L"W1").on(copyPanel) << Step::chooseItem(5, L"W2").on(copyPanel)
+                << Step::pick(firstEdge(route3)).on(copyPanel) << Step::pressControl(7).on(copyPanel)
+                << Step::chooseItem(5, L"-------").on(copyPanel) << Step::pick(firstEdge(unnamedSpline)).on(copyPanel)
+                << Step::pressControl(7).on(copyPanel) << Step::pressButton(pbEsc).on(copyPanel);
+        module.run(906);
+        world().writes().disarm();
+        EXPECT_EQ(agent().pending(), 0u);
+        EXPECT_EQ(messages(), c.told) << c.refusedEdit;
+    }
+}
+
 TEST_F(CurveTools, ARefusedCutSaysWhyAndThePanelStaysOpen)
 {
     bool open = false, enabled = true;

@@ -1089,6 +1089,9 @@ const std::vector<SamplePoint> sampleRoad = {
     {98, "command 908", Write::BeginEdit, 1},
     // The drawn route whose contour the host does not build: the connection keeps the route it had.
     {102, "pressControl", Write::UpdateContour, 2},
+    // The copy into W1 refused, the one into the cable made after it: the cable's file is named as
+    // kept once the panel closes.
+    {104, "command 906", Write::BeginEdit, 1},
     // A cut whose curves the host keeps refusing: the old curve kept renamed is named in W1.qxa.
     {105, "command 907", Write::UpdateObject, 4, Persist::Kind},
     {107, "command 500", Write::AddRow, 0},
@@ -1152,9 +1155,10 @@ const std::vector<SamplePoint> loomRoad = {
     {9, "command 500", Write::DeleteTable, 1},
     {17, "command 540", Write::CreateDocument, 1, Persist::Kind},
     // The sleeve's length measured again and refused: the stored material keeps the old length, W9.qxa
-    // its bill of materials, and loom.qxa is named.
+    // its bill of materials, and loom.qxa is named; with its value refused and every cell after, the
+    // row is as it was and is not named as not undone.
     {17, "command 540", Write::SetCell, 1},
-    {17, "command 540", Write::SetCell, 2, Persist::Kind, true},
+    {17, "command 540", Write::SetCell, 2, Persist::Kind},
     // The changed table refused after the Change took the changed wire's route: the route's deletion
     // kept in W9.qxa is named with it.
     {20, "pushButton_Connect_Change", Write::AddStorage, 1, Persist::All},

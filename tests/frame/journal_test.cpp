@@ -210,6 +210,21 @@ TEST_F(JournalTest, AnUndoTheHostRefusesIsNamedOnlyWhereTheWholeUndoLeftAChange)
     }
 }
 
+// A row rewritten where the host takes the cell that keeps its text and then refuses every cell:
+// nothing changed, so the undo writes nothing back and nothing is named as not undone.
+TEST_F(JournalTest, ARowTheHostLeftAsItWasIsNotNamedAsNotUndone)
+{
+    const auto before = state();
+    Journal journal;
+    world().writes().refuseFrom(2, qxhost::Write::SetCell);
+    EXPECT_FALSE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A2", ""));
+    journal.undo();
+    world().writes().disarm();
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(journal.message(), "Не удалось записать изменения в документ cabinet.qxa.");
+    journal.fail();
+}
+
 // What a command keeps of its work all the same is named as kept, after what it could not do.
 TEST_F(JournalTest, AHalfKeptIsNamedAsKept)
 {

@@ -2,6 +2,7 @@
 // of curves between harness parts placed differently.
 #include "harness_tools/CopyCurves.h"
 
+#include "frame/Journal.h"
 #include "frame/Vivev.h"
 #include "library/commands.h"
 #include "support/probestep.h"
@@ -11,10 +12,12 @@
 #include "host/curves.h"
 #include "host/docruntime.h"
 #include "host/panel.h"
+#include "host/writegate.h"
 
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -328,7 +331,16 @@ TEST_F(CurveCopying, JoinTiesOnlyExactlyEqualEnds)
     const std::vector<ISpline3DPtr> splines = {ISpline3DPtr(mo(w2->spline(L"a", {{0, 0, 0}, {10, 0, 0}}))),
                                                ISpline3DPtr(mo(w2->spline(L"b", {{10, 0, 0}, {20, 0, 0}}))),
                                                ISpline3DPtr(mo(w2->spline(L"c", {{20 + 1e-9, 0, 0}, {30, 0, 0}})))};
+    // Only the spline tied is rebuilt; the tie is stored as committed, so a rebuild the host
+    // refuses loses nothing and is no refusal to tell.
+    const std::uint64_t updates = world().writes().count(Write::UpdateObject);
+    world().writes().refuseEvery(Write::UpdateObject);
+    Journal journal;
     JoinCopiedSplines(splines, top->document().GetSelectionManager());
+    world().writes().disarm();
+    EXPECT_EQ(world().writes().count(Write::UpdateObject) - updates, 1u);
+    EXPECT_FALSE(journal.refused());
+    journal.commit();
     EXPECT_TRUE(SameObject(splines[1]->GetVertexParam(0)->GetAssociatedObject(),
                            splines[0]->GetVertexParam(1)->GetVertexObject()));
     EXPECT_FALSE(splines[0]->GetVertexParam(1)->GetAssociatedObject());

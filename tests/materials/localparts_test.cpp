@@ -291,6 +291,19 @@ protected:
         return contour;
     }
     void build() { CreateLocalDetailsForMaterials(harness->part()); }
+    // "Отвод XS3", 150 mm, with one sleeve laid along it (material 1); empty when it is not laid.
+    IModelObjectPtr sleevedBranch()
+    {
+        const IModelObjectPtr curve = mo(harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}}));
+        int laid = 0;
+        if (!BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, 1, &laid) || laid != 1)
+            return {};
+        return curve;
+    }
+    // The sleeve's material as measured on that branch.
+    const MaterialRecord measuredSleeve{.mark = "ТУТ 10/5", .id = "1", .document = "ТУ", .value = "0.150", .count = "1", .unit = "м",
+                                        .unitMass = "0.1", .name = "Трубка", .section = "Материалы", .body = "model:0.150",
+                                        .adapter = "0"};
     IMacroObject3DPtr macro()
     {
         return IMacroObject3DPtr(harness->part()->FindObjectByName(L"SpcObjects", qx3d_MacroObject, true, false));
@@ -479,13 +492,9 @@ TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATy
 // that is not the one measured: the harness keeps the bill it had, told so.
 TEST_F(LocalPartsHarness, AMeasuredLengthAndItsMarkAreStoredTogetherOrNotAtAll)
 {
-    const Ref<ModelObj> branch = harness->spline(L"Отвод XS3", {{0, 0, 0}, {150, 0, 0}});
-    const IModelObjectPtr curve = mo(branch);
-    int laid = 0;
-    ASSERT_TRUE(BuildMaterialTubes(harness->part(), {ISpline3DPtr(curve)}, "Трубка", 3, 5, 0, 1, &laid));
-    ASSERT_EQ(laid, 1);
-    const MaterialRecord measured{.mark = "ТУТ 10/5", .id = "1", .document = "ТУ", .value = "0.150", .count = "1", .unit = "м",
-                                  .unitMass = "0.1", .name = "Трубка", .section = "Материалы", .body = "model:0.150", .adapter = "0"};
+    const IModelObjectPtr curve = sleevedBranch();
+    ASSERT_TRUE(curve);
+    const MaterialRecord& measured = measuredSleeve;
     ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measured}}}));
     build();
     const Members bill = members();
@@ -667,6 +676,25 @@ TEST_F(LocalPartsHarness, ASecondRunReplacesTheFirstAndAllOfItReadsBackFromTheFi
     EXPECT_EQ(tape->GetName(), L"ЛентаГОСТ");
     EXPECT_EQ(value(tape, L"Количество"), L"6.000");
     EXPECT_NEAR(tape->GetMass(), 0.6, 1e-9);
+}
+
+// A length measured again stays in its row whatever becomes of the bill: a bill the host refuses
+// after it names the harness's rows as kept.
+TEST_F(LocalPartsHarness, AMeasuredLengthKeptBesideARefusedBillIsNamedAsKept)
+{
+    const IModelObjectPtr curve = sleevedBranch();
+    ASSERT_TRUE(curve);
+    ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measuredSleeve}}}));
+    ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
+    // The group of the new parts, made once every part is.
+    world().writes().refuseNth(1, qxhost::Write::CreateObject);
+    build();
+    world().writes().disarm();
+    EXPECT_EQ(GetParamsMaterialsPart(harness->part()).at(0).value, "0.180");
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString text = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(text.startsWith("Объекты спецификации жгута W1 не обновлены: ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\nСохранены изменения в документе cabinet.qxa: длины материалов ТУТ 10/5.")) << qPrintable(text);
 }
 
 // Parts whose files cannot be written, the temporary folder blocked by a file where it must go or
