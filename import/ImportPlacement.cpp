@@ -2,9 +2,11 @@
 
 #include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+#include "import/HarnessElementsImport.h"
 
 #include <QStringList>
 
@@ -57,6 +59,9 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
     const Written finished = positioning.Finish();
     // The matings made stay: only what the host refused is told.
     journal.commit();
+    // The copies a mating made stand in the harness's file.
+    for (const IPartPtr& cord : matedIn)
+        ImportKept::note(ModelDocumentName(IQuorixDocumentPtr(ActiveDocument3D()), cord), translateTextToQString(L"сопряжения соединителей"));
     if (finished && !journal.refused())
         return counts;
     // A refused rebuild names every harness mated into.
