@@ -270,14 +270,10 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath()));
     }
     // The assembly's list and table of connections take the new designations all the same, and the
-    // harness's copy there is refreshed from its file: a harness that did not take its own leaves the
-    // assembly at odds with it, so the assembly is named too.
-    bool harnessesWhole = true;
+    // harness's copy there is refreshed from its file: a harness that did not take its own is named
+    // by its file, the assembly holding what the import meant.
     for (const QString& harness : harnesses)
-        if (!RenameHarnessComponents(harness, components.value(harness), rowsOf))
-            harnessesWhole = false;
-    if (!harnessesWhole)
-        ShowNotWritten(IQuorixDocumentPtr(doc));
+        (void)RenameHarnessComponents(harness, components.value(harness), rowsOf);
 
     std::vector<QString> records = GetStoragesData(doc, ConnectionTableStorage());
     std::vector<RecordEdit> edits;

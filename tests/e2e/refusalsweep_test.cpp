@@ -1129,7 +1129,7 @@ const std::vector<SamplePoint> loomRoad = {
     {3, "action_ImportFromQuorixElectric", Write::SetCell, 1},
     {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
     // The renamed connector's marking refused in W9.qxa: the assembly's list and table take the new
-    // designation all the same, and loom.qxa is named with the harness file.
+    // designation all the same, loom.qxa named as kept beside the harness file.
     {12, "action_ImportFromQuorixElectric", Write::AddRow, 1},
     // The table of connections refused once W9.qxa carries the new designation: its routes are put
     // back and W9 is named with loom.qxa.
