@@ -66,13 +66,15 @@ Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, Q
         const qsizetype index = names.indexOf(name);
         if (index < 0 || !properties.at(index) || value.isEmpty() || !keeper)
             return;
-        // A value the model's file held already changes nothing the command would name as kept.
+        // A value the model's file holds already is not written again: a refusal of it would lose
+        // nothing, and components of one model share it.
         qxapi::PropertyValue held;
         bool fromSource = false;
-        const bool same = keeper->GetValue(properties.at(index), held, true, fromSource) &&
-                          QString::fromStdWString(std::move(held).GetString()) == value;
+        if (keeper->GetValue(properties.at(index), held, true, fromSource) &&
+            QString::fromStdWString(std::move(held).GetString()) == value)
+            return;
         const Written written = WriteProperty(keeper, properties.at(index), value);
-        if (written && !same && wrote)
+        if (written && wrote)
             *wrote = true;
         whole &= written;
     };

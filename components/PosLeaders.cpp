@@ -32,17 +32,20 @@ Written placeLeader(const ILeaders3DPtr& leaders, const LeaderPlacement& placeme
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     bool updated = false;
     const IModelObjectPtr object = AddLeader3D(leaders, placement, text, text, &updated);
-    if (!object || !updated)
+    if (!object) {
         Journal::noteRefused(IQuorixDocumentPtr(doc));
-    if (!object)
         return false;
+    }
     const IQuorixAPIObjectPtr leader(object);
     const bool own = doc && SameObject(object->GetPart(), doc->GetTopPart());
     if (!updated) {
-        // Refused either way; one the host keeps is named by the open journal.
-        if (own)
-            (void)DeleteModelObjects(doc, {leader});
-        return false;
+        // One the host keeps stands as it was made, named by the open journal as not deleted;
+        // one gone again is a leader not written.
+        if (!own || DeleteModelObjects(doc, {leader})) {
+            Journal::noteRefused(IQuorixDocumentPtr(doc));
+            return false;
+        }
+        return true;
     }
     if (own)
         Journal::recordMade(doc, leader);

@@ -17,6 +17,7 @@
 #include "import/ImportRecords.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -48,6 +49,8 @@ void HarnessComponentsCorner(double& xg, double& yg, double& zg)
     }
 }
 
+ImportKept* openKept = nullptr;
+
 // Puts the caller's element list back on every way out.
 struct ElementListRestore {
     QVector<QString> saved = tableElements;
@@ -55,6 +58,59 @@ struct ElementListRestore {
 };
 
 } // namespace
+
+ImportKept::ImportKept() : outer_(openKept) { openKept = this; }
+
+ImportKept::~ImportKept() { openKept = outer_; }
+
+void ImportKept::note(const QString& document, const QString& what)
+{
+    if (!openKept || document.isEmpty())
+        return;
+    auto& documents = openKept->documents_;
+    auto it = std::find_if(documents.begin(), documents.end(), [&](const auto& d) { return d.first == document; });
+    if (it == documents.end())
+        it = documents.insert(documents.end(), {document, {}});
+    if (!what.isEmpty() && !it->second.contains(what))
+        it->second.append(what);
+}
+
+QStringList ImportKept::messages(const QStringList& told) const
+{
+    QStringList lines;
+    for (const auto& [document, what] : documents_) {
+        // A harness's file is named by its harness too.
+        const QRegularExpression word(QStringLiteral("(?<![\\w.])(%1|%2)(?!\\w)")
+                                          .arg(QRegularExpression::escape(document),
+                                               QRegularExpression::escape(QFileInfo(document).completeBaseName())),
+                                      QRegularExpression::UseUnicodePropertiesOption);
+        if (std::none_of(told.begin(), told.end(), [&word](const QString& line) { return word.match(line).hasMatch(); }))
+            lines << KeptMessage(document, what.join(QStringLiteral(", ")));
+    }
+    return lines;
+}
+
+void ImportKept::refreshRefused(const QString& harness, const QString& message)
+{
+    if (!openKept) {
+        ShowNotStored(message);
+        return;
+    }
+    refreshed(harness);
+    openKept->refreshes_.emplace_back(harness, message);
+}
+
+void ImportKept::refreshed(const QString& harness)
+{
+    if (openKept)
+        std::erase_if(openKept->refreshes_, [&harness](const auto& refresh) { return refresh.first == harness; });
+}
+
+void ImportKept::tellRefreshesRefused() const
+{
+    for (const auto& [harness, message] : refreshes_)
+        ShowNotStored(message);
+}
 
 QHash<QString, QVector<QString>> HarnessElementRowsByHarness(const ImportTable& apparatus, const ImportTable& terminals)
 {
@@ -121,6 +177,23 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
         return true;
     }
     docCord->Activate();
+    // A harness completed gets only the components its own document lacks: the assembly's copy may
+    // lack what the file holds, when its refresh was refused; the refresh below brings it.
+    QStringList lacking;
+    if (only) {
+        for (const QString& designation : *only)
+            if (FindParts(docCord->GetTopPart(), designation, QString(), false).empty())
+                lacking << designation;
+        only = &lacking;
+        // Nothing to put in: the file stays as it is, and the assembly's copy is refreshed.
+        if (lacking.isEmpty()) {
+            if (!docCord->IsVisible())
+                IQuorixDocumentPtr(docCord)->Close(qxCloseDiscard);
+            doc->Activate();
+            RefreshHarnessInAssembly(doc, cordPart, refdes);
+            return true;
+        }
+    }
 
     // A harness completed keeps the rows its list has, the user's own too.
     const std::wstring listName = ElementListStorage();
@@ -159,8 +232,8 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
     }
     std::vector<IPartPtr> insertParts;
     // A component the host does not take in is left out, and the import ends "not completed",
-    // naming the harness's document.
-    bool refused = false;
+    // naming it as one the harness lacks.
+    QStringList leftOut;
     for (int i = 0; i < tableElements.size(); ++i) {
         docCord->Activate();
         const QStringList fields = SplitElementRow(tableElements.at(i));
@@ -169,8 +242,11 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
             insertParts.push_back(part);
             continue;
         }
+        bool refused = false;
         if (!ElementRowField(fields, ElementModel).isEmpty())
             part = InsertModelToAssembly(ElementRowField(fields, ElementDesignation), {}, &refused);
+        if (refused)
+            leftOut << ElementRowField(fields, ElementDesignation);
         // Only the first part moves, clear of the components of every harness; the host may hold
         // it fixed as the harness's first component, and it is meant to be moved and mated.
         if (i == 0 && part) {
@@ -186,30 +262,49 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
         docCord->Rebuild();
         docCord->Activate();
     }
-    // A property the host refuses leaves its part short of it: the import tells which document.
-    Written described = true;
-    for (std::size_t i = 0; i < insertParts.size(); ++i)
-        described &= DlgPosDesignationsAndContacts::SetPropertiesPart(insertParts[i], tableElements.at(static_cast<int>(i)));
-    // A component's name, marking and properties are its model file's: each file a component came
-    // in from keeps what this fill wrote of it when the harness is left short or not saved.
-    QStringList componentFiles;
-    for (const IPartPtr& part : insertParts)
-        if (const QString file = part ? ModelDocumentName(IQuorixDocumentPtr(docCord), part) : QString();
-            !file.isEmpty() && !componentFiles.contains(file))
-            componentFiles << file;
-    if (refused || !described)
-        ShowNotWritten(docCord);
+    // A component's name, marking and properties are its model file's: a property the host refuses
+    // is named with that file, unless a component of the same model writes it after; what was
+    // written there is kept.
+    const QString harnessFile = QFileInfo(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath())).fileName();
+    QStringList components;
+    {
+        Journal described;
+        for (std::size_t i = 0; i < insertParts.size(); ++i) {
+            const IPartPtr& part = insertParts[i];
+            if (!part)
+                continue;
+            const QString& row = tableElements.at(static_cast<int>(i));
+            (void)DlgPosDesignationsAndContacts::SetPropertiesPart(part, row);
+            ImportKept::note(ModelDocumentName(IQuorixDocumentPtr(docCord), part),
+                             translateTextToQString(L"свойства модели %1").arg(ElementRowDesignation(row)));
+            components << translateTextToQString(L"объект «%1»").arg(JournalObjectTitle(IQuorixAPIObjectPtr(part)));
+        }
+        described.commit();
+        described.tell();
+    }
+    if (!leftOut.isEmpty())
+        ShowNotStored(MissingComponentsMessage(refdes, leftOut));
     const Written saved = CloseSavingDocument(IQuorixDocumentPtr(docCord));
-    if (refused || !described || !saved)
-        for (const QString& file : componentFiles)
-            ShowNotStored(NotWrittenMessage(file));
+    if (saved) {
+        if (!rowsCord.isEmpty() && (!only || !listed))
+            components.prepend(translateTextToQString(L"перечень элементов"));
+        for (const QString& what : std::as_const(components))
+            ImportKept::note(harnessFile, what);
+    }
     doc->Activate();
     tableElements = restore.saved;
     if (!saved)
         return false;
     RefreshHarnessInAssembly(doc, cordPart, refdes);
-    // A component left out leaves the assembly's harness short of it.
-    return !refused;
+    return true;
+}
+
+QString MissingComponentsMessage(const QString& refdes, const QStringList& missing)
+{
+    // A message box holds a few; the rest are counted.
+    constexpr qsizetype named = 10;
+    return translateTextToQString(L"В жгуте %1 нет компонентов: %2").arg(refdes, missing.mid(0, named).join(QStringLiteral(", "))) +
+           (missing.size() > named ? u' ' + translateTextToQString(L"и ещё %1").arg(missing.size() - named) : QString());
 }
 
 void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& cordPart, const QString& refdes)
@@ -218,14 +313,27 @@ void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& c
     // part in the assembly, whose document is named too.
     {
         Journal journal;
-        if (UpdateContentBlock(doc, refdes, refdes))
+        if (UpdateContentBlock(doc, refdes, refdes)) {
             journal.commit();
-        else
-            journal.fail(MaterialsNotSavedMessage(refdes) + u'\n' + NotWrittenMessage(IQuorixDocumentPtr(doc)));
+            ImportKept::refreshed(refdes);
+            ImportKept::note(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetName()),
+                             translateTextToQString(L"атрибуты «%1»").arg(JournalObjectTitle(IQuorixAPIObjectPtr(cordPart))));
+        } else {
+            ImportKept::refreshRefused(refdes, journal.takeBack(MaterialsNotSavedMessage(refdes) + u'\n' + NotWrittenMessage(IQuorixDocumentPtr(doc))));
+        }
     }
-    // A leader or the update the host refuses is told; the import goes on.
-    const Written leaders = AddPosLeaderConnectors(cordPart);
-    if (!cordPart->Update() || !leaders)
+    // A leader the host refuses is told; the import goes on. The update applies no setting of the
+    // part's own: what the refresh wrote is stored whether the host takes it or not.
+    Written leaders = true;
+    {
+        // A leader the host keeps though its update was refused is named as not deleted.
+        Journal placed;
+        leaders = AddPosLeaderConnectors(cordPart);
+        placed.commit();
+        placed.tell();
+    }
+    (void)cordPart->Update();
+    if (!leaders)
         ShowNotWritten(doc);
     // The harness document is closed: only the assembly is rebuilt.
     doc->Rebuild();
@@ -280,9 +388,12 @@ Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pa
         whole = false;
     }
     docCord->Rebuild();
+    const QString harnessFile = QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetName());
     const Written saved = SaveOwnDocument(docCord);
     doc->Activate();
-    if (saved)
+    if (saved) {
+        ImportKept::note(harnessFile, translateTextToQString(L"перечень элементов"));
         RefreshHarnessInAssembly(doc, cordPart, refdes);
+    }
     return whole && saved;
 }

@@ -10,10 +10,38 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <utility>
 #include <vector>
+
+// What one import keeps of its work, by document: an import that does not complete names each
+// document it changed that its messages do not name already, as kept. One is open per import; the
+// innermost open one takes the notes.
+class ImportKept {
+public:
+    ImportKept();
+    ~ImportKept();
+    ImportKept(const ImportKept&) = delete;
+    ImportKept& operator=(const ImportKept&) = delete;
+    // Notes what the import keeps in document; nothing while none is open.
+    static void note(const QString& document, const QString& what);
+    // KeptMessage for each document noted that no line of told names, in the order first noted.
+    QStringList messages(const QStringList& told) const;
+    // A refresh of harness in the assembly the host refused, told as message: held while one is
+    // open, as a later refresh of the same harness in the import makes it good; shown at once
+    // otherwise.
+    static void refreshRefused(const QString& harness, const QString& message);
+    static void refreshed(const QString& harness);
+    // The messages of the refreshes refused and not made good, each shown once.
+    void tellRefreshesRefused() const;
+
+private:
+    std::vector<std::pair<QString, QStringList>> documents_;
+    std::vector<std::pair<QString, QString>> refreshes_;
+    ImportKept* outer_ = nullptr;
+};
 
 // The rows of the apparatus, then the terminal records of every harness, by harness designation (as
 // read), in the reader's order; records that give no row or a designation the
@@ -26,13 +54,17 @@ QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTa
 // the harness document's element list, their models are inserted with their properties, the first
 // moved clear of every harness's components and left free, and the harness is refreshed. Nothing
 // happens without such a harness or when its document cannot be opened; when its file cannot be
-// written (ShowNotSaved names it) the work ends there, the harness not refreshed. A refused write
-// names the harness's file and the model files of the components it came in with. False when the
-// assembly's harness is left short: its file not written, or a component not taken in. tableElements
+// written (ShowNotSaved names it) the work ends there, the harness not refreshed. A component the
+// host does not take in is named as one the harness lacks (MissingComponentsMessage); a property
+// refused names the model file it belongs to, unless a later component of that model writes it.
+// False when the harness's file is not written. tableElements
 // is as before on every path. With only given, the harness is completed: only the rows of those
 // designations are inserted (as the first fill would insert them), and the harness's element list
 // gains only the rows it lacks.
 Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes, const QStringList* only = nullptr);
+
+// "В жгуте <refdes> нет компонентов: <missing>", the first few named and the rest counted.
+QString MissingComponentsMessage(const QString& refdes, const QStringList& missing);
 
 // The designations among designations that no component of the assembly's harness refdes carries
 // with its marking, in their order; all of them without such a harness.

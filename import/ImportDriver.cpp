@@ -198,9 +198,17 @@ void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<Q
         return;
     }
     routes.commit();
-    for (const QString& harness : kept.renamed)
+    const QString document = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetName());
+    ImportKept::note(document, translateTextToQString(L"таблица соединений"));
+    for (const QString& harness : kept.renamed) {
         if (!counts.routesRenamed.contains(harness))
             counts.routesRenamed.append(harness);
+        if (const IPartPtr part = DesignatedPart(harness))
+            ImportKept::note(ModelDocumentName(IQuorixDocumentPtr(doc), part), translateTextToQString(L"трассы жгута %1").arg(harness));
+    }
+    for (const QString& harness : kept.rerouted)
+        if (const IPartPtr part = DesignatedPart(harness))
+            ImportKept::note(ModelDocumentName(IQuorixDocumentPtr(doc), part), translateTextToQString(L"трассы жгута %1").arg(harness));
     QStringList notRenamed;
     for (const QString& harness : kept.notRenamed)
         notRenamed.append(RoutesNotRenamedText(harness));
@@ -262,14 +270,10 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath()));
     }
     // The assembly's list and table of connections take the new designations all the same, and the
-    // harness's copy there is refreshed from its file: a harness that did not take its own leaves the
-    // assembly at odds with it, so the assembly is named too.
-    bool harnessesWhole = true;
+    // harness's copy there is refreshed from its file: a harness that did not take its own is named
+    // by its file, the assembly holding what the import meant.
     for (const QString& harness : harnesses)
-        if (!RenameHarnessComponents(harness, components.value(harness), rowsOf))
-            harnessesWhole = false;
-    if (!harnessesWhole)
-        ShowNotWritten(IQuorixDocumentPtr(doc));
+        (void)RenameHarnessComponents(harness, components.value(harness), rowsOf);
 
     std::vector<QString> records = GetStoragesData(doc, ConnectionTableStorage());
     std::vector<RecordEdit> edits;
@@ -357,7 +361,27 @@ void CreateImportedHarness(DlgPosDesignationsAndContacts& dialog, const QString&
     // The assembly the harness goes into; the harness's own file becomes the active one meanwhile.
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     QString notMade;
-    const IPartPtr part = dialog.CreateSelectOfCableOrWisp(harness, name, mark, &notMade);
+    IPartPtr part;
+    QStringList notSaved;
+    QStringList notStored;
+    {
+        const NotSavedFiles gathered;
+        Journal making;
+        part = dialog.CreateSelectOfCableOrWisp(harness, name, mark, &notMade);
+        notSaved = gathered.files();
+        notStored = gathered.notStored();
+        // The harness's row joins the element list the import stores at its end, which tells its
+        // own refusal: the panel's store of it refused alone loses nothing.
+        if (part && notSaved.isEmpty() && notStored == QStringList{StoragesNotSavedMessage(assembly, StoredList::ElementList)}) {
+            notStored.clear();
+            making.tellNotUndone();
+        }
+        making.commit();
+    }
+    if (!notSaved.isEmpty())
+        ShowNotSaved(notSaved);
+    for (const QString& message : std::as_const(notStored))
+        ShowNotStored(message);
     if (!part) {
         // A harness file the host refused is no skipped row: the import is not completed, and the
         // assembly that lists the harness is left without it.
@@ -370,22 +394,21 @@ void CreateImportedHarness(DlgPosDesignationsAndContacts& dialog, const QString&
         }
         return;
     }
+    ImportKept::note(QString::fromStdWString(IQuorixDocumentPtr(assembly)->GetName()),
+                     translateTextToQString(L"объект «%1»").arg(JournalObjectTitle(IQuorixAPIObjectPtr(part))));
     // The panel lists the new harness with a row of its own; the file's row stays the one.
     if (tableElements.size() > rowsBefore && !firstRows.contains(harness) && ElementRowDesignation(tableElements.last()) == harness) {
         firstRows.insert(harness, static_cast<int>(stored.size()));
         stored.push_back(tableElements.last());
     }
     if (const auto row = firstRows.constFind(harness); row != firstRows.cend()) {
-        // The import goes on; what the harness's properties lack ends it "not completed". They are
-        // the harness file's own.
-        if (!DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)])) {
-            ShowNotWritten(assembly);
-            ShowNotWritten(IQuorixDocumentPtr(assembly), part);
-        }
+        // The import goes on; a property the host refuses ends it "not completed", named by the
+        // journal with the harness file, whose own it is.
+        (void)DlgPosDesignationsAndContacts::SetPropertiesPart(part, stored[static_cast<std::size_t>(*row)]);
     } else {
         counts.listed << harness;
     }
-    // A harness left short of its components or its file is the assembly's too.
+    // A harness whose file is not written is the assembly's too.
     if (!ImportHarnessElements(harnessRows.value(harness), harness))
         ShowNotWritten(assembly);
     counts.harnessesCreated << harness;
@@ -452,12 +475,8 @@ void NameMissingComponents(const ExchangeTables& tables, const ImportChoices& pa
         GetCords(harness, &index);
         if (index == -1)
             continue;
-        const QStringList missing = MissingHarnessComponents(harness, designations);
-        // A message box holds a few; the rest are counted.
-        constexpr qsizetype named = 10;
-        if (!missing.isEmpty())
-            ShowNotStored(translateTextToQString(L"В жгуте %1 нет компонентов: %2").arg(harness, missing.mid(0, named).join(QStringLiteral(", "))) +
-                          (missing.size() > named ? u' ' + translateTextToQString(L"и ещё %1").arg(missing.size() - named) : QString()));
+        if (const QStringList missing = MissingHarnessComponents(harness, designations); !missing.isEmpty())
+            ShowNotStored(MissingComponentsMessage(harness, missing));
     }
 }
 
@@ -623,6 +642,8 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
     CompleteImportedHarnesses(tables, counts.harnessesCreated);
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), plan.stored))
         ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
+    else
+        ImportKept::note(QString::fromStdWString(IQuorixDocumentPtr(ActiveDocument3D())->GetName()), translateTextToQString(L"перечень элементов"));
 }
 
 namespace {
@@ -909,10 +930,15 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             ++counts.materialsAdded;
         }
         bool whole = true;
+        bool changed = fresh;
         for (const ImportMaterialColumn& column : importMaterialColumns) {
             const QString value = column.column ? SanitizeImportValue(material.value(QLatin1String(column.column)),
                                                                       ImportValueFormat::MaterialField)
                                                 : number;
+            // A rewritten material's value it holds already is not written again.
+            if (QString held; !fresh && ReadRowAttribute(object, stored->table, QLatin1String(column.key), &held) && held == value)
+                continue;
+            changed = true;
             whole = whole && AddRowAttribute(object, stored->table, QLatin1String(column.key), value,
                                              QString::fromUtf8(column.description));
         }
@@ -931,6 +957,9 @@ void ImportMaterialsFromXML(const ExchangeTables& tables, ImportCounts& counts)
             continue;
         }
         journal.commit();
+        if (changed)
+            ImportKept::note(WrittenDocumentName(IQuorixDocumentPtr(ActiveDocument3D()), object),
+                         translateTextToQString(L"атрибуты «%1»").arg(JournalObjectTitle(object)));
         stored->maksId = materialValue(material, "MaksId");
         stored->mark = materialValue(material, "Mark");
         stored->name = materialValue(material, "Name");
@@ -1053,19 +1082,26 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
     {
         // Told once, in the final message.
         const NotSavedFiles notSaved;
+        const ImportKept kept;
         if (params.importPe)
             ImportPEFromXML(dialog, tables, counts);
         if (params.importTable)
             ImportTableConnectFromXML(tables, params.isPlacement, counts);
         if (params.importMaterial)
             ImportMaterialsFromXML(tables, counts);
+        kept.tellRefreshesRefused();
         NameMissingComponents(tables, params);
         counts.notSaved = notSaved.files();
         counts.notStored = notSaved.notStored();
+        // An import that does not complete names what it keeps of its work.
+        if (!counts.notSaved.isEmpty() || !counts.notStored.isEmpty())
+            counts.notStored += kept.messages(QStringList{NotSavedMessage(counts.notSaved)} + counts.notStored);
     }
     counts.valuesAltered = SanitizedImportValueCount();
     removeTaken();
     if (params.importPe)
         dialog.ElementListImported(counts.rowsRewritten);
-    Message(ImportSummary(counts));
+    // An import that did not complete is no report of success.
+    const bool whole = counts.notSaved.isEmpty() && counts.notStored.isEmpty();
+    Message(ImportSummary(counts), whole ? qxMessageInformation : qxMessageWarning);
 }

@@ -2,9 +2,11 @@
 
 #include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+#include "import/HarnessElementsImport.h"
 
 #include <QStringList>
 
@@ -16,6 +18,7 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
     // The copies a refused mating leaves stand in a harness file, its mates in the assembly: the
     // message names each that does not hold what was meant, and what the host would not delete.
     Journal journal;
+    std::vector<IPartPtr> matedIn;
     // Pairs are mated once per call (a later import places them again), the harnesses rebuilt once
     // at its end.
     ConnectorPositioning positioning;
@@ -36,6 +39,7 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
             switch (positioning.MateEnd(adress, cord, finish)) {
             case EndMating::Mated:
                 ++counts.pairsMated;
+                matedIn.push_back(cord);
                 break;
             case EndMating::MatedBefore:
                 break;
@@ -53,6 +57,9 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
     const Written finished = positioning.Finish();
     // The matings made stay: only what the host refused is told.
     journal.commit();
+    // The copies a mating made stand in the harness's file.
+    for (const IPartPtr& cord : matedIn)
+        ImportKept::note(ModelDocumentName(IQuorixDocumentPtr(ActiveDocument3D()), cord), translateTextToQString(L"сопряжения соединителей"));
     if (finished && !journal.refused())
         return counts;
     // Each document that does not hold what its matings meant, from the session that knows it.

@@ -476,6 +476,26 @@ TEST_F(ImportDriver, AnImportCompletesTheHarnessAnEarlierRefusedImportLeftShortO
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
 }
 
+// The first import's refresh of its new harness in the assembly refused: the harness file holds both
+// components and the model file their properties, named as kept; the same file again puts no
+// component in twice, refreshes the assembly's copy and is complete.
+TEST_F(ImportDriver, ARefusedRefreshNamesWhatIsKeptAndTheNextImportRefreshesWithoutInsertingAgain)
+{
+    world().writes().refuseNth(1, qxhost::Write::DeleteRow);
+    importSample();
+    world().writes().disarm();
+    const QString told = QString::fromStdWString(lastMessage());
+    EXPECT_TRUE(told.startsWith("Импорт не завершён\n") && told.contains("\nНе удалось сохранить материалы жгута W7.\n") &&
+                told.contains("\nСохранены изменения в документе connector_4pin.qxp: свойства модели XS5, свойства модели XS6.\n"))
+        << told.toStdString();
+    EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS6"}), 2));
+
+    import(0, {Step::openFile(sample.toStdWString())});
+    EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS6"}), 2));
+    EXPECT_EQ(harnessConnectors(), QStringList({"W7*XS5", "W7*XS6"}));
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
+}
+
 TEST_F(ImportDriver, MaterialsWithoutIdAndRepeatedConnectionIdsKeepTheirPlacesOnAReimport)
 {
     // The material has no "MaksId"; the first two wires share their id and ends, one stored reversed.

@@ -1079,9 +1079,9 @@ const std::vector<SamplePoint> sampleRoad = {
     {74, "command 220", Write::AddMate, 1},
     {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
-    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0, Persist::Single, true},
-    // The import's new harness W7 left short of its second connector: stand.qxa, W7.qxa and the
-    // connector's model file, which keeps the first one's properties, are named.
+    {92, "action_ImportFromQuorixElectric", Write::AddRow, 0, Persist::Single},
+    // The import's new harness W7 left short of its second connector: named as one W7 lacks, and
+    // the connector's model file, which keeps the first one's properties, as kept.
     {92, "action_ImportFromQuorixElectric", Write::AddComponent, 3},
     // The import's mating refused: its copies left in W7.qxa, its mates in stand.qxa, both named.
     {94, "action_ImportFromQuorixElectric", Write::AddMate, 1},
@@ -1129,8 +1129,8 @@ const std::vector<SamplePoint> sampleRoad = {
     // model file are named.
     {92, "action_ImportFromQuorixElectric", Write::CreateAttribute, 4, Persist::Kind},
     // The new harness's file refused its save once filled, and every write after it: the model file
-    // of its connectors is named with it.
-    {92, "action_ImportFromQuorixElectric", Write::Save, 3, Persist::All, true},
+    // of its connectors is named as kept.
+    {92, "action_ImportFromQuorixElectric", Write::Save, 3, Persist::All},
 };
 
 // The loom's road: the import's rename after forming and unfolding, 540 after a drag of a leg with
@@ -1140,7 +1140,7 @@ const std::vector<SamplePoint> loomRoad = {
     {3, "action_ImportFromQuorixElectric", Write::SetCell, 1},
     {12, "action_ImportFromQuorixElectric", Write::AddStorage, 1, Persist::Kind},
     // The renamed connector's marking refused in W9.qxa: the assembly's list and table take the new
-    // designation all the same, and loom.qxa is named with the harness file.
+    // designation all the same, loom.qxa named as kept beside the harness file.
     {12, "action_ImportFromQuorixElectric", Write::AddRow, 1},
     // The table of connections refused once W9.qxa carries the new designation: its routes are put
     // back and W9 is named with loom.qxa.

@@ -241,9 +241,10 @@ TEST_F(HarnessElementsImport, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIs
 }
 
 // Two connectors imported into W7, with each write of one kind the host refuses in turn, each try in
-// a fresh project: a connector the host does not take in whole, or a leader or update it refuses, is
-// gathered for the import's final message, naming the document; the harness keeps its list and the
-// rest; nothing is shown on the way. The write taken whole imports both with their leaders.
+// a fresh project: a connector the host does not take in whole is gathered for the import's final
+// message as one the harness lacks, a refused leader names the assembly; an update that applies
+// nothing the import wrote loses nothing and is not told; the harness keeps its list and the rest;
+// nothing is shown on the way. The write taken whole imports both with their leaders.
 TEST_F(HarnessElementsImport, AComponentOrALeaderTheHostRefusesIsGatheredNamingItsDocument)
 {
     const auto leaders = [] {
@@ -271,25 +272,22 @@ TEST_F(HarnessElementsImport, AComponentOrALeaderTheHostRefusesIsGatheredNamingI
                 EXPECT_EQ(leaders(), 2u);
                 return;
             }
-            ASSERT_FALSE(gathered.notStored().isEmpty());
-            const QString told = gathered.notStored()[0];
-            EXPECT_TRUE(told == NotWrittenMessage("W7.qxa") || told == NotWrittenMessage("stand.qxa")) << told.toStdString();
             // A connector left out has no leader; a refused leader leaves its connector in; a refused
             // update of a part left in (its properties', the harness's) leaves everything made.
             const std::pair<int, std::size_t> made{components(), leaders()};
-            // The harness file left short names the model file its connectors came in from too: their
-            // name, marking and properties are that file's.
-            const QStringList named = told == NotWrittenMessage("W7.qxa")
-                                          ? QStringList{told, NotWrittenMessage("connector.qxp")}
-                                          : QStringList{told};
-            EXPECT_EQ(gathered.notStored(), named);
+            const QStringList told = gathered.notStored();
             const std::pair<int, std::size_t> oneLeft{1, 1}, leaderLeft{2, 1}, whole{2, 2};
-            if (kind == qxhost::Write::AddComponent)
-                EXPECT_EQ(made, oneLeft);
-            else if (kind == qxhost::Write::CreateObject)
+            const QString lacking = MissingComponentsMessage("W7", {point.n == 1 ? "XS5" : "XS6"});
+            if (kind == qxhost::Write::CreateObject) {
                 EXPECT_EQ(made, leaderLeft);
-            else
-                EXPECT_TRUE(made == oneLeft || made == whole) << made.first << " " << made.second;
+                EXPECT_EQ(told, QStringList{NotWrittenMessage("stand.qxa")});
+            } else if (made == whole) {
+                EXPECT_EQ(kind, qxhost::Write::UpdatePart);
+                EXPECT_TRUE(told.isEmpty()) << told.join(" / ").toStdString();
+            } else {
+                EXPECT_EQ(made, oneLeft);
+                EXPECT_EQ(told, QStringList{lacking});
+            }
         });
     }
 }
