@@ -371,8 +371,10 @@ void CreateImportedHarness(DlgPosDesignationsAndContacts& dialog, const QString&
         notSaved = gathered.files();
         notStored = gathered.notStored();
         // The harness's row joins the element list the import stores at its end, which tells its
-        // own refusal: the panel's store of it refused alone loses nothing.
-        if (part && notSaved.isEmpty() && notStored == QStringList{StoragesNotSavedMessage(assembly, StoredList::ElementList)}) {
+        // own refusal: the panel's store of it refused alone loses nothing (the panel names the
+        // harness file it keeps after it; the import names that itself).
+        if (part && notSaved.isEmpty() && notStored.size() == 1 &&
+            notStored.front().section(u'\n', 0, 0) == StoragesNotSavedMessage(assembly, StoredList::ElementList)) {
             notStored.clear();
             making.tellNotUndone();
         }
