@@ -21,6 +21,7 @@
 #include "frame/funcReadColoursFile.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/pickedobjects.h"
 #include "frame/sortStringList.h"
 #include "frame/storages.h"
 #include "frame/warnings.h"

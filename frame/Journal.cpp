@@ -314,7 +314,9 @@ void Journal::undo()
             if (subject.whole && subject.unit)
                 notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
                                             [&subject](const Note& n) {
-                                                return n.kind == journalNotUndone && n.unit == subject.unit && n.unitName == subject.name;
+                                                // A table deleted again takes its rows' with it.
+                                                return n.kind == journalNotUndone && n.unit == subject.unit &&
+                                                       (n.unitName == subject.name || (subject.kind == JournalSubject::Table && subject.name.isEmpty()));
                                             }),
                              notes_.end());
             continue;

@@ -66,10 +66,12 @@ struct JournalSubject {
     };
     Kind kind = Object;
     qxapi::IQuorixAPIObjectPtr object;
+    // For a storage or a property, its name; for a table, the row written, when one is.
     QString name;
-    // What the undo brings back (a table, a storage of a document, with name), and whether it brings
-    // it back whole (a table it deletes again, a list it writes back): the undos of that unit the
-    // host refused before it in the same undo then left nothing changed.
+    // What the undo brings back (a table, a storage of a document, with name; a row of a table,
+    // with its name), and whether it brings it back whole (a table or a row it deletes again, a list
+    // it writes back): the undos of that unit the host refused before it in the same undo then left
+    // nothing changed. A table's whole undo covers its rows too.
     const void* unit = nullptr;
     bool whole = false;
 };

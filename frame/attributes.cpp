@@ -147,12 +147,17 @@ void retarget(TableRef& ref, const IAttributePtr& table)
 
 // Records how to undo a write on the table; the undo finds it through its reference. With whole,
 // the undo brings the table back whole (deletes the table made).
-void recordOn(const Site& site, const IAttributePtr& table, std::function<Written(TableRef&)> undo, bool whole = false)
+// A write on one row of a table, for the journal: an undo that removes the row again makes good
+// what stayed of the row's earlier writes.
+QString rowUnit(int row) { return QStringLiteral("row %1").arg(row); }
+
+void recordOn(const Site& site, const IAttributePtr& table, std::function<Written(TableRef&)> undo, bool whole = false,
+              const QString& row = {})
 {
     if (!Journal::recording())
         return;
     std::shared_ptr<TableRef> ref = refOf(site, table);
-    Journal::record(IQuorixDocumentPtr(site.doc), {JournalSubject::Table, site.object, {}, ref.get(), whole},
+    Journal::record(IQuorixDocumentPtr(site.doc), {JournalSubject::Table, site.object, row, ref.get(), whole},
                     [ref, undo = std::move(undo)] { return undo(*ref); });
 }
 
@@ -192,7 +197,7 @@ Written rewriteRow(const Site& site, const IAttributePtr& table, int columns, in
     if (written || leftover)
         recordOn(site, table, [columns, row, now, earlier](TableRef& ref) {
             return writeCells(ref.site, ref.table, columns, row, earlier, &now, nullptr, true);
-        });
+        }, false, rowUnit(row));
     return written;
 }
 
@@ -251,7 +256,7 @@ int appendFilledRow(const Site& site, const IAttributePtr& table, int columns, c
         return -1;
     const auto remove = [row](TableRef& ref) { return deleteRow(ref.table, row); };
     if (writeCells(site, table, columns, row, texts, nullptr)) {
-        recordOn(site, table, remove);
+        recordOn(site, table, remove, true, rowUnit(row));
         return row;
     }
     // A row the host keeps is left with its key unwritten (the key is the last cell written), so

@@ -189,6 +189,12 @@ TEST_F(JournalTest, AnUndoTheHostRefusesIsNamedOnlyWhereTheWholeUndoLeftAChange)
              ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{"A1#1#1###", "A1#2#2###"}));
          },
          qxhost::Write::AddStorage, ""},
+        {"a row added and then rewritten, the add's undo taking the row away",
+         [this] {
+             ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "note", "x", ""));
+             ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "note", "y", ""));
+         },
+         qxhost::Write::SetCell, ""},
         {"a row rewritten in a table that stays",
          [this] { ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A2", "")); },
          qxhost::Write::SetCell, "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок 1»."},
