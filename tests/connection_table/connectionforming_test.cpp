@@ -5,6 +5,7 @@
 #include "connection_table/DlgAddConnect.h"
 #include "settings/DlgCablesAndWires.h"
 #include "frame/funcAppConfig.h"
+#include "frame/storages.h"
 
 #include "addconnectwidgets.h"
 
