@@ -23,29 +23,46 @@
 
 namespace {
 
-// Whether the model's own file of part holds another value than the element row gives one of its
-// properties: a part kept where its row failed leaves that file unwritten.
-bool RowPropertiesDiffer(const qxapi::IPartPtr& part, const QString& row)
+// A property an element row gives its part's model, one the host knows, with a value.
+struct RowProperty {
+    qxapi::IPropertyPtr property;
+    QString value;
+};
+
+// The properties row gives, in the order they are written: its extras, then a simple model's id.
+std::vector<RowProperty> RowPropertiesOf(const QString& row)
 {
     QList<QString> names;
     QList<qxapi::IPropertyPtr> properties;
     GetPropertyes(names, properties);
-    const qxapi::IPropertyKeeperPtr keeper(part);
-    if (!keeper)
-        return false;
     const QStringList fields = SplitElementRow(row);
     QList<std::pair<QString, QString>> given = SplitElementExtras(ElementRowField(fields, ElementExtras));
     if (ElementRowField(fields, ElementModel).contains("BOSimple"))
         given.append({QStringLiteral("ID PartLib"), ElementRowField(fields, ElementModel)});
-    return std::any_of(given.begin(), given.end(), [&](const std::pair<QString, QString>& property) {
-        const qsizetype index = names.indexOf(property.first);
-        if (index < 0 || !properties.at(index) || property.second.isEmpty())
-            return false;
-        qxapi::PropertyValue held;
-        bool fromSource = false;
-        return !keeper->GetValue(properties.at(index), held, true, fromSource) ||
-               QString::fromStdWString(std::move(held).GetString()) != property.second;
-    });
+    std::vector<RowProperty> out;
+    for (const auto& [name, value] : given)
+        if (const qsizetype index = names.indexOf(name); index >= 0 && properties.at(index) && !value.isEmpty())
+            out.push_back({properties.at(index), value});
+    return out;
+}
+
+// Whether the model's file holds value in property already.
+bool HoldsValue(const qxapi::IPropertyKeeperPtr& keeper, const RowProperty& given)
+{
+    qxapi::PropertyValue held;
+    bool fromSource = false;
+    return keeper->GetValue(given.property, held, true, fromSource) && QString::fromStdWString(std::move(held).GetString()) == given.value;
+}
+
+// Whether the model's own file of part holds another value than the element row gives one of its
+// properties: a part kept where its row failed leaves that file unwritten.
+bool RowPropertiesDiffer(const qxapi::IPartPtr& part, const QString& row)
+{
+    const qxapi::IPropertyKeeperPtr keeper(part);
+    if (!keeper)
+        return false;
+    const std::vector<RowProperty> given = RowPropertiesOf(row);
+    return std::any_of(given.begin(), given.end(), [&keeper](const RowProperty& property) { return !HoldsValue(keeper, property); });
 }
 
 } // namespace
@@ -56,33 +73,19 @@ Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, Q
         *wrote = false;
     if (!part)
         return true;
-    QList<QString> names;
-    QList<qxapi::IPropertyPtr> properties;
-    GetPropertyes(names, properties);
     const qxapi::IPropertyKeeperPtr keeper(part);
-    // One value onto the property of that name, when the host knows it.
     Written whole = true;
-    const auto write = [&](const QString& name, const QString& value) {
-        const qsizetype index = names.indexOf(name);
-        if (index < 0 || !properties.at(index) || value.isEmpty() || !keeper)
-            return;
-        // A value the model's file holds already is not written again: a refusal of it would lose
-        // nothing, and components of one model share it.
-        qxapi::PropertyValue held;
-        bool fromSource = false;
-        if (keeper->GetValue(properties.at(index), held, true, fromSource) &&
-            QString::fromStdWString(std::move(held).GetString()) == value)
-            return;
-        const Written written = WriteProperty(keeper, properties.at(index), value);
-        if (written && wrote)
-            *wrote = true;
-        whole &= written;
-    };
-    const QStringList fields = SplitElementRow(stringParam);
-    for (const auto& [key, value] : SplitElementExtras(ElementRowField(fields, ElementExtras)))
-        write(key, value);
-    if (ElementRowField(fields, ElementModel).contains("BOSimple"))
-        write("ID PartLib", ElementRowField(fields, ElementModel));
+    if (keeper)
+        for (const RowProperty& given : RowPropertiesOf(stringParam)) {
+            // A value the model's file holds already is not written again: a refusal of it would
+            // lose nothing, and components of one model share it.
+            if (HoldsValue(keeper, given))
+                continue;
+            const Written written = WriteProperty(keeper, given.property, given.value);
+            if (written && wrote)
+                *wrote = true;
+            whole &= written;
+        }
     whole &= part->Update();
     return whole;
 }

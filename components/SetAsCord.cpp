@@ -113,7 +113,7 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Har
     const auto fileMarked = std::make_shared<bool>(false);
     // Named now: the harness's document may be closed by the time the undo is told.
     if (written.read)
-        journal.add(QString::fromStdWString(IQuorixDocumentPtr(harness)->GetName()), {JournalSubject::Table, IQuorixAPIObjectPtr(part), {}},
+        journal.add(WrittenDocumentName(IQuorixDocumentPtr(harness)), {JournalSubject::Table, IQuorixAPIObjectPtr(part), {}},
                     [part, written, fileMarked] { return RestoreHarnessMarking(part, written, *fileMarked); });
     assembly->Activate();
     Written marked = WriteHarnessMarking(assembly, part, refdes, name, mark);

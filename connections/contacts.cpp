@@ -311,7 +311,7 @@ Written ReWriteContacts(std::vector<QString> vecAdress, QString* written)
             if (usable(refCordTo) && readTo)
                 lists.emplace_back(ContactStorageName(refCordTo), contactsTo);
             // Named before the visit, which may close it.
-            const QString name = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetName());
+            const QString name = WrittenDocumentName(IQuorixDocumentPtr(doc));
             bool changed = false;
             saved = visits.write(doc, std::move(lists), &changed);
             if (changed && written)

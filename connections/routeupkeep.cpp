@@ -11,7 +11,6 @@
 
 #include <QMap>
 
-#include <algorithm>
 #include <cstdint>
 
 using namespace qxapi;
@@ -42,13 +41,7 @@ IModelObjectPtr RouteTraces::first() const
     return {};
 }
 
-bool RouteTraces::empty() const
-{
-    const auto none = [](const QHash<QString, QList<IModelObjectPtr>>& kind) {
-        return std::all_of(kind.cbegin(), kind.cend(), [](const QList<IModelObjectPtr>& objects) { return objects.isEmpty(); });
-    };
-    return none(contours) && none(links);
-}
+bool RouteTraces::empty() const { return !first(); }
 
 bool DeleteRouteTrace(const IQuorixDocument3DPtr& doc, RouteTraces& traces, const QString& id)
 {

@@ -316,7 +316,7 @@ void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& c
         if (UpdateContentBlock(doc, refdes, refdes)) {
             journal.commit();
             ImportKept::refreshed(refdes);
-            ImportKept::note(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetName()),
+            ImportKept::note(WrittenDocumentName(IQuorixDocumentPtr(doc)),
                              translateTextToQString(L"атрибуты «%1»").arg(JournalObjectTitle(IQuorixAPIObjectPtr(cordPart))));
         } else {
             ImportKept::refreshRefused(refdes, journal.takeBack(MaterialsNotSavedMessage(refdes) + u'\n' + NotWrittenMessage(IQuorixDocumentPtr(doc))));
@@ -388,7 +388,7 @@ Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pa
         whole = false;
     }
     docCord->Rebuild();
-    const QString harnessFile = QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetName());
+    const QString harnessFile = WrittenDocumentName(IQuorixDocumentPtr(docCord));
     const Written saved = SaveOwnDocument(docCord);
     doc->Activate();
     if (saved) {

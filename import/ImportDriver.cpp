@@ -198,7 +198,7 @@ void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<Q
         return;
     }
     routes.commit();
-    const QString document = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetName());
+    const QString document = WrittenDocumentName(IQuorixDocumentPtr(doc));
     ImportKept::note(document, translateTextToQString(L"таблица соединений"));
     for (const QString& harness : kept.renamed) {
         if (!counts.routesRenamed.contains(harness))
@@ -396,7 +396,7 @@ void CreateImportedHarness(DlgPosDesignationsAndContacts& dialog, const QString&
         }
         return;
     }
-    ImportKept::note(QString::fromStdWString(IQuorixDocumentPtr(assembly)->GetName()),
+    ImportKept::note(WrittenDocumentName(IQuorixDocumentPtr(assembly)),
                      translateTextToQString(L"объект «%1»").arg(JournalObjectTitle(IQuorixAPIObjectPtr(part))));
     // The panel lists the new harness with a row of its own; the file's row stays the one.
     if (tableElements.size() > rowsBefore && !firstRows.contains(harness) && ElementRowDesignation(tableElements.last()) == harness) {
@@ -645,7 +645,7 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
     if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), plan.stored))
         ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
     else
-        ImportKept::note(QString::fromStdWString(IQuorixDocumentPtr(ActiveDocument3D())->GetName()), translateTextToQString(L"перечень элементов"));
+        ImportKept::note(WrittenDocumentName(IQuorixDocumentPtr(ActiveDocument3D())), translateTextToQString(L"перечень элементов"));
 }
 
 namespace {

@@ -44,8 +44,6 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
             case EndMating::MatedBefore:
                 break;
             case EndMating::NotWritten:
-                ++counts.endsNotPlaced;
-                break;
             case EndMating::NotFound:
             case EndMating::Refused:
                 ++counts.endsNotPlaced;

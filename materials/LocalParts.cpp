@@ -420,14 +420,12 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     run.docMain = ActiveDocument3D();
     const IDocumentsPtr docs = quorixApp->GetDocuments();
     const IOpenDocumentParamPtr docParam = docs ? docs->CreateOpenDocumentParam() : IOpenDocumentParamPtr();
-    // Shown as any refusal, so that a caller gathering them (the forming) tells them with its own.
-    const auto showError = [](const QString& text) { ShowNotStored(text); };
     const IQuorixDocument3DPtr docPartCord = partCord->BeginEdit(docParam);
     // A harness the host does not open keeps the bill of materials it had; the harness is edited in
     // place, in the active document.
     if (!docPartCord) {
         ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
-        showError(NotUpdatedText(run.cord, ModelDocumentName(run.docMain, partCord)));
+        ShowNotStored(NotUpdatedText(run.cord, ModelDocumentName(run.docMain, partCord)));
         if (refused)
             *refused = true;
         return {};
@@ -518,10 +516,10 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         return told;
     };
     if (!unwritten.isEmpty())
-        showError(withKept(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
+        ShowNotStored(withKept(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
                                .arg(run.cord, QDir::toNativeSeparators(unwritten))));
     else if (run.refused)
-        showError(withKept(run.refusal.isEmpty() ? NotUpdatedText(run.cord, harnessDocument) : run.refusal));
+        ShowNotStored(withKept(run.refusal.isEmpty() ? NotUpdatedText(run.cord, harnessDocument) : run.refusal));
     else if (!designated || !removed)
         ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
     // What the host kept is told above; the deletions are no writes to take back.
