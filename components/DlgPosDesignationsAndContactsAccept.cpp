@@ -10,6 +10,7 @@
 #include "components/PosLeaders.h"
 #include "components/MarkBlock.h"
 #include "components/MarkingRows.h"
+#include "components/HarnessSubassembly.h"
 #include "frame/partsearch.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/pickedobjects.h"
@@ -32,6 +33,13 @@ namespace {
 
 // The identity of the object behind a part handle, for sets of parts.
 const void* identityOf(const IPartPtr& part) { return part ? Identity(part).get() : nullptr; }
+
+// What the dialog tells names again the components a harness of the list lacks (an import the host
+// refused part-way left them out), as the model stands once the journal is taken back.
+void nameLackingComponents(Journal& journal)
+{
+    journal.tellAlso(LackingHarnessComponentsMessages(ActiveDocument3D()));
+}
 
 } // namespace
 
@@ -95,8 +103,11 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
     // leaves the model, the stored list and the dialog as before it; what the host does not let
     // back is named with the refusal.
     Journal journal;
-    // What this opening keeps in harnesses' own files is named with the refusal.
+    // What this opening keeps in harnesses' own files is named with the refusal, and the harnesses'
+    // lacking components once all is taken back.
     const auto refused = [&](const QString& message) {
+        journal.undo();
+        nameLackingComponents(journal);
         journal.fail((QStringList{message} + harnessFilesKept).join(u'\n'));
         if (quorixApp)
             quorixApp->SetInterfaceEnabled(false);
@@ -133,8 +144,10 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
         doc->Activate();
         doc->Rebuild();
     }
-    if (!leaders)
+    if (!leaders) {
+        nameLackingComponents(journal);
         journal.tell();
+    }
     return true;
 }
 
@@ -426,6 +439,8 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     // The contacts follow their blocks, all at once (designations may swap); refused, the blocks
     // moved here go back and nothing else changes.
     if (!RenameContactStorages(ActiveDocument3D(), contactMoves)) {
+        journal.undo();
+        nameLackingComponents(journal);
         journal.fail(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::Contacts));
         return;
     }
@@ -463,8 +478,10 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         leadersGone.append(m.from);
     const Written leadersDeleted = DeleteModelObjects(ActiveDocument3D(), PosLeadersOf(leadersGone));
     journal.commit();
-    if (!refusal.isEmpty() || !leadersDeleted)
+    if (!refusal.isEmpty() || !leadersDeleted) {
+        nameLackingComponents(journal);
         journal.tell(refusal);
+    }
     // Only the updated rows change in the tree: what is typed in the others waits for OK.
     tree->clearSelection();
     for (QTreeWidgetItem* item : std::as_const(updated)) {

@@ -1,18 +1,22 @@
 #include "components/HarnessSubassembly.h"
 
+#include "components/ElementRows.h"
 #include "components/MarkingRows.h"
 #include "components/SetAsCord.h"
 #include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/attributes.h"
 #include "frame/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 #include "frame/SafeFiles.h"
+#include "frame/storages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <set>
@@ -258,4 +262,54 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
     previous.keep();
     doc->Activate();
     return partNew;
+}
+
+QStringList MissingHarnessComponents(const QString& refdes, const QStringList& designations)
+{
+    int index = -1;
+    const PartList cords = GetCords(refdes, &index);
+    const IPartPtr cordPart = index == -1 || cords.empty() ? IPartPtr() : cords.front().first;
+    // Its connectors, by the designations they carry, from one walk.
+    QSet<QString> carried;
+    for (const auto& component : cordPart ? FindParts(cordPart, refdes, QString(), true) : PartList())
+        carried.insert(component.second);
+    QStringList missing;
+    for (const QString& designation : designations)
+        if (!carried.contains(designation))
+            missing << designation;
+    return missing;
+}
+
+
+QString MissingComponentsMessage(const QString& refdes, const QStringList& missing)
+{
+    // A message box holds a few; the rest are counted.
+    constexpr qsizetype named = 10;
+    return translateTextToQString(L"В жгуте %1 нет компонентов: %2").arg(refdes, missing.mid(0, named).join(QStringLiteral(", "))) +
+           (missing.size() > named ? u' ' + translateTextToQString(L"и ещё %1").arg(missing.size() - named) : QString());
+}
+
+QStringList LackingHarnessComponentsMessages(const IQuorixDocument3DPtr& doc)
+{
+    QSet<QString> listed;
+    for (const QString& row : GetStoragesData(doc, ElementListStorage()))
+        listed.insert(ElementRowDesignation(row));
+    // Each listed harness with the connectors its records run through, in record order.
+    std::vector<std::pair<QString, QStringList>> named;
+    for (const ConnectionRecord& record : ParseConnectionRecords(GetStoragesData(doc, ConnectionTableStorage()))) {
+        const std::vector<QString> adress = GetConnectionAdress(record);
+        if (adress.empty() || adress[adrCord].isEmpty() || !listed.contains(adress[adrCord]))
+            continue;
+        auto it = std::find_if(named.begin(), named.end(), [&](const auto& h) { return h.first == adress[adrCord]; });
+        if (it == named.end())
+            it = named.insert(named.end(), {adress[adrCord], {}});
+        for (const int end : {adrCordBeginPart, adrCordEndPart})
+            if (!adress[std::size_t(end)].isEmpty() && !it->second.contains(adress[std::size_t(end)]))
+                it->second << adress[std::size_t(end)];
+    }
+    QStringList lines;
+    for (const auto& [harness, connectors] : named)
+        if (const QStringList missing = MissingHarnessComponents(harness, connectors); !missing.isEmpty())
+            lines << MissingComponentsMessage(harness, missing);
+    return lines;
 }

@@ -6,6 +6,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
 // The message for texts that cannot make a harness; empty when they can. Name and designation must
 // be given; none of the three holds a character refused in designations, nor '#'.
@@ -32,3 +33,15 @@ qxapi::IPartPtr MakeHarnessSubassembly(qxapi::IQuorixDocument3DPtr doc, const QS
 // Null, after a message and with the files and the assembly as they were, when it cannot be done.
 qxapi::IPartPtr CopyHarnessComposition(qxapi::IQuorixDocument3DPtr doc, qxapi::IPartPtr source, const QString& fileName,
                                        const QString& refdes);
+
+// "В жгуте <refdes> нет компонентов: <missing>", the first few named and the rest counted.
+QString MissingComponentsMessage(const QString& refdes, const QStringList& missing);
+
+// The designations among designations that no component of the assembly's harness refdes carries
+// with its marking, in their order; all of them without such a harness.
+QStringList MissingHarnessComponents(const QString& refdes, const QStringList& designations);
+
+// For each harness doc's element list names, whose connectors named by its records' harness ends
+// the assembly's harness lacks, MissingComponentsMessage: what a command telling anything over such
+// a harness names again, as the import that left it so did.
+QStringList LackingHarnessComponentsMessages(const qxapi::IQuorixDocument3DPtr& doc);

@@ -41,7 +41,7 @@ struct Journal::Entry {
 
 namespace {
 
-enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone, journalKept };
+enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone, journalKept, journalAlso };
 
 // The innermost open journal. The host calls the library on its one thread, so plain statics do; a
 // thread-local of a module the host unloads again would be left behind in the thread's storage.
@@ -72,6 +72,25 @@ Q_LOGGING_CATEGORY(journalLog, "vivev.journal")
 
 // What a refused property write is noted under: the file and the property, in unitName.
 const char propertyUnit = 0;
+// What an object the host kept is noted under: the object, in unitName.
+const char notDeletedUnit = 0;
+
+// The word for an object of a kind, told where it has no name.
+QString journalKindWord(int kind)
+{
+    switch (kind) {
+    case qx3d_spline:
+        return translateTextToQString(L"сплайн");
+    case qx3d_polyline:
+        return translateTextToQString(L"ломаная");
+    case qx3d_Contour3D:
+        return translateTextToQString(L"контур");
+    case qx3d_PipeElement:
+        return translateTextToQString(L"трубка");
+    default:
+        return translateTextToQString(L"объект без имени");
+    }
+}
 
 QString journalQuoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
 
@@ -147,7 +166,10 @@ QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
     if (const IPartPtr part{object})
         return journalPartPath(part);
     if (const IModelObjectPtr model{object}) {
-        const QString name = QString::fromStdWString(model->GetName());
+        QString name = QString::fromStdWString(model->GetName());
+        // An object the user never named is told by what it is.
+        if (name.isEmpty())
+            name = journalKindWord(model->GetType());
         const IPartPtr part = model->GetPart();
         const QString path = part && part->GetParentPart() ? journalPartPath(part) : QString();
         return path.isEmpty() ? name : path + u'/' + name;
@@ -277,7 +299,7 @@ void Journal::undo()
     const auto kept = [this](const Entry& entry) {
         if (entry.tablesIn)
             (void)DeleteAllAttributesForDocument(entry.tablesIn, entry.subject.object); // named as not deleted either way
-        note(journalNotDeleted, entryDocument(entry), journalQuoted(JournalObjectTitle(entry.subject.object)));
+        noteNotDeletedObject(entryDocument(entry), entry.subject.object);
     };
     for (std::size_t i = entries_.size(); i-- > 0;) {
         Entry& entry = entries_[i];
@@ -349,7 +371,7 @@ void Journal::tellNotUndone() { tellLeftovers(); }
 
 bool Journal::refused() const
 {
-    return std::any_of(notes_.begin(), notes_.end(), [](const Note& n) { return n.kind != journalKept; });
+    return std::any_of(notes_.begin(), notes_.end(), [](const Note& n) { return n.kind != journalKept && n.kind != journalAlso; });
 }
 
 QString Journal::message(const QString& own) const
@@ -365,8 +387,16 @@ QString Journal::message(const QString& own) const
             auto it = std::find_if(documents.begin(), documents.end(), [&](const auto& d) { return d.first == n.document; });
             if (it == documents.end())
                 it = documents.insert(documents.end(), {n.document, {}});
-            if (!n.what.isEmpty() && !it->second.contains(n.what))
+            if (!n.what.isEmpty())
                 it->second.append(n.what);
+        }
+        // One title per document; kept objects that share one are counted.
+        for (auto& [document, what] : documents) {
+            QStringList once;
+            for (const QString& w : what)
+                if (const qsizetype count = what.count(w); !once.contains(w) && !once.contains(QStringLiteral("%1 (%2)").arg(w).arg(count)))
+                    once.append(kind == journalNotDeleted && count > 1 ? QStringLiteral("%1 (%2)").arg(w).arg(count) : w);
+            what = once;
         }
         return documents;
     };
@@ -381,7 +411,16 @@ QString Journal::message(const QString& own) const
         lines.append(translateTextToQString(L"Не удалось отменить изменения в документе %1: %2.").arg(document, what.join(QStringLiteral(", "))));
     for (const auto& [document, what] : byDocument(journalKept))
         lines.append(KeptMessage(document, what.join(QStringLiteral(", "))));
+    for (const Note& n : notes_)
+        if (n.kind == journalAlso && !lines.isEmpty())
+            lines.append(n.what);
     return lines.join(u'\n');
+}
+
+void Journal::tellAlso(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        note(journalAlso, {}, line);
 }
 
 void Journal::tell(const QString& own)
@@ -488,9 +527,17 @@ void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQ
     if (!recording())
         return;
     for (const IQuorixAPIObjectPtr& object : objects)
-        openJournal->note(journalNotDeleted, WrittenDocumentName(doc, object), journalQuoted(JournalObjectTitle(object)));
+        openJournal->noteNotDeletedObject(WrittenDocumentName(doc, object), object);
     if (objects.empty())
         openJournal->note(journalNotDeleted, WrittenDocumentName(doc), {});
+}
+
+void Journal::noteNotDeletedObject(const QString& document, const IQuorixAPIObjectPtr& object)
+{
+    // Kept objects of one title are told with their count: each is noted once, by the object it is
+    // (the host keeps it, so its identity stands while the note does).
+    note(journalNotDeleted, document, journalQuoted(JournalObjectTitle(object)), &notDeletedUnit,
+         QString::number(quintptr(Identity(object).get())));
 }
 
 void Journal::note(int kind, const QString& document, const QString& what, const void* unit, const QString& unitName)

@@ -121,6 +121,9 @@ public:
     bool refused() const;
     // The message of what was refused, as described above; empty when nothing was and own is empty.
     QString message(const QString& own = {}) const;
+    // Lines the next message tells after all else, when it tells anything: what stands beside the
+    // refusal that the user must know of.
+    void tellAlso(const QStringList& lines);
     // Shows the message once (ShowNotStored) and forgets the notes; nothing is shown when it is
     // empty. In a journal opened inside another, the outer one tells instead. Open or closed.
     void tell(const QString& own = {});
@@ -167,6 +170,7 @@ private:
     struct Entry;
     struct Note;
     void note(int kind, const QString& document, const QString& what, const void* unit = nullptr, const QString& unitName = {});
+    void noteNotDeletedObject(const QString& document, const qxapi::IQuorixAPIObjectPtr& object);
     // A property written: the refusals of it noted in the open journals are made good.
     static void makeGoodProperty(const qxapi::IQuorixDocumentPtr& doc, const JournalSubject& subject);
     void foldNotes();

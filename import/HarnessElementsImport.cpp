@@ -2,6 +2,7 @@
 
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ElementRows.h"
+#include "components/HarnessSubassembly.h"
 #include "components/ModelInsertion.h"
 #include "components/PosLeaders.h"
 #include "components/UpdateContentBlock.h"
@@ -139,22 +140,6 @@ void ImportPEForCableFromXML(QString fileXML, QString refdes)
     ReadImportFile(fileXML, &tables, nullptr);
     // What was not written is told on the way.
     (void)ImportHarnessElements(HarnessElementRows(tables.apparatus, tables.terminals, refdes), refdes);
-}
-
-QStringList MissingHarnessComponents(const QString& refdes, const QStringList& designations)
-{
-    int index = -1;
-    const PartList cords = GetCords(refdes, &index);
-    const IPartPtr cordPart = index == -1 || cords.empty() ? IPartPtr() : cords.front().first;
-    // Its connectors, by the designations they carry, from one walk.
-    QSet<QString> carried;
-    for (const auto& component : cordPart ? FindParts(cordPart, refdes, QString(), true) : PartList())
-        carried.insert(component.second);
-    QStringList missing;
-    for (const QString& designation : designations)
-        if (!carried.contains(designation))
-            missing << designation;
-    return missing;
 }
 
 Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes, const QStringList* only)
@@ -297,14 +282,6 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
         return false;
     RefreshHarnessInAssembly(doc, cordPart, refdes);
     return true;
-}
-
-QString MissingComponentsMessage(const QString& refdes, const QStringList& missing)
-{
-    // A message box holds a few; the rest are counted.
-    constexpr qsizetype named = 10;
-    return translateTextToQString(L"В жгуте %1 нет компонентов: %2").arg(refdes, missing.mid(0, named).join(QStringLiteral(", "))) +
-           (missing.size() > named ? u' ' + translateTextToQString(L"и ещё %1").arg(missing.size() - named) : QString());
 }
 
 void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& cordPart, const QString& refdes)

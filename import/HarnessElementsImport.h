@@ -63,13 +63,6 @@ QVector<QString> HarnessElementRows(const ImportTable& apparatus, const ImportTa
 // gains only the rows it lacks.
 Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& refdes, const QStringList* only = nullptr);
 
-// "В жгуте <refdes> нет компонентов: <missing>", the first few named and the rest counted.
-QString MissingComponentsMessage(const QString& refdes, const QStringList& missing);
-
-// The designations among designations that no component of the assembly's harness refdes carries
-// with its marking, in their order; all of them without such a harness.
-QStringList MissingHarnessComponents(const QString& refdes, const QStringList& designations);
-
 // The same with the rows of harness refdes read from the file fileXML.
 void ImportPEForCableFromXML(QString fileXML, QString refdes);
 

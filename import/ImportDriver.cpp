@@ -2,6 +2,7 @@
 
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ElementRows.h"
+#include "components/HarnessSubassembly.h"
 #include "components/UpdateContentBlock.h"
 #include "connections/contacts.h"
 #include "connections/records.h"

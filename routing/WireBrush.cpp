@@ -1,5 +1,6 @@
 #include "routing/WireBrush.h"
 
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
 #include "frame/PropertyPanels.h"
 #include "frame/attributes.h"
@@ -453,7 +454,10 @@ void CWireBrush::CreateWireBrush()
             journal.undo();
             if (edited)
                 partCord->EndEdit(true);
-            journal.fail(NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
+            // The press's own work is named: a spline the host keeps unbuilt may hold all it was
+            // meant to, and what stays is named by the journal.
+            journal.fail(translateTextToQString(L"Не удалось построить кисточку в документе %1.")
+                             .arg(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
             return;
         }
     }

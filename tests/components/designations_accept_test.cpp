@@ -6,6 +6,7 @@
 #include "frame/MaterialTables.h"
 #include "frame/attributes.h"
 #include "frame/partsearch.h"
+#include "frame/storages.h"
 #include "support/qtprinters.h"
 #include "support/refusals.h"
 #include "support/refusingrows.h"
@@ -284,6 +285,37 @@ TEST_F(DesignationsAcceptTest, AListTheHostRefusesAtOkIsToldAsTheElementList)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
     EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
+}
+
+// A listed harness whose records run through a connector it lacks (an import the host refused
+// part-way left it out): an OK the host refuses names that connector again, and a harness holding
+// all its records' connectors is not named.
+TEST_F(DesignationsAcceptTest, AnOkTheHostRefusesNamesTheConnectorsAListedHarnessLacks)
+{
+    for (const auto& held : {std::pair{std::wstring(L"W7"), std::wstring(L"XS6")}, std::pair{std::wstring(L"W8"), std::wstring(L"XS5")}}) {
+        const std::wstring name = held.first, connector = held.second;
+        const QString file = scene().file(QString::fromStdWString(name) + ".qxa", L"Жгут " + name, [&](qxhost::PartBuilder& w) {
+            w.harness(name);
+            w.child(L"Разъём " + connector).designate(connector);
+        });
+        qxhost::PartBuilder harness = top->insert(file);
+        harness.rows({{L"cord_name", name, L"БЦО Жгута"}, {L"refdes", name, L"БЦО Жгута"}, {L"refdes_1", name, L"БЦО Жгута"}});
+        std::vector<int> inner = harness.path();
+        inner.push_back(0);
+        qxhost::PartBuilder(harness.document(), inner).designate(name, connector);
+    }
+    block("a1.qxa", L"Блок 1", L"A1", L"X1");
+    list({L"Блок 1#M.1#A1##", L"Жгут#W.7#W7##", L"Жгут#W.8#W8##"});
+    qxhost::Scene::storage(top->document(), ConnectionTableStorage(),
+                           {L"A1*X1:1#W7*XS5:1#A1*X1:2#W7*XS6:1####1####", L"A1*X1:3#W8*XS5:1#A1*X1:4#W8*XS5:2####2####"});
+    open();
+    edit(rowOf("A1"), "A3");
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    click("pushButton_Ok");
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
+              "Не удалось сохранить перечень элементов документа cabinet.qxa.\nВ жгуте W7 нет компонентов: XS5");
 }
 
 TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)

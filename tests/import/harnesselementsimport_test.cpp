@@ -1,5 +1,6 @@
 // Filling one harness subassembly from an exchange file: its own rows, their models, the move of
 // the first one, and the caller's element list kept on every path.
+#include "components/HarnessSubassembly.h"
 #include "frame/MaterialTables.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"

@@ -653,9 +653,38 @@ TEST_F(WireBrush, APressWithAWriteTheHostRefusesDrawsEverySplineOrNoneTold)
             EXPECT_EQ(splines().size(), before);
             EXPECT_TRUE(brush.Result().splines.empty());
             ASSERT_EQ(world().messages.size(), 1u);
-            EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ brush.qxa.");
+            EXPECT_EQ(world().messages[0].text, L"Не удалось построить кисточку в документе brush.qxa.");
         });
         EXPECT_GT(none, 1) << writeName(kind);
     }
     EXPECT_EQ(calls("BeginEdit"), calls("EndEdit") + refusedEdits);
+}
+
+// A host that refuses a spline's rebuild and every write after it keeps the spline: the press
+// names it by what it is, and does not call the document unwritten, since it may hold all the press
+// meant to write.
+TEST_F(WireBrush, AnUnbuiltSplineTheHostKeepsIsNamedAsASpline)
+{
+    int kept = 0;
+    EveryRefusal(Refusing::EverythingFrom, Write::UpdateObject, [&](RefusalPoint& point) {
+        world().messages.clear();
+        const std::size_t before = splines().size();
+        CWireBrush brush;
+        agent() << Step::checkItem(3, 1, false).on(brushCaption) << probe([&] { point.arm(world()); })
+                << Step::pressControl(8).on(brushCaption) << probe([&] { point.disarm(world()); });
+        brush.CreatePanel();
+        if (!point.refused())
+            return;
+        ASSERT_EQ(world().messages.size(), 1u);
+        const QString text = QString::fromStdWString(world().messages[0].text);
+        EXPECT_TRUE(text.startsWith("Не удалось построить кисточку в документе brush.qxa.")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Не удалось записать изменения")) << text.toStdString();
+        const qsizetype stayed = qsizetype(splines().size() - before);
+        if (stayed > 0) {
+            ++kept;
+            const QString named = stayed > 1 ? QString("«Жгут/сплайн» (%1).").arg(stayed) : QString("«Жгут/сплайн».");
+            EXPECT_TRUE(text.endsWith("Не удалось удалить объекты документа brush.qxa: " + named)) << text.toStdString();
+        }
+    });
+    EXPECT_GT(kept, 0);
 }
