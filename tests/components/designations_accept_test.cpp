@@ -63,6 +63,19 @@ protected:
         edit(rowOf("A0"), "A2");
         return {a1, a2};
     }
+
+    // The dialog opened, A1 renamed A3 and OK pressed with the element list refused: what was told,
+    // once.
+    QString renameA1WithTheListRefused()
+    {
+        open();
+        edit(rowOf("A1"), "A3");
+        world().writes().refuseEvery(qxhost::Write::AddStorage);
+        click("pushButton_Ok");
+        world().writes().disarm();
+        EXPECT_EQ(world().messages.size(), 1u);
+        return world().messages.empty() ? QString() : QString::fromStdWString(world().messages[0].text);
+    }
 };
 
 TEST_F(DesignationsAcceptTest, DuplicatesAreSelectedAndWarnedAndNothingIsWritten)
@@ -275,13 +288,7 @@ TEST_F(DesignationsAcceptTest, AListTheHostRefusesAtOkIsToldAsTheElementList)
 {
     auto a1 = block("a1.qxa", L"Блок 1", L"A1", L"X1");
     list({L"Блок 1#M.1#A1##"});
-    open();
-    edit(rowOf("A1"), "A3");
-    world().writes().refuseEvery(qxhost::Write::AddStorage);
-    click("pushButton_Ok");
-    world().writes().disarm();
-    ASSERT_EQ(world().messages.size(), 1u);
-    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось сохранить перечень элементов документа cabinet.qxa.");
+    EXPECT_EQ(renameA1WithTheListRefused(), "Не удалось сохранить перечень элементов документа cabinet.qxa.");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(stored(), std::vector<QString>({"Блок 1#M.1#A1##"}));
     EXPECT_EQ(markingRow(a1.part(), "refdes_1"), "A1");
@@ -308,14 +315,7 @@ TEST_F(DesignationsAcceptTest, AnOkTheHostRefusesNamesTheConnectorsAListedHarnes
     list({L"Блок 1#M.1#A1##", L"Жгут#W.7#W7##", L"Жгут#W.8#W8##"});
     qxhost::Scene::storage(top->document(), ConnectionTableStorage(),
                            {L"A1*X1:1#W7*XS5:1#A1*X1:2#W7*XS6:1####1####", L"A1*X1:3#W8*XS5:1#A1*X1:4#W8*XS5:2####2####"});
-    open();
-    edit(rowOf("A1"), "A3");
-    world().writes().refuseEvery(qxhost::Write::AddStorage);
-    click("pushButton_Ok");
-    world().writes().disarm();
-    ASSERT_EQ(world().messages.size(), 1u);
-    EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
-              "Не удалось сохранить перечень элементов документа cabinet.qxa.\nВ жгуте W7 нет компонентов: XS5");
+    EXPECT_EQ(renameA1WithTheListRefused(), "Не удалось сохранить перечень элементов документа cabinet.qxa.\nВ жгуте W7 нет компонентов: XS5");
 }
 
 TEST_F(DesignationsAcceptTest, AnEmptyTreeSavesAnEmptyListAndUnmarksEveryBlock)

@@ -51,6 +51,14 @@ protected:
         probeWindow.setObjectName("probe");
         probeWindow.show();
     }
+    // One press of the brush with its first pin unticked, the host refusing as point says.
+    void pressRefusing(CWireBrush& brush, RefusalPoint& point)
+    {
+        world().messages.clear();
+        agent() << Step::checkItem(3, 1, false).on(brushCaption) << probe([&] { point.arm(world()); })
+                << Step::pressControl(8).on(brushCaption) << probe([&] { point.disarm(world()); });
+        brush.CreatePanel();
+    }
     void TearDown() override
     {
         trunk.reset();
@@ -634,12 +642,9 @@ TEST_F(WireBrush, APressWithAWriteTheHostRefusesDrawsEverySplineOrNoneTold)
     for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject}) {
         int none = 0;
         EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
-            world().messages.clear();
             const std::size_t before = splines().size();
             CWireBrush brush;
-            agent() << Step::checkItem(3, 1, false).on(brushCaption) << probe([&] { point.arm(world()); })
-                    << Step::pressControl(8).on(brushCaption) << probe([&] { point.disarm(world()); });
-            brush.CreatePanel();
+            pressRefusing(brush, point);
             if (kind == Write::BeginEdit)
                 refusedEdits += point.refusedWrites();
             if (!point.refused()) {
@@ -667,12 +672,9 @@ TEST_F(WireBrush, AnUnbuiltSplineTheHostKeepsIsNamedAsASpline)
 {
     int kept = 0;
     EveryRefusal(Refusing::EverythingFrom, Write::UpdateObject, [&](RefusalPoint& point) {
-        world().messages.clear();
         const std::size_t before = splines().size();
         CWireBrush brush;
-        agent() << Step::checkItem(3, 1, false).on(brushCaption) << probe([&] { point.arm(world()); })
-                << Step::pressControl(8).on(brushCaption) << probe([&] { point.disarm(world()); });
-        brush.CreatePanel();
+        pressRefusing(brush, point);
         if (!point.refused())
             return;
         ASSERT_EQ(world().messages.size(), 1u);
