@@ -428,10 +428,13 @@ std::vector<std::pair<QString, QStringList>> HarnessComponentsNamed(const Exchan
         at.insert(harness, named.size());
         named.push_back({harness, {}});
     }
+    // Each harness's designations met so far, for a file of thousands of connections.
+    std::vector<QSet<QString>> met(named.size());
     const auto add = [&](const QString& harness, const QString& designation) {
-        if (const auto it = at.constFind(harness); it != at.cend() && !designation.isEmpty() &&
-                                                   !named[*it].second.contains(designation))
+        if (const auto it = at.constFind(harness); it != at.cend() && !designation.isEmpty() && !met[*it].contains(designation)) {
+            met[*it].insert(designation);
             named[*it].second << designation;
+        }
     };
     if (rows)
         for (const auto& [harness, harnessRows] : HarnessElementRowsByHarness(tables.apparatus, tables.terminals).asKeyValueRange())
