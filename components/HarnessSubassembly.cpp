@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -280,7 +281,6 @@ QStringList MissingHarnessComponents(const QString& refdes, const QStringList& d
     return missing;
 }
 
-
 QString MissingComponentsMessage(const QString& refdes, const QStringList& missing)
 {
     // A message box holds a few; the rest are counted.
@@ -294,18 +294,26 @@ QStringList LackingHarnessComponentsMessages(const IQuorixDocument3DPtr& doc)
     QSet<QString> listed;
     for (const QString& row : GetStoragesData(doc, ElementListStorage()))
         listed.insert(ElementRowDesignation(row));
-    // Each listed harness with the connectors its records run through, in record order.
+    // Each listed harness with the connectors its records run through, in record order; each
+    // connector once, told apart through a set for tables of thousands of records.
     std::vector<std::pair<QString, QStringList>> named;
+    QHash<QString, std::size_t> at;
+    std::vector<QSet<QString>> met;
     for (const ConnectionRecord& record : ParseConnectionRecords(GetStoragesData(doc, ConnectionTableStorage()))) {
         const std::vector<QString> adress = GetConnectionAdress(record);
         if (adress.empty() || adress[adrCord].isEmpty() || !listed.contains(adress[adrCord]))
             continue;
-        auto it = std::find_if(named.begin(), named.end(), [&](const auto& h) { return h.first == adress[adrCord]; });
-        if (it == named.end())
-            it = named.insert(named.end(), {adress[adrCord], {}});
+        auto it = at.constFind(adress[adrCord]);
+        if (it == at.cend()) {
+            it = at.insert(adress[adrCord], named.size());
+            named.push_back({adress[adrCord], {}});
+            met.emplace_back();
+        }
         for (const int end : {adrCordBeginPart, adrCordEndPart})
-            if (!adress[std::size_t(end)].isEmpty() && !it->second.contains(adress[std::size_t(end)]))
-                it->second << adress[std::size_t(end)];
+            if (const QString& connector = adress[std::size_t(end)]; !connector.isEmpty() && !met[*it].contains(connector)) {
+                met[*it].insert(connector);
+                named[*it].second << connector;
+            }
     }
     QStringList lines;
     for (const auto& [harness, connectors] : named)

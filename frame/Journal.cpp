@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -393,9 +394,14 @@ QString Journal::message(const QString& own) const
         // One title per document; kept objects that share one are counted.
         for (auto& [document, what] : documents) {
             QStringList once;
-            for (const QString& w : what)
-                if (const qsizetype count = what.count(w); !once.contains(w) && !once.contains(QStringLiteral("%1 (%2)").arg(w).arg(count)))
-                    once.append(kind == journalNotDeleted && count > 1 ? QStringLiteral("%1 (%2)").arg(w).arg(count) : w);
+            QSet<QString> seen;
+            for (const QString& w : what) {
+                if (seen.contains(w))
+                    continue;
+                seen.insert(w);
+                const qsizetype count = what.count(w);
+                once.append(kind == journalNotDeleted && count > 1 ? QStringLiteral("%1 (%2)").arg(w).arg(count) : w);
+            }
             what = once;
         }
         return documents;
