@@ -692,6 +692,8 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     const QStringList colours = ImportColours();
     std::vector<QString> added;
     added.reserve(static_cast<std::size_t>(connections.size()));
+    // The file's row of each record built.
+    std::vector<int> addedRows;
     // The cable ids this import gave that take over a stored record's, and the stored ids taken: a
     // stored cable is taken over by one given id only.
     QHash<QString, QString> keptCableIds;
@@ -758,12 +760,15 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
             {adress[cpFromBlock], adress[cpFromCounterPart], adress[cpToBlock], adress[cpToCounterPart], adress[cpHarness],
              adress[cpFrom], adress[cpTo], GetCableParams(cable).mark, params[wpColor], params[wpId], cable,
              params[wpMaksId] + u'$' + params[wpParentId], params[wpType], params[wpChain], lug}));
+        addedRows.push_back(row.key());
     }
     for (QString& record : added)
         record = WithCableIds(record, keptCableIds);
     // A replaced record keeps its row, so that the rows of a cable the file leaves as it was stay
     // where they stood; the new ones follow the last row in the file's order.
     std::vector<bool> replacing(added.size(), false);
+    // Where each record built stands in stored.
+    std::vector<std::size_t> positions(added.size());
     if (replaced)
         replaced->reserve(replaced->size() + replacements.size());
     for (const auto& [found, at] : replacements) {
@@ -773,10 +778,18 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
             replaced->push_back({ParseConnectionRecord(row), static_cast<std::size_t>(found)});
         row = added[at];
         replacing[at] = true;
+        positions[at] = static_cast<std::size_t>(found);
     }
     for (std::size_t at = 0; at < added.size(); ++at)
-        if (!replacing[at])
+        if (!replacing[at]) {
+            positions[at] = stored.size();
             stored.push_back(added[at]);
+        }
+    // A row whose record the documents will leave out for its cable is taken, and named.
+    const std::vector<QStringList> cableFaults = CableFaultsAt(stored, positions);
+    for (std::size_t at = 0; at < added.size(); ++at)
+        if (!cableFaults[at].isEmpty())
+            counts.cablesLeftOut << RowLine(table, addedRows[at], cableFaults[at].join(QStringLiteral(", ")));
     return added;
 }
 
@@ -995,13 +1008,16 @@ QString ListedText(const wchar_t* heading, const QStringList& lines)
 QStringList ColoursNotFoundLines(const std::vector<std::pair<QString, QList<int>>>& colours)
 {
     QStringList lines;
+    // A line names a few rows; the rest are counted.
+    constexpr qsizetype named = 10;
     for (const auto& [name, rows] : colours) {
         QStringList numbers;
-        for (const int row : rows)
-            numbers << QString::number(qint64(row) + 1);
+        for (qsizetype i = 0; i < rows.size() && i < named; ++i)
+            numbers << QString::number(qint64(rows[i]) + 1);
         lines << translateTextToQString(L"%1 не найден в таблице цветов: Connections, %2 %3")
-                     .arg(Quoted(L"Цвет", name),
-                          translateTextToQString(rows.size() == 1 ? L"строка" : L"строки"), numbers.join(QStringLiteral(", ")));
+                         .arg(Quoted(L"Цвет", name),
+                              translateTextToQString(rows.size() == 1 ? L"строка" : L"строки"), numbers.join(QStringLiteral(", "))) +
+                     (rows.size() > named ? u' ' + translateTextToQString(L"и ещё %1").arg(rows.size() - named) : QString());
     }
     return lines;
 }
@@ -1024,7 +1040,9 @@ QString ImportSummary(const ImportCounts& counts)
            translateTextToQString(L"Записей добавлено: %1, заменено: %2").arg(added).arg(replaced) + u'\n' +
            translateTextToQString(L"Строк пропущено: %1").arg(skipped) + u'\n' +
            ListedText(L"Недопустимые числа, строки не взяты:", counts.numbersRefused) +
-           ListedText(L"Строки пропущены:", counts.rowsSkipped) + ListedText(nullptr, ColoursNotFoundLines(counts.coloursNotFound)) +
+           ListedText(L"Строки пропущены:", counts.rowsSkipped) +
+           ListedText(L"Строки взяты, но не войдут в документы:", counts.cablesLeftOut) +
+           ListedText(nullptr, ColoursNotFoundLines(counts.coloursNotFound)) +
            translateTextToQString(L"Значений изменено: %1").arg(counts.valuesAltered) +
            (counts.elementsRenamed > 0
                 ? u'\n' + translateTextToQString(L"Элементов переименовано: %1").arg(counts.elementsRenamed)

@@ -96,6 +96,9 @@ struct ImportCounts {
     QStringList numbersRefused;
     // The rows not taken for another reason, each with its table and row and why; a harness not made.
     QStringList rowsSkipped;
+    // The connection rows taken whose records the documents leave out for their cable (a mark that is
+    // not their cable id's, a core their cable has no room for), each with its row and why.
+    QStringList cablesLeftOut;
     // The colour names the colours table lacks, each with the rows of "Connections" that give it, in
     // the file's order: their records are stored without a colour.
     std::vector<std::pair<QString, QList<int>>> coloursNotFound;
