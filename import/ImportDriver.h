@@ -48,6 +48,9 @@
 //   mass from 0, a count from 1, ...) is not taken, and nothing is written from it; it counts with
 //   the rows skipped and the final message names its values. Every other row skipped is named too,
 //   with its reason (a connection with one end, a designation refused, a material of no component).
+// - Cables: a row whose record the documents will leave out for its cable (a mark other than that of
+//   its cable id's first record in the table, or a core more than the cable has) is taken, and the
+//   final message names it with its row and why.
 // - A rename onto a designation the assembly or the harness already has (another element carries
 //   it) refuses the whole import before anything changes, naming both.
 // - Every store is written once per import; one final message gives the records added and
