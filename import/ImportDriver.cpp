@@ -123,6 +123,8 @@ OtherLibraryFile FileFromOtherLibrary(ExchangeTables* tables, int waitMs)
 
 QString Quoted(const wchar_t* words, const QString& value) { return NumberFaultText(translateTextToQString(words), value); }
 
+QString RowPlace(const QString& table, int row) { return translateTextToQString(L"%1, строка %2").arg(table).arg(qint64(row) + 1); }
+
 QString RowLine(const QString& table, int row, const QString& told)
 {
     return translateTextToQString(L"%1, строка %2: %3").arg(table).arg(qint64(row) + 1).arg(told);
@@ -311,19 +313,23 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
         removeTaken();
         return;
     }
-    if (const QString clash = params.importPe ? RenameOntoTakenDesignation(tables) : QString(); !clash.isEmpty()) {
+    // One designation, one element: planned before anything changes.
+    ImportCounts counts;
+    ElementListPlan plan;
+    if (params.importPe || params.importTable)
+        plan = PlanImportedElementList(tables, params.importPe, params.importTable, counts);
+    if (!plan.refusal.isEmpty()) {
         removeTaken();
-        Message(translateTextToQString(L"Импорт не выполнен: ") + clash, qxMessageWarning);
+        Message(translateTextToQString(L"Импорт не выполнен: ") + plan.refusal, qxMessageWarning);
         return;
     }
 
-    ImportCounts counts;
     {
         // Told once, in the final message.
         const NotSavedFiles notSaved;
         const ImportKept kept;
         if (params.importPe)
-            ImportPEFromXML(dialog, tables, counts);
+            ImportPEFromXML(dialog, tables, std::move(plan), counts);
         if (params.importTable)
             ImportTableConnectFromXML(tables, params.isPlacement, counts);
         if (params.importMaterial)

@@ -2,6 +2,7 @@
 // elements moved, missing harnesses created and filled, and the list stored once.
 #include "import/ImportDriver.h"
 
+#include "components/DesignationCarriers.h"
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ElementRows.h"
 #include "components/HarnessSubassembly.h"
@@ -30,23 +31,6 @@
 using namespace qxapi;
 
 namespace {
-
-// An element the file gives under another designation than its stored row, by its "MaksId".
-struct ElementRename {
-    QString from;
-    QString to;
-    // The harness the element is a component of; empty for a block or a harness of the assembly.
-    QString harness;
-};
-
-// The "MaksId" of an element-list row; empty when it has none.
-QString ElementRowMaksId(const QString& row)
-{
-    for (const auto& [key, value] : SplitElementExtras(ElementRowField(SplitElementRow(row), ElementExtras)))
-        if (key == QLatin1String("MaksId"))
-            return value;
-    return {};
-}
 
 // The renamed elements moved in the model and in the table of connections: blocks and harnesses of
 // the assembly first, so that a component's harness is found under its new designation, then the
@@ -312,129 +296,185 @@ void CreateImportedHarnesses(DlgPosDesignationsAndContacts& dialog, const Exchan
 
 namespace {
 
-// The element list as the rows of the file leave it, before anything is written.
-struct ElementListPlan {
-    std::vector<QString> stored;
-    // The first row of each designation.
-    QHash<QString, int> firstRows;
-    std::vector<ElementRename> renames;
-    // The rows of the renamed elements by their new designation.
-    QHash<QString, QString> rowsOf;
+// The element of the assembly, or of the file, that one row of the file or one harness it names
+// took a designation for; the row of the plan's list it wrote (-1 for a harness only named).
+struct Claim {
+    DesignatedElement shown;
+    const DesignatedElement* assembly = nullptr;
+    int row = -1;
 };
 
-// The rows of the file merged into stored, the list as stored; counts get what the rows come to.
-ElementListPlan PlanElementList(std::vector<QString> stored, const ExchangeTables& tables, ImportCounts& counts)
+// The kind of element a row of the file gives: the component form names a component (of a harness,
+// or a block), the harness form a harness.
+PartKind RowKind(const ImportRecord& record)
 {
-    // The first row of each designation and of each "MaksId", kept as rows are appended: one lookup
-    // per record.
-    QHash<QString, int> firstRows;
-    QHash<QString, int> maksIdRows;
+    const bool component = !record.value(QStringLiteral("BCO apparatus")).isEmpty() ||
+                           !record.value(QStringLiteral("BCO terminal")).isEmpty();
+    if (!component)
+        return PartKind::Harness;
+    return GetHarness(record).isEmpty() ? PartKind::Block : PartKind::Connector;
+}
+
+} // namespace
+
+ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool elements, bool connections, ImportCounts& counts)
+{
+    ElementListPlan plan;
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    if (!doc)
+        return plan;
+    // The list as stored: what the open dialog deleted, added or linked is its own to apply at OK or
+    // take back at Cancel.
+    std::vector<QString>& stored = plan.stored;
+    stored = GetStoragesData(doc, ElementListStorage());
+    DesignationCarriers assembly = DesignationCarriers::OfModel(doc->GetTopPart(), false);
+    assembly.addListRows(stored, true);
+    // The first row of each designation, kept as rows are appended: one lookup per record.
+    QHash<QString, int>& firstRows = plan.firstRows;
     firstRows.reserve(static_cast<qsizetype>(stored.size()));
-    for (int i = static_cast<int>(stored.size()) - 1; i >= 0; --i) {
+    for (int i = static_cast<int>(stored.size()) - 1; i >= 0; --i)
         firstRows.insert(ElementRowDesignation(stored[static_cast<std::size_t>(i)]), i);
-        if (const QString maksId = ElementRowMaksId(stored[static_cast<std::size_t>(i)]); !maksId.isEmpty())
-            maksIdRows.insert(maksId, i);
-    }
-    // The rows this import wrote; a row found by "MaksId" must not be one of them.
-    std::vector<bool> rewritten(stored.size(), false);
-    std::vector<ElementRename> renames;
-    QHash<QString, QString> rowsOf;
     const auto rewrite = [&](int at, const QString& row) {
         QString& target = stored[static_cast<std::size_t>(at)];
         if (target != row)
             counts.rowsRewritten.emplace_back(target, row);
         target = row;
-        rewritten[static_cast<std::size_t>(at)] = true;
     };
+    // Each designation the file gives, by the element it gives it to; the assembly's elements a row
+    // of the file is.
+    QHash<QString, Claim> claims;
+    QSet<const DesignatedElement*> taken;
+    // True, with the refusal planned, when given may not carry designation: another element of the
+    // assembly carries it, or an earlier one of the file takes it. is: the assembly's element given
+    // is; renamed onto designation, only that element itself may carry it.
+    const auto refused = [&](const QString& designation, const DesignatedElement& given, const DesignatedElement* is) {
+        const DesignatedElement* other = nullptr;
+        if (is && is->designation != designation) {
+            other = OtherCarrier(assembly, designation, *is);
+        } else {
+            for (const DesignatedElement* carrier : assembly.carrying(designation))
+                if (!SameElement(*carrier, given)) {
+                    other = carrier;
+                    break;
+                }
+        }
+        if (other) {
+            plan.refusal = TwoCarriersText(designation, given, *other);
+            return true;
+        }
+        const auto claim = claims.constFind(designation);
+        if (claim == claims.cend())
+            return false;
+        const bool same = claim->assembly || is ? claim->assembly == is : SameElement(claim->shown, given);
+        if (!same)
+            plan.refusal = TwoCarriersText(designation, claim->shown, given);
+        return !same;
+    };
+
     const std::pair<const char*, const ImportTable*> elementTables[] = {
         {"Harnesses", &tables.harnesses}, {"Apparatus", &tables.apparatus}, {"Terminals", &tables.terminals}};
-    for (const auto& [tableName, table] : elementTables)
+    for (const auto& [tableName, table] : elementTables) {
+        if (!elements)
+            break;
         for (auto it = table->cbegin(); it != table->cend(); ++it) {
             const ImportRecord& record = it.value();
             const QString row = CreateElementString(record);
             if (row.isEmpty())
                 continue;
             const QString designation = ElementRowDesignation(row);
+            const QString harness = GetHarness(record);
             // What the designations dialog would refuse is not taken, nor its connections.
-            const QString refused = !ImportedDesignationAllowed(designation) ? designation
-                                    : !ImportedDesignationAllowed(GetHarness(record)) ? GetHarness(record)
+            const QString refusedCharacters = !ImportedDesignationAllowed(designation) ? designation
+                                              : !ImportedDesignationAllowed(harness)   ? harness
                                                                                        : QString();
-            if (!refused.isEmpty()) {
+            if (!refusedCharacters.isEmpty()) {
                 ++counts.elementsSkipped;
-                RowSkipped(QString::fromLatin1(tableName), it.key(), RefusedDesignationReason(refused), counts);
+                RowSkipped(QString::fromLatin1(tableName), it.key(), RefusedDesignationReason(refusedCharacters), counts);
                 continue;
             }
             counts.listed << designation;
-            if (const auto at = firstRows.constFind(designation); at != firstRows.cend()) {
-                rewrite(*at, row);
+            DesignatedElement given{RowKind(record), designation, {}, ElementRowMaksId(row), nullptr, false, -1, {},
+                                    RowPlace(QString::fromLatin1(tableName), it.key())};
+            if (given.kind == PartKind::Connector)
+                given.harness = harness;
+            // The element the assembly has: by its "MaksId" (under another designation when the file
+            // renames it), else the one its designation names.
+            const DesignatedElement* is = assembly.withMaksId(given.maksId);
+            if (is && (taken.contains(is) || !SameElement(*is, given)))
+                is = nullptr;
+            if (is) {
+                // Named as the assembly knows it.
+                given.designation = is->designation;
+            } else {
+                for (const DesignatedElement* carrier : assembly.carrying(designation))
+                    if (!taken.contains(carrier) && SameElement(*carrier, given) && (!is || (is->listRow < 0 && carrier->listRow >= 0)))
+                        is = carrier;
+            }
+            if (refused(designation, given, is))
+                return plan;
+            Claim& claim = claims[designation];
+            if (claim.row >= 0) {
+                // The same element again: its row as the last one gives it.
+                rewrite(claim.row, row);
                 ++counts.rowsReplaced;
                 continue;
             }
-            // Stored under another designation: the element was renamed in the electrical design.
-            const QString maksId = ElementRowMaksId(row);
-            const auto was = maksId.isEmpty() ? maksIdRows.cend() : maksIdRows.constFind(maksId);
-            if (was != maksIdRows.cend() && !rewritten[static_cast<std::size_t>(*was)]) {
-                const int at = *was;
-                const QString from = ElementRowDesignation(stored[static_cast<std::size_t>(at)]);
-                if (!from.isEmpty()) {
-                    const QString harness = GetHarness(record);
-                    renames.push_back({from, designation, harness == designation ? QString() : harness});
-                    rowsOf.insert(designation, row);
-                    if (firstRows.value(from, -1) == at)
-                        firstRows.remove(from);
-                    firstRows.insert(designation, at);
-                    rewrite(at, row);
-                    ++counts.elementsRenamed;
-                    continue;
-                }
+            claim.shown = given;
+            claim.assembly = is;
+            if (is)
+                taken.insert(is);
+            if (is && is->listRow >= 0 && is->designation == designation) {
+                claim.row = is->listRow;
+                rewrite(claim.row, row);
+                ++counts.rowsReplaced;
+            } else if (is && is->listRow >= 0) {
+                // Stored under another designation: the element was renamed in the electrical design.
+                const QString& from = is->designation;
+                plan.renames.push_back({from, designation, harness == designation ? QString() : harness});
+                plan.rowsOf.insert(designation, row);
+                if (firstRows.value(from, -1) == is->listRow)
+                    firstRows.remove(from);
+                firstRows.insert(designation, is->listRow);
+                claim.row = is->listRow;
+                rewrite(claim.row, row);
+                ++counts.elementsRenamed;
+            } else {
+                claim.row = static_cast<int>(stored.size());
+                firstRows.insert(designation, claim.row);
+                stored.push_back(row);
+                ++counts.rowsAdded;
             }
-            firstRows.insert(designation, static_cast<int>(stored.size()));
-            stored.push_back(row);
-            rewritten.push_back(true);
-            ++counts.rowsAdded;
         }
-    return {std::move(stored), std::move(firstRows), std::move(renames), std::move(rowsOf)};
-}
-
-// Whether another element than the renamed one carries designation to where it goes: a block or a
-// harness of the assembly, or a component of its harness.
-bool DesignationTaken(const ElementRename& rename)
-{
-    if (rename.harness.isEmpty()) {
-        int index = -1;
-        GetCords(rename.to, &index);
-        return index != -1 || !FindParts(IPartPtr(), rename.to, QString(), false).empty();
     }
-    int index = -1;
-    const PartList cords = GetCords(rename.harness, &index);
-    return index != -1 && !cords.empty() && !FindParts(cords.front().first, rename.harness, rename.to, false).empty();
+
+    // The harnesses the file names without a row of its own: the harness of each of its components,
+    // of each connection.
+    std::vector<std::pair<const char*, const ImportTable*>> naming;
+    if (elements)
+        naming.insert(naming.end(), {{"Apparatus", &tables.apparatus}, {"Terminals", &tables.terminals}});
+    if (elements || connections)
+        naming.emplace_back("Connections", &tables.connections);
+    for (const auto& [tableName, table] : naming)
+        for (auto it = table->cbegin(); it != table->cend(); ++it) {
+            const QString harness = GetHarness(it.value());
+            if (harness.isEmpty() || !ImportedDesignationAllowed(harness) ||
+                claims.value(harness).shown.kind == PartKind::Harness)
+                continue;
+            const DesignatedElement given{PartKind::Harness, harness, {}, {}, nullptr, false, -1, {},
+                                          RowPlace(QString::fromLatin1(tableName), it.key())};
+            if (refused(harness, given, nullptr))
+                return plan;
+            claims.insert(harness, {given, nullptr, -1});
+        }
+    return plan;
 }
 
-} // namespace
-
-QString RenameOntoTakenDesignation(const ExchangeTables& tables)
+void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ElementListPlan plan,
+                     ImportCounts& counts)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    if (!doc)
-        return {};
-    ImportCounts scratch;
-    for (const ElementRename& rename : PlanElementList(GetStoragesData(doc, ElementListStorage()), tables, scratch).renames)
-        if (DesignationTaken(rename))
-            return rename.harness.isEmpty()
-                       ? translateTextToQString(L"%1 нельзя переименовать в %2: в сборке уже есть %2").arg(rename.from, rename.to)
-                       : translateTextToQString(L"%1 нельзя переименовать в %2: в жгуте %3 уже есть %2")
-                             .arg(rename.from, rename.to, rename.harness);
-    return {};
-}
-
-void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts)
-{
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    if (!doc)
+    if (!doc || !plan.refusal.isEmpty())
         return;
-    // The list as stored: what the open dialog deleted, added or linked is its own to apply at OK or
-    // take back at Cancel.
-    ElementListPlan plan = PlanElementList(GetStoragesData(doc, ElementListStorage()), tables, counts);
     RenameImportedElements(plan.renames, plan.rowsOf, counts);
 
     CreateImportedHarnesses(dialog, tables, plan.firstRows, plan.stored, counts);

@@ -15,6 +15,8 @@
 
 // What is told of a value from the file: its text quoted after words, as far as a message line holds it.
 QString Quoted(const wchar_t* words, const QString& value);
+// A row of a table of the exchange file (counted from 1).
+QString RowPlace(const QString& table, int row);
 // A row of a table of the exchange file (counted from 1) and what is told of it.
 QString RowLine(const QString& table, int row, const QString& told);
 // Notes the numbers of a row that are refused, with the table and the row they stand in; true when
@@ -38,6 +40,3 @@ void StoreKeepingRoutesTrue(const qxapi::IQuorixDocument3DPtr& doc, const std::v
 // Each harness of the file the assembly has whose components named by the file (its rows, its
 // connections) it lacks, told with the import's message: the import is not complete.
 void NameMissingComponents(const ExchangeTables& tables, const ImportChoices& params);
-// The refusal of an import that would rename an element onto a designation another element already
-// carries, naming both; empty when there is none. Nothing is written.
-QString RenameOntoTakenDesignation(const ExchangeTables& tables);

@@ -116,8 +116,29 @@ TEST(DesignationRules, OkUnmarksPartsLeftWithoutARowAndRefusesARenameOntoAPartIt
         {"beside a released part", {{"A3", {&c, &d}}}, 3},
         {"the unchanged row is not weighed", {{"A1", {&d}}, {"N1", {&d}}}, -1},
     };
-    for (const auto& k : cases)
-        EXPECT_EQ(RowTakingACarriedDesignation(renamed, designations, rowEntries, entries, k.carriers), k.row) << k.what;
+    for (const auto& k : cases) {
+        DesignationCarriers model;
+        for (auto it = k.carriers.cbegin(); it != k.carriers.cend(); ++it)
+            for (const void* part : it.value())
+                model.add({.kind = PartKind::Block, .designation = it.key(), .part = part});
+        const DesignatedElement* carrier = nullptr;
+        EXPECT_EQ(RowTakingACarriedDesignation(renamed, designations, rowEntries, entries, model, &carrier), k.row) << k.what;
+        if (k.row >= 0 && carrier) {
+            EXPECT_EQ(carrier->designation, designations.at(k.row)) << k.what;
+        }
+    }
+    // A harness connector's row has no part of its own: it is the connector of the model its old
+    // designation names, and another connector carrying the new one is no part this OK releases.
+    const int x1 = 0, x2 = 0;
+    DesignationCarriers harness;
+    harness.add({.kind = PartKind::Connector, .designation = "XS1", .harness = "W1", .part = &x1});
+    harness.add({.kind = PartKind::Connector, .designation = "XS2", .harness = "W1", .part = &x2});
+    const std::vector<EntryPart> rows = {{nullptr, "XS1"}, {nullptr, "XS2"}};
+    const DesignatedElement* carrier = nullptr;
+    EXPECT_EQ(RowTakingACarriedDesignation({0}, {"XS2", "XS3"}, {0, 1}, rows, harness, &carrier), 0);
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(ElementText(*carrier), "соединитель XS2 жгута W1");
+    EXPECT_EQ(RowTakingACarriedDesignation({0}, {"XS3", "XS2"}, {0, 1}, rows, harness), -1);
 }
 
 // OK's plan, decided from the rows and the entries alone: who moves to what, which contacts follow,

@@ -445,7 +445,8 @@ TEST_F(ImportDriver, ARenameOntoADesignationTheHarnessHasIsRefusedWithNothingCha
     const QByteArray harness = readBytes(docs("W7.qxa"));
     const QString onto = sampleWith("onto.xml", {{"<column name=\"BCO apparatus\" value=\"XS5\"/>", "<column name=\"BCO apparatus\" value=\"XS6\"/>"}});
     import(0, {Step::openFile(onto.toStdWString())});
-    EXPECT_EQ(lastMessage(), L"Импорт не выполнен: XS5 нельзя переименовать в XS6: в жгуте W7 уже есть XS6");
+    EXPECT_EQ(lastMessage(), L"Импорт не выполнен: БЦО XS6 было бы у двух элементов: соединитель XS5 жгута W7 (Apparatus, "
+                             L"строка 3, MaksId 705) и соединитель XS6 жгута W7 (в модели, не в перечне элементов)");
     EXPECT_EQ(storage(L"Перечень_элементов"), list);
     EXPECT_EQ(records(), before);
     EXPECT_EQ(readBytes(docs("W7.qxa")), harness);
