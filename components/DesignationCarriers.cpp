@@ -169,8 +169,8 @@ QString ElementText(const DesignatedElement& element)
         text += u' ' + element.designation;
     if (element.kind == PartKind::Connector && !element.harness.isEmpty())
         text += u' ' + translateTextToQString(L"жгута %1").arg(element.harness);
-    if (!element.name.isEmpty())
-        text += QStringLiteral(" «%1»").arg(element.name);
+    if (const QString name = element.name.trimmed(); !name.isEmpty())
+        text += QStringLiteral(" «%1»").arg(name);
     QStringList where;
     if (!element.place.isEmpty())
         where << element.place;

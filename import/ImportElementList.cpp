@@ -365,7 +365,9 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
         const auto claim = claims.constFind(designation);
         if (claim == claims.cend())
             return false;
-        const bool same = claim->assembly || is ? claim->assembly == is : SameElement(claim->shown, given);
+        // A row of the element another row of the file gave the designation to: that element again.
+        const bool same = claim->assembly && is ? claim->assembly == is
+                                                : SameElement(claim->assembly ? *claim->assembly : claim->shown, given);
         if (!same)
             plan.refusal = TwoCarriersText(designation, claim->shown, given);
         return !same;
