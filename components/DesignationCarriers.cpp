@@ -90,6 +90,8 @@ void DesignationCarriers::add(DesignatedElement element)
 {
     if (!element.designation.isEmpty())
         byDesignation_[element.designation].push_back(elements_.size());
+    if (!element.maksId.isEmpty() && !byMaksId_.contains(element.maksId))
+        byMaksId_.insert(element.maksId, elements_.size());
     elements_.push_back(std::move(element));
 }
 
@@ -112,6 +114,8 @@ void DesignationCarriers::addListRows(const std::vector<QString>& rows, bool pla
         joined->listRow = row;
         joined->maksId = ElementRowMaksId(rows[r]);
         joined->place = place;
+        if (!joined->maksId.isEmpty() && !byMaksId_.contains(joined->maksId))
+            byMaksId_.insert(joined->maksId, static_cast<std::size_t>(joined - elements_.data()));
     }
     if (places)
         for (DesignatedElement& element : elements_)
@@ -129,12 +133,8 @@ std::vector<const DesignatedElement*> DesignationCarriers::carrying(const QStrin
 
 const DesignatedElement* DesignationCarriers::withMaksId(const QString& maksId) const
 {
-    if (maksId.isEmpty())
-        return nullptr;
-    for (const DesignatedElement& element : elements_)
-        if (element.maksId == maksId)
-            return &element;
-    return nullptr;
+    const auto at = byMaksId_.constFind(maksId);
+    return maksId.isEmpty() || at == byMaksId_.cend() ? nullptr : &elements_[*at];
 }
 
 const DesignatedElement* OtherCarrier(const DesignationCarriers& carriers, const QString& designation,

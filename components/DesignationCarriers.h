@@ -56,6 +56,8 @@ public:
 private:
     std::vector<DesignatedElement> elements_;
     QHash<QString, std::vector<std::size_t>> byDesignation_;
+    // The first element of each exchange id, noted as rows take theirs.
+    QHash<QString, std::size_t> byMaksId_;
 };
 
 // The first carrier of designation that is neither the element given nor one whose part gives its

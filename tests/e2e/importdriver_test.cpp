@@ -943,7 +943,10 @@ protected:
     {
         ImportDriverOnBlocks::SetUp();
         const auto unit = [](qxhost::PartBuilder& b) { b.child(L"Вилка X1").designate(L"X1"); };
-        sensor = top->insert(scene().file("sensor.qxa", L"Датчик", unit)).part();
+        sensor = top->insert(scene().file("sensor.qxa", L"Датчик", [&unit](qxhost::PartBuilder& b) {
+                         unit(b);
+                         b.child(L"Корпус", true).object(qxapi::qx3d_face, L"face");
+                     })).part();
         cable = top->insert(scene().file("power_cable.qxa", L"Кабель питания", unit)).part();
         const QString terminal = scene().file("terminal.qxa", L"Клемма", [](qxhost::PartBuilder& b) { b.bodyBox({0, 0, 0}, {3, 4, 5}); }, true);
         for (int i = 0; i < 2; ++i)
@@ -991,6 +994,17 @@ protected:
         if (refused)
             answer();
         play(Step::qtTrigger("action_AddToListItems"));
+    }
+    // The row of d linked with the sensor, picked by a face of it.
+    void link(const QString& d, bool refused)
+    {
+        play(Step::qtSelectRows("treeWidget", 2, {d}));
+        const qxapi::IPartPtr housing = sensor->GetParts()->GetItem(1);
+        world().agent() << Step::pick(housing->FindObjectByName(L"face", 0, true, false)).on(L"Выбрать компонент")
+                        << Step::pressButton(qxapi::pbEnter).on(L"Выбрать компонент");
+        if (refused)
+            answer();
+        play(Step::qtTrigger("action_SpecModelInAssembly"));
     }
     // The sample with rows added at the end of the table before the table next.
     QString sampleWithRows(const QString& name, const QByteArray& next, const QByteArray& rows)
@@ -1237,5 +1251,29 @@ TEST_P(DesignationSweep, AGivenDesignationAnotherElementCarriesIsRefusedNamingBo
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DesignationSweep, testing::Range(0, 9));
+
+// A link gives the part picked the row's designation, which the row's own part lets go: refused where
+// another element of the model carries it (a harness connector's row has no part of its own to let
+// it go), taken for a row no part carries.
+TEST_F(DesignationSweep, ALinkGivesARowsDesignationOnlyWhereNoOtherElementKeepsIt)
+{
+    open();
+    const QString before = standState();
+    const std::size_t told = world().qtMessages.size();
+    link("XS6", true);
+    ASSERT_EQ(world().qtMessages.size(), told + 1);
+    EXPECT_TRUE(QString::fromStdWString(world().qtMessages.back().text)
+                    .startsWith("Дублирование БЦО!\nБЦО XS6 было бы у двух элементов: блок «Датчик» и соединитель XS6 жгута W7 «"))
+        << QString::fromStdWString(world().qtMessages.back().text).toStdString();
+    EXPECT_EQ(standState(), before);
+
+    link("K1", false);
+    EXPECT_EQ(world().qtMessages.size(), told + 1);
+    EXPECT_TRUE(modelDesignations().contains("K1"));
+    EXPECT_TRUE(once(modelDesignations())) << modelDesignations().join(", ").toStdString();
+    for (const std::string& failure : world().agent().takeFailures())
+        ADD_FAILURE() << failure;
+    close();
+}
 
 } // namespace designation_sweep
