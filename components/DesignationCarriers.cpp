@@ -150,21 +150,9 @@ const DesignatedElement* OtherCarrier(const DesignationCarriers& carriers, const
 
 QString ElementText(const DesignatedElement& element)
 {
-    QString text;
-    switch (element.kind) {
-    case PartKind::Block:
-        text = translateTextToQString(L"блок");
-        break;
-    case PartKind::Harness:
-        text = translateTextToQString(L"жгут");
-        break;
-    case PartKind::Connector:
-        text = translateTextToQString(L"соединитель");
-        break;
-    case PartKind::None:
-        text = translateTextToQString(L"элемент");
-        break;
-    }
+    // By PartKind: none known, a harness, a connector, a block.
+    static const wchar_t* const kinds[] = {L"элемент", L"жгут", L"соединитель", L"блок"};
+    QString text = translateTextToQString(kinds[static_cast<int>(element.kind)]);
     if (!element.designation.isEmpty())
         text += u' ' + element.designation;
     if (element.kind == PartKind::Connector && !element.harness.isEmpty())

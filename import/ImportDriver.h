@@ -18,9 +18,11 @@
 //   loses its route, and the final message asks to form its harness again; a rename (of an element
 //   or of a record's chain) is written into the route, which stays.
 // - Element list: merged into the list as stored (what the open designations dialog deleted, added
-//   or linked stays its own, for its OK or Cancel). A row whose designation is listed replaces the
-//   first row so designated. A row whose "MaksId" a stored row of another designation carries (not
-//   yet rewritten by this import) renames that element: its row is replaced, its part re-marked (a
+//   or linked stays its own, for its OK or Cancel). Each row is the element the assembly lists
+//   with its "MaksId" (of its kind, not yet taken by another row of the file), else the one its
+//   designation names (nothing known telling them apart), else a new one. A row of the element so
+//   designated replaces its row. A row of an element stored under another designation renames that
+//   element: its row is replaced, its part re-marked (a
 //   block or harness of the assembly as "Обновить" does it, a harness's component in the harness's
 //   own document, the harness then refreshed), its contacts storage moved to the new designation
 //   with its chains (a write refused names the file), and the records through it renamed, so that

@@ -186,6 +186,26 @@ protected:
             out += file.fileName() + u' ' + QString::fromLatin1(readBytes(file.filePath()).toHex()) + u'\n';
         return out;
     }
+    // Files the import refuses for giving one designation to two elements: each the sample with its
+    // replacements, refused with its message, the stand as it was; then what else holds.
+    struct RefusedFile {
+        const char* what;
+        std::vector<std::pair<QByteArray, QByteArray>> replacements;
+        const wchar_t* told;
+    };
+    void expectRefused(const std::vector<RefusedFile>& files, const std::function<void()>& also)
+    {
+        int n = 0;
+        for (const RefusedFile& f : files) {
+            SCOPED_TRACE(f.what);
+            const QString file = sampleWith(QStringLiteral("refused%1.xml").arg(++n), f.replacements);
+            const QString before = standState();
+            import(0, {Step::openFile(file.toStdWString())});
+            EXPECT_EQ(lastMessage(), std::wstring(L"Импорт не выполнен: ") + f.told);
+            EXPECT_EQ(standState(), before);
+            also();
+        }
+    }
     std::wstring lastMessage() const { return world_->messages.empty() ? std::wstring() : world_->messages.back().text; }
     void withLibrary(ExchangeExport::When when, int delayMs = 0, const QString& source = {})
     {
@@ -506,11 +526,7 @@ TEST_F(ImportDriverOnBlocks, AFileGivingOneDesignationToTwoElementsIsRefusedWith
     ASSERT_EQ(designations(), QStringList({"K1", "W7", "A5", "A6", "XS5", "XS6"}));
     ASSERT_EQ(harnessConnectors(), QStringList({"W7*XS5", "W7*XS6"}));
     const QByteArray blockA5 = "<column name=\"BCO apparatus\" value=\"A5\"/>";
-    const struct {
-        const char* what;
-        std::vector<std::pair<QByteArray, QByteArray>> replacements;
-        const wchar_t* told;
-    } cases[] = {
+    expectRefused({
         {"XS6 renamed XS5, its wires with it", {{"value=\"XS6", "value=\"XS5"}},
          L"БЦО XS5 было бы у двух элементов: соединитель XS6 жгута W7 (Apparatus, строка 4, MaksId 706) и "
          L"соединитель XS5 жгута W7 (перечень элементов, строка 5, MaksId 705)"},
@@ -523,49 +539,25 @@ TEST_F(ImportDriverOnBlocks, AFileGivingOneDesignationToTwoElementsIsRefusedWith
         {"block A5 renamed A6", {{blockA5, "<column name=\"BCO apparatus\" value=\"A6\"/>"}},
          L"БЦО A6 было бы у двух элементов: блок A5 (Apparatus, строка 1, MaksId 501) и "
          L"блок A6 (перечень элементов, строка 4, MaksId 601)"},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString file = sampleWith(QStringLiteral("twice%1.xml").arg(++n), c.replacements);
-        const QString before = standState();
-        import(0, {Step::openFile(file.toStdWString())});
-        EXPECT_EQ(lastMessage(), std::wstring(L"Импорт не выполнен: ") + c.told);
-        EXPECT_EQ(standState(), before);
-        EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS6"}), 2));
-    }
+    }, [this] { EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS6"}), 2)); });
 }
 
 // A first import, nothing of the file listed yet: two elements of the file that one designation
 // would name, or one the model gives another element of, refuse it before anything is made.
 TEST_F(ImportDriver, AFirstImportGivingOneDesignationTwiceIsRefusedBeforeAnythingIsMade)
 {
-    const struct {
-        const char* what;
-        std::vector<std::pair<QByteArray, QByteArray>> replacements;
-        const wchar_t* told;
-    } cases[] = {
+    expectRefused({
         {"two connectors of the file", {{"value=\"XS6", "value=\"XS5"}},
          L"БЦО XS5 было бы у двух элементов: соединитель XS5 жгута W7 (Apparatus, строка 3, MaksId 705) и "
          L"соединитель XS5 жгута W7 (Apparatus, строка 4, MaksId 706)"},
         {"a harness and a block of the file", {{"value=\"W7\"", "value=\"A5\""}},
          L"БЦО A5 было бы у двух элементов: жгут A5 (Harnesses, строка 1, MaksId 700) и "
          L"блок A5 (Apparatus, строка 1, MaksId 501)"},
-        {"a block of the file and the harness its connections name",
+        {"a block of the file and the harness its connectors name",
          {{"<column name=\"BCO apparatus\" value=\"A6\"/>", "<column name=\"BCO apparatus\" value=\"W7\"/>"},
           {"<column name=\"BCO harness\" value=\"W7\"/>\n            <column name=\"Name\"", "<column name=\"Name\""}},
          L"БЦО W7 было бы у двух элементов: блок W7 (Apparatus, строка 2, MaksId 601) и жгут W7 (Apparatus, строка 3)"},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString file = sampleWith(QStringLiteral("first%1.xml").arg(++n), c.replacements);
-        const QString before = standState();
-        import(0, {Step::openFile(file.toStdWString())});
-        EXPECT_EQ(lastMessage(), std::wstring(L"Импорт не выполнен: ") + c.told);
-        EXPECT_EQ(standState(), before);
-        EXPECT_FALSE(QFile::exists(docs("W7.qxa")));
-    }
+    }, [this] { EXPECT_FALSE(QFile::exists(docs("W7.qxa"))); });
 }
 
 // The first import's new harness left short by the host (its second component not taken in); the same
