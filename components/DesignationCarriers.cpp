@@ -47,14 +47,16 @@ void WalkElements(const IPartPtr& part, const QString& harness, bool names, std:
                 element.kind = PartKind::Harness;
                 element.designation = marks[2];
                 inside = marks[2];
-            } else if (!marks[1].isEmpty()) {
-                // A block's own connector is named through its block, never alone.
-                if (!harness.isEmpty() && marks[0] == harness) {
+            } else if (!harness.isEmpty()) {
+                // A component of a harness: marked as its connector, or still as its own document
+                // marks it (a refresh of the harness not made).
+                element.designation = marks[0] == harness ? marks[1] : marks[1].isEmpty() ? marks[0] : QString();
+                if (!element.designation.isEmpty()) {
                     element.kind = PartKind::Connector;
-                    element.designation = marks[1];
                     element.harness = harness;
                 }
-            } else if (!marks[0].isEmpty() && marks[0] != harness) {
+            } else if (!marks[0].isEmpty() && marks[1].isEmpty()) {
+                // A block's own connector is named through its block, never alone.
                 element.kind = PartKind::Block;
                 element.designation = marks[0];
             }

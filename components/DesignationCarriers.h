@@ -38,8 +38,9 @@ bool SameElement(const DesignatedElement& carrier, const DesignatedElement& give
 class DesignationCarriers {
 public:
     // The elements the model under top holds: each harness (a "cord_name" part), each block (a
-    // "refdes_1" part that is neither) and each connector of a harness (a "refdes_2" part under it
-    // marked with the harness's designation); a block's own connectors are no elements of the list.
+    // "refdes_1" part that is neither) and each component of a harness (a part under it marked as its
+    // connector, or with a designation of its own); a block's own connectors are no elements of the
+    // list.
     // Parts the searches pass over are passed over. With names, each is named by its part.
     static DesignationCarriers OfModel(const qxapi::IPartPtr& top, bool names = true);
     // The rows of an element list, in order (listRow their place): each joins the first element of

@@ -133,8 +133,8 @@ TEST(DesignationsFilter, RowsAreKnownByTheirTextsJoinedAtTheSeparator)
 // ---------------------------------------------------------------- loading
 
 // The elements that may carry a designation of the element list: blocks at any depth, harnesses
-// and their connectors; a block's own connector, a harness's own marking below it and a part the
-// searches pass over are none.
+// and their components (marked as its connectors, or as the harness's own document marks them); a
+// block's own connector, a harness's own marking below it and a part the searches pass over are none.
 TEST_F(DesignationsTest, TheModelsElementsAreItsBlocksHarnessesAndTheirConnectors)
 {
     auto a1 = top->block(L"Блок", L"A1");
@@ -142,14 +142,16 @@ TEST_F(DesignationsTest, TheModelsElementsAreItsBlocksHarnessesAndTheirConnector
     auto w1 = top->harnessPart(L"Жгут", L"W1");
     w1.child(L"Вилка").designate(L"W1", L"XS1");
     w1.child(L"Трубка").designate(L"W1");
+    w1.child(L"Розетка").designate(L"XS2");
     top->block(L"Скрытый", L"Z1").excluded();
     top->child(L"Рама").child(L"Реле").designate(L"K1");
     const DesignationCarriers model = DesignationCarriers::OfModel(top->part());
     QStringList found;
-    for (const char* designation : {"A1", "X1", "W1", "XS1", "Z1", "K1"})
+    for (const char* designation : {"A1", "X1", "W1", "XS1", "XS2", "Z1", "K1"})
         for (const DesignatedElement* element : model.carrying(designation))
             found << ElementText(*element);
-    EXPECT_EQ(found, QStringList({"блок A1 «Блок»", "жгут W1 «Жгут»", "соединитель XS1 жгута W1 «Вилка»", "блок K1 «Реле»"}));
+    EXPECT_EQ(found, QStringList({"блок A1 «Блок»", "жгут W1 «Жгут»", "соединитель XS1 жгута W1 «Вилка»",
+                                    "соединитель XS2 жгута W1 «Розетка»", "блок K1 «Реле»"}));
 }
 
 TEST_F(DesignationsTest, LoadingOrdersRowsNaturallyAndMarksWhatTheAssemblyHolds)
