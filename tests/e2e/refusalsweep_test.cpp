@@ -770,11 +770,11 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(judgedAlone(before, success, c.refused), c.verdict);
     }
-    // Every sentence by which the library calls what it names not written or not saved is held to the
-    // state as "not written" is (EveryPlantedFaultIsSilent): told of a document, a file, or a
+    // Every sentence by which the library calls what it names not written or not saved is held to
+    // the state as "not written" is (EveryPlantedFaultIsSilent): told of a document, a file, or a
     // harness's or block's tables that hold what the command meant, it makes the point silent, where
-    // the same state without the rule passes; told of one that does not, it tells. The cabinet marks the
-    // harness W1 and the fan M1 and stores a list; W1.qxa is open and saved to its file.
+    // the same state without the rule passes; told of one that does not, it tells. The cabinet marks
+    // the harness W1 and the fan M1 and stores a list; W1.qxa is open and saved to its file.
     {
         const char* cabinetBefore = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M1", ""]]}],
                                                             "3": [{"rows": [["refdes", "W1", ""]]}]}, "storages": ["r1"]})";
