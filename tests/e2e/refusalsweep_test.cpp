@@ -7,7 +7,15 @@
 // success. Whatever was said, no table of rows the successful run keeps may be left empty, and no
 // message may call a document not written that holds the successful run's state, or not undone that
 // holds the state before.
+#include "host/application.h"
+#include "host/document.h"
+#include "host/part.h"
 #include "qxapi/enums.h"
+#include "qxapi/geometry.h"
+#include "qxapi/model.h"
+#include "qxapi/part.h"
+#include "support/refusaljudge.h"
+#include "support/qtprinters.h"
 #include "support/refusals.h"
 #include "support/samplerun.h"
 
@@ -16,7 +24,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -25,7 +32,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -36,6 +42,7 @@
 
 using qxhost::StoredState;
 using qxhost::Write;
+using namespace refusaljudge;
 
 namespace {
 
@@ -65,62 +72,13 @@ struct Point {
     QString id() const { return QStringLiteral("%1:%2:%3").arg(step).arg(QString::fromUtf8(qxhost::writeName(kind).data())).arg(n); }
 };
 
-enum class Verdict { Done, PutBack, Partial, Silent, NotReached, ReferenceDisagrees };
-
-const char* verdictName(Verdict v)
-{
-    switch (v) {
-    case Verdict::Done:
-        return "done";
-    case Verdict::PutBack:
-        return "put back and told";
-    case Verdict::Partial:
-        return "partial and told";
-    case Verdict::Silent:
-        return "SILENT";
-    case Verdict::NotReached:
-        return "not reached";
-    case Verdict::ReferenceDisagrees:
-        return "reference disagrees";
-    }
-    return "";
-}
-
-// The rules the judge came to hold a point to later than the first ones, each of which finds a point
-// SILENT whatever was said: the sweep tells how many points each turned from told to SILENT.
-enum Rule : unsigned {
-    // A table of rows that the state before and the successful run hold with rows is left empty.
-    EmptiedTable = 1u << 0,
-    // A message calls a document not written that holds the successful run's state.
-    UnwrittenHoldsSuccess = 1u << 1,
-    // A message calls a document not undone that holds the state before.
-    NotUndoneHoldsBefore = 1u << 2,
-    // A document changed from the state before must be named even where it holds the successful
-    // run's state: a half the command keeps.
-    KeptNamed = 1u << 3,
-};
-constexpr unsigned everyRule = EmptiedTable | UnwrittenHoldsSuccess | NotUndoneHoldsBefore | KeptNamed;
-
-// One stored state judged: the verdict, why it is silent, what differs from the successful run's
-// state and the messages the successful run did not show.
-struct Judged {
-    Verdict verdict = Verdict::NotReached;
-    QString why;
-    QStringList differences;
-    QStringList newMessages;
-};
-
-struct Outcome {
-    Verdict verdict = Verdict::NotReached;
+// A point played and judged.
+struct Outcome : Judgement {
     // The verdict under the first rules alone.
     Verdict formerly = Verdict::NotReached;
-    // The step after which the state was judged, and what differed from the successful run there.
+    // The step after which the state was judged.
     int judgedAt = 0;
-    QStringList differences;
-    QStringList newMessages;
-    QString why;
-    // Inside a dialog: what differed from the successful run right after the step.
-    QStringList afterStep;
+    // Where the library asked for the first write refused.
     QStringList site;
 };
 
@@ -142,424 +100,6 @@ QStringList librarySite()
         site << "0x" + QString::number(reinterpret_cast<quintptr>(frames[i]) - reinterpret_cast<quintptr>(info.dli_fbase) - 1, 16);
     }
     return site;
-}
-
-// Messages of a that b has not, counted one by one.
-QStringList messagesBeyond(const QStringList& a, QStringList b)
-{
-    QStringList out;
-    for (const QString& m : a)
-        if (!b.removeOne(m))
-            out << m;
-    return out;
-}
-
-// A message that only asks the user something is no report of success.
-bool question(const QString& message)
-{
-    return !message.endsWith(QString::fromUtf8("\u2192 OK"));
-}
-
-// A message's caption and first line: a report of success says the same there whatever it counts.
-QString messageHead(const QString& message)
-{
-    return message.section(QStringLiteral(" | "), 0, 0).section(QString::fromUtf8(" \u2192 "), 0, 0);
-}
-
-// Whether a message tells of work not done: a road that has the host refuse on purpose makes its
-// successful run tell so too, and that is no report of success.
-bool tellsNotDone(const QString& message)
-{
-    return message.contains(QString::fromUtf8("Не удалось")) || message.contains(QString::fromUtf8(" не завершён"));
-}
-
-// What the successful run reported as done between two states: its messages of information (or of
-// a box without a type) beyond those before, answered OK. Warnings and errors it shows are no
-// reports of success, however alike both runs show them, nor is a message of work not done.
-QStringList successReports(const StoredState& before, const StoredState& after)
-{
-    QStringList earlier = before.messages;
-    QStringList reports;
-    for (qsizetype i = 0; i < after.messages.size(); ++i) {
-        const QString& m = after.messages[i];
-        if (earlier.removeOne(m))
-            continue;
-        const int type = after.messageTypes.value(i);
-        if ((type == qxapi::qxMessageInformation || type == 0) && !question(m) && !tellsNotDone(m))
-            reports << m;
-    }
-    return reports;
-}
-
-// The document or file of a stored entry ("document W1.qxa", "file host/config/Vuror3U/x.ini").
-QString entryName(const QString& entry) { return QFileInfo(entry.mid(entry.indexOf(u' ') + 1)).fileName(); }
-
-// Whether a message names the document or file of an entry: by its file name, or by its base name
-// as a word (a harness's file by the harness, "W1" for W1.qxa). A document never saved has no name
-// to tell, so any message tells it.
-bool namesEntry(const QString& entry, const QStringList& messages)
-{
-    const QString name = entryName(entry);
-    if (entry.startsWith(QStringLiteral("document (new ")))
-        return !messages.isEmpty();
-    const QRegularExpression word(QStringLiteral("(?<![\\w.])(%1|%2)(?!\\w)")
-                                      .arg(QRegularExpression::escape(name), QRegularExpression::escape(QFileInfo(name).completeBaseName())),
-                                  QRegularExpression::UseUnicodePropertiesOption);
-    return std::any_of(messages.begin(), messages.end(), [&word](const QString& m) { return word.match(m).hasMatch(); });
-}
-
-// Whether an entry is a document, open or saved, rather than a file of the settings or of Qt.
-bool documentEntry(const QString& entry)
-{
-    const QString file = entryName(entry);
-    return entry.startsWith("document ") || file.endsWith(".qxa") || file.endsWith(".qxp");
-}
-
-// Whether a document that was not open before holds what its file held then: opened, not changed.
-bool openedUnchanged(const StoredState& before, const StoredState& refused, const QString& key)
-{
-    const auto file = before.entries.constFind("file " + key.mid(9));
-    const auto document = refused.entries.constFind(key);
-    if (!key.startsWith("document ") || before.entries.contains(key) || file == before.entries.cend() || document == refused.entries.cend())
-        return false;
-    // What only a file says of itself.
-    QJsonObject saved = QJsonDocument::fromJson(*file).object();
-    for (const char* own : {"kind", "path", "qxhost"})
-        saved.remove(QLatin1String(own));
-    return !saved.isEmpty() && saved == QJsonDocument::fromJson(*document).object();
-}
-
-// The entries whose stored data differs from the state before and, without keptToo, from the
-// successful run's as well; with keptToo, a document holding the successful run's is one too, unless
-// it was only opened. The file of a document still open is what some save wrote of it: the document
-// itself tells what is stored.
-QStringList leftChanged(const StoredState& before, const StoredState& success, const StoredState& refused, bool keptToo)
-{
-    QStringList keys = before.entries.keys() + success.entries.keys() + refused.entries.keys();
-    keys.removeDuplicates();
-    const auto value = [](const StoredState& s, const QString& key) {
-        const auto it = s.entries.constFind(key);
-        return it == s.entries.cend() ? std::optional<QByteArray>() : std::optional<QByteArray>(*it);
-    };
-    QStringList out;
-    for (const QString& key : keys)
-        if (value(refused, key) != value(before, key) &&
-            ((keptToo && documentEntry(key) && !openedUnchanged(before, refused, key)) || value(refused, key) != value(success, key)) &&
-            !(key.startsWith("file ") && refused.entries.contains("document " + key.mid(5))))
-            out << key;
-    return out;
-}
-
-// A document's data with its object ids and id counters left out, at every depth: a put-back that
-// makes an object again as it was (a mate's point, say) gives it a new id, and the references to it
-// follow; what is stored is the same.
-QJsonValue withoutIds(const QJsonValue& value)
-{
-    if (value.isArray()) {
-        QJsonArray out;
-        for (const QJsonValue& v : value.toArray())
-            out.append(withoutIds(v));
-        return out;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject out;
-    const QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (it.key() != "id" && it.key() != "nextId" && it.key() != "nextMateId" && it.key() != "nextVertex")
-            out.insert(it.key(), withoutIds(it.value()));
-    return out;
-}
-
-// The state with every document's data, and every document file of the output folder, without ids.
-StoredState withoutIds(const StoredState& s)
-{
-    StoredState out = s;
-    for (auto it = out.entries.begin(); it != out.entries.end(); ++it) {
-        if (!documentEntry(it.key()))
-            continue;
-        const QJsonDocument json = QJsonDocument::fromJson(it.value());
-        if (json.isObject())
-            it.value() = QJsonDocument(withoutIds(json.object()).toObject()).toJson(QJsonDocument::Compact);
-    }
-    return out;
-}
-
-// The tables of a document's data and the objects that carry them: each table by where it stands
-// ("object Жгут table 0", the n-th object of a name as "name#n", "part <key> table 0" for a part's,
-// below "child <c> " for an embedded part) with its owner and its row count.
-struct TableCounts {
-    struct Table {
-        QString owner;
-        qsizetype rows = 0;
-        // A part's, whose tables all going leave no owner listed.
-        bool ofPart = false;
-    };
-    QMap<QString, Table> tables;
-    QSet<QString> owners;
-};
-
-void countRows(const QJsonObject& def, const QString& at, TableCounts& out)
-{
-    const auto tables = [&out](const QString& owner, const QJsonArray& list, bool ofPart) {
-        out.owners.insert(owner);
-        for (qsizetype k = 0; k < list.size(); ++k)
-            out.tables.insert(QStringLiteral("%1 table %2").arg(owner).arg(k), {owner, list[k].toObject().value("rows").toArray().size(), ofPart});
-    };
-    QMap<QString, int> seen;
-    for (const QJsonValue& o : def.value("objects").toArray()) {
-        const QString name = o.toObject().value("name").toString();
-        const int n = ++seen[name];
-        tables(at + "object " + (n == 1 ? name : QStringLiteral("%1#%2").arg(name).arg(n)), o.toObject().value("tables").toArray(), false);
-    }
-    const QJsonObject occurrences = def.value("occurrenceTables").toObject();
-    for (auto it = occurrences.begin(); it != occurrences.end(); ++it)
-        tables(at + "part " + it.key(), it.value().toArray(), true);
-    const QJsonArray children = def.value("children").toArray();
-    for (qsizetype c = 0; c < children.size(); ++c)
-        if (const QJsonObject child = children[c].toObject(); child.contains("embedded"))
-            countRows(child.value("embedded").toObject(), at + QStringLiteral("child %1 ").arg(c), out);
-}
-
-TableCounts rowCounts(const QByteArray& data)
-{
-    TableCounts out;
-    const QJsonDocument json = QJsonDocument::fromJson(data);
-    if (json.isObject())
-        countRows(json.object(), QString(), out);
-    return out;
-}
-
-// The tables that the state before and the successful run hold with rows and the refused run holds
-// empty, or not at all where it keeps their object: "W1.qxa: object Жгут table 0". A part whose tables
-// all went lists none, and counts as kept.
-QStringList emptiedTables(const StoredState& before, const StoredState& success, const StoredState& refused)
-{
-    QStringList out;
-    for (auto it = refused.entries.cbegin(); it != refused.entries.cend(); ++it) {
-        if (!it.key().startsWith("document ") || !before.entries.contains(it.key()) || !success.entries.contains(it.key()) ||
-            *it == success.entries.value(it.key()))
-            continue;
-        const TableCounts was = rowCounts(before.entries.value(it.key()));
-        const TableCounts kept = rowCounts(success.entries.value(it.key()));
-        const TableCounts now = rowCounts(*it);
-        for (auto t = was.tables.cbegin(); t != was.tables.cend(); ++t) {
-            if (t->rows <= 0 || kept.tables.value(t.key()).rows <= 0)
-                continue;
-            if ((t->ofPart || now.owners.contains(t->owner)) && now.tables.value(t.key()).rows <= 0)
-                out << entryName(it.key()) + ": " + t.key();
-        }
-    }
-    return out;
-}
-
-// The entry of the document a message names by its file name: the open document's, else the file's.
-std::optional<QString> entryNamed(const StoredState& s, const QString& name)
-{
-    std::optional<QString> file;
-    for (auto it = s.entries.cbegin(); it != s.entries.cend(); ++it)
-        if (entryName(it.key()) == name) {
-            if (it.key().startsWith("document "))
-                return it.key();
-            file = it.key();
-        }
-    return file;
-}
-
-// The messages told at one moment of a refused run, and the states they speak of: before the
-// moment (the refused run's), after it in the successful run and in the refused one.
-struct Moment {
-    const StoredState* before;
-    const StoredState* success;
-    const StoredState* refused;
-    QStringList told;
-};
-
-// What the messages of a moment say that the states belie, under the rules given: a document called
-// not written that holds the successful run's state, or not undone that holds the state before.
-QStringList falseClaims(const Moment& m, unsigned rules)
-{
-    static const QRegularExpression notWritten(QString::fromUtf8("Не удалось записать изменения в документ (.+?)\\.(?= \\| | \u2192 |$)"));
-    static const QRegularExpression notUndone(QString::fromUtf8("Не удалось отменить изменения в документе (.+?): "));
-    const auto same = [](const StoredState& a, const StoredState& b, const QString& key) {
-        return a.entries.contains(key) && b.entries.contains(key) && a.entries.value(key) == b.entries.value(key);
-    };
-    QStringList out;
-    for (const QString& message : m.told) {
-        if (rules & UnwrittenHoldsSuccess)
-            for (auto it = notWritten.globalMatch(message); it.hasNext();) {
-                const QString name = it.next().captured(1);
-                if (const std::optional<QString> key = entryNamed(*m.refused, name); key && same(*m.refused, *m.success, *key))
-                    out << "called not written, holds the successful run's state: " + name;
-            }
-        if (rules & NotUndoneHoldsBefore)
-            for (auto it = notUndone.globalMatch(message); it.hasNext();) {
-                const QString name = it.next().captured(1);
-                if (const std::optional<QString> key = entryNamed(*m.refused, name); key && same(*m.refused, *m.before, *key))
-                    out << "called not undone, holds the state before: " + name;
-            }
-    }
-    out.removeDuplicates();
-    return out;
-}
-
-// What one step reported as done in the successful run, and what the refused run told in the same
-// step.
-struct Claims {
-    QStringList reports;
-    QStringList told;
-};
-
-// Judges the state a refused run stored against the state before the step and the successful run's
-// at the same moment (all three without ids), given the claims of the steps judged. Of the entries
-// left changed, those of mustName alone must be named when it is given.
-Judged judgeState(const StoredState& before, const StoredState& success, const StoredState& refused, const std::vector<Claims>& claims,
-                  const std::optional<QStringList>& mustName, unsigned rules)
-{
-    Judged j;
-    j.differences = qxhost::storedDifferences(success, refused);
-    j.newMessages = messagesBeyond(refused.messages, success.messages);
-    if (refused.sameData(success)) {
-        j.verdict = Verdict::Done;
-        return j;
-    }
-    j.verdict = Verdict::Silent;
-    if (rules & EmptiedTable)
-        if (const QStringList emptied = emptiedTables(before, success, refused); !emptied.isEmpty()) {
-            j.why = "emptied a table the successful run keeps: " + emptied.join(", ");
-            return j;
-        }
-    if (j.newMessages.isEmpty()) {
-        j.why = QStringLiteral("nothing said");
-        return j;
-    }
-    // A result that is not the successful run's told as a success is no better than an untold one.
-    for (const Claims& c : claims) {
-        QSet<QString> heads;
-        for (const QString& r : c.reports)
-            heads.insert(messageHead(r));
-        for (const QString& m : c.told)
-            if (!question(m) && heads.contains(messageHead(m))) {
-                j.why = "told as a success: " + m;
-                return j;
-            }
-    }
-    if (refused.sameData(before)) {
-        j.verdict = Verdict::PutBack;
-        return j;
-    }
-    QStringList unnamed;
-    StoredState was;
-    StoredState now;
-    for (const QString& entry : leftChanged(before, success, refused, rules & KeptNamed))
-        if ((!mustName || mustName->contains(entry)) && !namesEntry(entry, j.newMessages)) {
-            unnamed << entryName(entry);
-            if (before.entries.contains(entry))
-                was.entries.insert(entry, before.entries.value(entry));
-            if (refused.entries.contains(entry))
-                now.entries.insert(entry, refused.entries.value(entry));
-        }
-    unnamed.removeDuplicates();
-    if (!unnamed.isEmpty()) {
-        j.why = "left changed and not named: " + unnamed.join(", ") + " (from the state before: " +
-                qxhost::storedDifferences(was, now).join("; ") + ")";
-        return j;
-    }
-    j.verdict = Verdict::Partial;
-    return j;
-}
-
-// What a point stored and what the successful run stored around it: the state before the step;
-// the states right after the step; the states where the run ended, after the OK of the dialog the
-// step lies in (the same as after the step when it lies in none).
-struct PointStates {
-    const StoredState& before;
-    const StoredState& successAtStep;
-    const StoredState& refusedAtStep;
-    const StoredState& successAtEnd;
-    const StoredState& refusedAtEnd;
-    // The claims of the step, then, when the refusal lasted, of the later steps it refused in.
-    std::vector<Claims> claims;
-    // Whether the run went on past the step (inside a dialog or a panel).
-    bool inside = false;
-    // Whether the host, refusing to the end, refused in a later step too.
-    bool lasting = false;
-    // Each later step, as the refused run stood before it, and both runs after it; without them,
-    // what was told after the step is judged as told at the end.
-    struct Later {
-        const StoredState& refusedBefore;
-        const StoredState& successBefore;
-        const StoredState& success;
-        const StoredState& refused;
-    };
-    std::vector<Later> later = {};
-};
-
-// The messages a refused run told between two of its states that the successful run did not tell
-// between its own.
-QStringList toldBetween(const StoredState& refusedBefore, const StoredState& refused, const StoredState& successBefore,
-                        const StoredState& success)
-{
-    return messagesBeyond(messagesBeyond(refused.messages, refusedBefore.messages), messagesBeyond(success.messages, successBefore.messages));
-}
-
-// A point judged where its run ended and, inside a dialog or a panel, right after its step too: a
-// later step may cover what the step lost without a word. Each message is held to the states of
-// the step that told it.
-Outcome judgePoint(const PointStates& s, unsigned rules = everyRule)
-{
-    Outcome o;
-    const StoredState before = withoutIds(s.before);
-    const StoredState successAtStep = withoutIds(s.successAtStep);
-    const StoredState refusedAtStep = withoutIds(s.refusedAtStep);
-    const StoredState successAtEnd = withoutIds(s.successAtEnd);
-    const StoredState refusedAtEnd = withoutIds(s.refusedAtEnd);
-    // A later step the refusal did not reach changes what it changes on its own: at the end a
-    // document must be named when it was left changed by the step, or, when the refusal lasted,
-    // changed by a later step too.
-    std::optional<QStringList> mustName;
-    if (s.inside) {
-        mustName = leftChanged(before, successAtStep, refusedAtStep, rules & KeptNamed);
-        QStringList keys = refusedAtStep.entries.keys() + refusedAtEnd.entries.keys();
-        keys.removeDuplicates();
-        for (const QString& key : keys)
-            if (s.lasting && refusedAtStep.entries.value(key) != refusedAtEnd.entries.value(key))
-                *mustName << key;
-    }
-    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, s.claims, mustName, rules);
-    o.verdict = end.verdict;
-    o.why = end.why;
-    o.differences = end.differences;
-    o.newMessages = end.newMessages;
-    if (s.inside) {
-        const Judged step = judgeState(before, successAtStep, refusedAtStep,
-                                       s.claims.empty() ? std::vector<Claims>() : std::vector<Claims>{s.claims.front()}, std::nullopt, rules);
-        o.afterStep = step.differences;
-        if (step.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
-            o.why = QStringLiteral("silent right after the step (%1), %2 at the end").arg(step.why, verdictName(o.verdict));
-            o.verdict = Verdict::Silent;
-        }
-    }
-    if (!(rules & (UnwrittenHoldsSuccess | NotUndoneHoldsBefore)) || o.verdict == Verdict::Silent)
-        return o;
-    // The moments the messages were told at, each with the states it speaks of.
-    std::vector<StoredState> kept;
-    kept.reserve(4 * s.later.size());
-    const auto held = [&kept](const StoredState& state) -> const StoredState& { return kept.emplace_back(withoutIds(state)); };
-    std::vector<Moment> moments{{&before, &successAtStep, &refusedAtStep, toldBetween(s.before, s.refusedAtStep, s.before, s.successAtStep)}};
-    for (const PointStates::Later& l : s.later)
-        moments.push_back({&held(l.refusedBefore), &held(l.success), &held(l.refused), toldBetween(l.refusedBefore, l.refused, l.successBefore, l.success)});
-    if (s.inside && s.later.empty())
-        moments.push_back({&refusedAtStep, &successAtEnd, &refusedAtEnd, toldBetween(s.refusedAtStep, s.refusedAtEnd, s.successAtStep, s.successAtEnd)});
-    QStringList untrue;
-    for (const Moment& m : moments)
-        untrue << falseClaims(m, rules);
-    untrue.removeDuplicates();
-    if (!untrue.isEmpty()) {
-        o.why = "a message belies the state: " + untrue.join("; ") + " (" + verdictName(o.verdict) + " otherwise)";
-        o.verdict = Verdict::Silent;
-    }
-    return o;
 }
 
 // The document check over a point's own run, from its step on: each step's documents against the
@@ -735,7 +275,8 @@ public:
                            persist != Persist::Single && claims.size() > 1};
         for (int s = p.step + 1; s <= stoppedAt; ++s)
             judged.later.push_back({states[s - 1], after(s - 1), after(s), states[s]});
-        Outcome o = judgePoint(judged, everyRule);
+        Outcome o;
+        static_cast<Judgement&>(o) = judgePoint(judged, everyRule);
         o.formerly = judgePoint(judged, 0).verdict;
         o.judgedAt = stoppedAt;
         o.site = site;
@@ -827,11 +368,6 @@ constexpr int warningBox = qxapi::qxMessageWarning;
 constexpr int errorBox = qxapi::qxMessageError;
 constexpr int questionBox = qxapi::qxMessageQuestion;
 
-// The claims of a step the successful run took from before to success and the refused run to refused.
-Claims claimsOf(const StoredState& before, const StoredState& success, const StoredState& refused)
-{
-    return {successReports(before, success), messagesBeyond(refused.messages, before.messages)};
-}
 
 // Judges a refused state of a step that lies in no dialog.
 Verdict judgedAlone(const StoredState& before, const StoredState& success, const StoredState& refused)
@@ -1181,6 +717,29 @@ const std::vector<SamplePoint> editingRoad = {
     {34, "command 500", Write::SaveAs, 1},
 };
 
+// The road of the dialogs' Cancels, each after its actions: the designations dialog's links and its
+// Add and "Обновить", the composition's Add and Delete, the table of connections' Add, Delete and
+// Change; mating, the brush, the copy and the cut of a formed route.
+const std::vector<SamplePoint> cancelRoad = {
+    // The designations dialog's Cancel after two links, a marking row refused: the links go back, the
+    // document named.
+    {23, "pushButton_Cancel", Write::AddRow, 1},
+    // Its Cancel after an Add renamed by "Обновить", the renamed marking's table deletion refused.
+    {29, "pushButton_Cancel", Write::DeleteTable, 1},
+    // The composition's Add with every write refused from its second object on, then its Cancel.
+    {32, "pushButton_Add", Write::CreateObject, 2, Persist::All},
+    // The composition's Cancel with the new tubes' deletion refused, or with everything refused.
+    {35, "pushButton_Cancel", Write::DeleteObjects, 1},
+    {35, "pushButton_Cancel", Write::BeginEdit, 1, Persist::All},
+    // The table's Add with the table refused from then on; Delete of a formed connection whose route
+    // the host keeps; Cancel with everything refused.
+    {41, "pushButton_Connect_Add", Write::AddStorage, 1, Persist::Kind},
+    {43, "pushButton_Connect_Del", Write::DeleteObjects, 1},
+    {46, "pushButton_Cancel", Write::AddStorage, 1, Persist::All},
+    // The cut of a formed route with its first curve update refused.
+    {47, "command 907", Write::UpdateObject, 1},
+};
+
 } // namespace
 
 TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
@@ -1210,6 +769,64 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(judgedAlone(before, success, c.refused), c.verdict);
+    }
+    // Every sentence by which the library calls what it names not written or not saved is held to
+    // the state as "not written" is (EveryPlantedFaultIsSilent): told of a document, a file, or a
+    // harness's or block's tables that hold what the command meant, it makes the point silent, where
+    // the same state without the rule passes; told of one that does not, it tells. The cabinet marks
+    // the harness W1 and the fan M1 and stores a list; W1.qxa is open and saved to its file.
+    {
+        const char* cabinetBefore = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M1", ""]]}],
+                                                            "3": [{"rows": [["refdes", "W1", ""]]}]}, "storages": ["r1"]})";
+        const char* cabinetMeant = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M1", ""]]}],
+                                                           "3": [{"rows": [["refdes", "W1", ""]]}]}, "storages": ["r1", "r2"]})";
+        const auto state = [](const char* cabinet, const char* w1, const char* w1File, const char* sentence = nullptr) {
+            StoredState s = stateOf({{"cabinet.qxa", cabinet}, {"W1.qxa", w1}}, {});
+            s.entries.insert(QStringLiteral("file W1.qxa"), w1File);
+            if (sentence) {
+                s.messages << boxText(sentence);
+                s.messageTypes << errorBox;
+            }
+            return s;
+        };
+        const StoredState was = state(cabinetBefore, "w0", "w0");
+        const StoredState meant = state(cabinetMeant, "w1", "w1");
+        struct Held {
+            const char* cabinet;
+            const char* w1;
+            const char* w1File;
+        };
+        const Held cabinetAsMeant{cabinetMeant, "w0", "w0"};
+        const Held cabinetAsBefore{cabinetBefore, "w0", "w0"};
+        const Held w1SavedAsMeant{cabinetBefore, "w1", "w1"};
+        const struct {
+            const char* sentence;
+            Held untrue;
+            Held trueOne;
+            Verdict trueVerdict;
+        } sentences[] = {
+            {"Не удалось сохранить таблицу соединений документа cabinet.qxa.", cabinetAsMeant, cabinetAsBefore, Verdict::PutBack},
+            {"Не удалось сохранить цепи контактов документа cabinet.qxa.", cabinetAsMeant, cabinetAsBefore, Verdict::PutBack},
+            {"Не удалось построить кисточку в документе cabinet.qxa.", cabinetAsMeant, cabinetAsBefore, Verdict::PutBack},
+            // A block's tables live in the document that marks it.
+            {"Не удалось сохранить материалы жгута M1.", {cabinetMeant, "w1", "w1"}, cabinetAsBefore, Verdict::PutBack},
+            {"Не удалось изменить БЦО блока M1.", {cabinetMeant, "w1", "w1"}, cabinetAsBefore, Verdict::PutBack},
+            // A harness's, in the document that marks it and in its own file: true while either differs.
+            {"Не удалось сохранить материалы жгута W1.", {cabinetMeant, "w1", "w1"}, w1SavedAsMeant, Verdict::Partial},
+            // A file, by what the file holds, whatever its open document holds.
+            {"Не удалось сохранить файл «/out/W1.qxa».", w1SavedAsMeant, {cabinetBefore, "w1", "w0"}, Verdict::Partial},
+            {"Не удалось записать развертку в /out/W1.qxa", w1SavedAsMeant, {cabinetBefore, "w1", "w0"}, Verdict::Partial},
+        };
+        for (const auto& c : sentences) {
+            SCOPED_TRACE(c.sentence);
+            const StoredState untrue = state(c.untrue.cabinet, c.untrue.w1, c.untrue.w1File, c.sentence);
+            const PointStates planted{was, meant, untrue, meant, untrue, {claimsOf(was, meant, untrue)}, false};
+            const Judgement judged = judgePoint(planted);
+            EXPECT_EQ(judged.verdict, Verdict::Silent) << verdictName(judged.verdict);
+            EXPECT_TRUE(judged.why.startsWith("a message belies the state: called not ")) << judged.why.toStdString();
+            EXPECT_NE(judgePoint(planted, 0).verdict, Verdict::Silent);
+            EXPECT_EQ(judgedAlone(was, meant, state(c.trueOne.cabinet, c.trueOne.w1, c.trueOne.w1File, c.sentence)), c.trueVerdict);
+        }
     }
     // A table the successful run empties too is no table emptied by the refusal.
     const char* marked = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M1", ""]]}]}})";
@@ -1397,7 +1014,7 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
         SCOPED_TRACE(c.what);
         const PointStates states{c.before,       c.successAtStep, c.refusedAtStep, c.successAtEnd, c.refusedAtEnd, {claimsOf(c.before, c.successAtStep, c.refusedAtStep)},
                                  c.inside};
-        const Outcome o = judgePoint(states);
+        const Judgement o = judgePoint(states);
         EXPECT_EQ(o.verdict, Verdict::Silent) << verdictName(o.verdict);
         EXPECT_TRUE(o.why.startsWith(QString::fromUtf8(c.why))) << o.why.toStdString();
         // The faults the later rules find passed for told under the first ones.
@@ -1414,16 +1031,48 @@ TEST(SampleRunStoredState, TwoPlaysStoreTheSameAfterEveryStep)
     expectAlike(sampleScenario().recorded, again.baseline());
 }
 
-// Two plays of the loom's road store the same after every step and make the same writes: what the
-// sweep compares differs by the refusal alone.
-TEST(RefusalSweep, TwoPlaysOfTheLoomRoadStoreTheSameAfterEveryStep)
+// Two plays of the loom's road, and of the Cancels' road, store the same after every step and make the
+// same writes: what the sweep compares differs by the refusal alone.
+TEST(RefusalSweep, TwoPlaysOfTheLoomAndCancelsRoadsStoreTheSameAfterEveryStep)
 {
-    const Sweep& road = playedRoad(QStringLiteral("loom-scenario.json"));
-    ASSERT_TRUE(road.ok());
+    for (const char* scenario : {"loom-scenario.json", "cancel-scenario.json"}) {
+        SCOPED_TRACE(scenario);
+        const Sweep& road = playedRoad(QString::fromUtf8(scenario));
+        ASSERT_TRUE(road.ok());
+        QTemporaryDir dir;
+        const Sweep again(dir.filePath("elsewhere"), QString::fromUtf8(scenario));
+        ASSERT_TRUE(again.ok());
+        expectAlike(road.baseline(), again.baseline());
+    }
+}
+
+// Reading a curve's vertices for the first time stores nothing: W1's curves, written in the scene's
+// short form, read the same before and after the library's first look at them, so that two runs
+// that read them at different moments (one putting back what the other kept) store alike.
+TEST(RefusalSweep, ACurveReadForTheFirstTimeStoresTheSame)
+{
     QTemporaryDir dir;
-    const Sweep again(dir.filePath("elsewhere"), QStringLiteral("loom-scenario.json"));
-    ASSERT_TRUE(again.ok());
-    expectAlike(road.baseline(), again.baseline());
+    QFile script(dir.filePath("script.json"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(R"({"qxscript": 1, "steps": [{"activate": "cabinet.qxa"}]})");
+    script.close();
+    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script.fileName());
+    StoredState unread;
+    StoredState read;
+    int curves = 0;
+    options.stepHooks.after = [&](int, const QString&, qxhost::World& world) {
+        unread = qxhost::storedState(world, options.outDir);
+        const qxapi::IPartPtr w1(static_cast<qxapi::IPart*>(world.app().active()->part({3}).get()));
+        for (const qxapi::IModelObjectPtr& o : w1->GetModelContainer()->GetObjects(qxapi::qx3d_unknown))
+            if (const qxapi::ISpline3DPtr spline{o}; spline && spline->GetVertexParam(0))
+                ++curves;
+        read = qxhost::storedState(world, options.outDir);
+        return true;
+    };
+    ASSERT_EQ(runSession(options).status, 0);
+    EXPECT_EQ(curves, 4);
+    EXPECT_EQ(qxhost::storedDifferences(unread, read), QStringList());
+    EXPECT_TRUE(unread.sameData(read));
 }
 
 // Every point left to the Release stage is a point of its road's sample: one renamed or taken out
@@ -1460,6 +1109,8 @@ INSTANTIATE_TEST_SUITE_P(LoomAgain, RefusalSweepSample, testing::ValuesIn(sample
                          sampleCaseName);
 INSTANTIATE_TEST_SUITE_P(Editing, RefusalSweepSample, testing::ValuesIn(sampleCases("editing-scenario.json", editingRoad, false)),
                          sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(Cancels, RefusalSweepSample, testing::ValuesIn(sampleCases("cancel-scenario.json", cancelRoad, false)),
+                         sampleCaseName);
 
 // VIVEV_SWEEP=full (scripts/refusal-sweep) plays every point of the road VIVEV_SWEEP_SCENARIO names
 // (a scenario of the samples folder, "scenario.json" by default), refusing as VIVEV_SWEEP_PERSIST
@@ -1477,11 +1128,11 @@ TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
     sweepRoad(road, persist == "kind" ? Persist::Kind : persist == "all" ? Persist::All : Persist::Single, {}, true);
 }
 
-// The successful runs of the loom's and the editing road agree after every step, as the demo's
-// (SampleRunDocuments): a reference that disagrees would pass its faults to every point.
-TEST(RefusalSweep, TheLoomAndEditingRoadsSuccessfulRunsAgreeAfterEveryStep)
+// The successful runs of the loom's, the editing and the Cancels' road agree after every step, as the
+// demo's (SampleRunDocuments): a reference that disagrees would pass its faults to every point.
+TEST(RefusalSweep, TheOtherRoadsSuccessfulRunsAgreeAfterEveryStep)
 {
-    for (const char* scenario : {"loom-scenario.json", "editing-scenario.json"}) {
+    for (const char* scenario : {"loom-scenario.json", "editing-scenario.json", "cancel-scenario.json"}) {
         const Sweep& road = playedRoad(QString::fromUtf8(scenario));
         ASSERT_TRUE(road.ok()) << scenario;
         expectReferenceAgrees(road);
