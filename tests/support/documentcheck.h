@@ -10,8 +10,8 @@
 // each wire is cut, what each row is called. Each disagreement is one line, named by its rule
 // ("bill of materials: ...").
 //
-// The one entry for a caller: read the world after a step (readDocuments) and check it against what
-// was read before the step (checkDocuments(before, after)).
+// The entries for a caller: read the world after a step (readDocuments) and check it against what
+// was read before the step (checkDocuments(before, after)); or both at once (checkStep).
 #pragma once
 
 #include "host/application.h"
@@ -876,7 +876,7 @@ inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
         const double n = plain(count);
         return n < 0.5 ? 1.0 : n;
     };
-    // The cable ids each listed wire row carries, for the wire table's cores.
+    // The core numbers of the harness's records that are cores of a cable, by connection id.
     const QHash<QString, QString> cores = RecordCoreNumbers(a.table, h.cord);
     const auto typed = [&cores](WireRow row, const Record* r, const QString& marks) {
         if (r && cores.contains(r->id)) {
@@ -1407,6 +1407,16 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                                .arg(rows);
             }
     checkInformation(before, after, out);
+    return out;
+}
+
+// The check of a step in one call: the world's documents now against those read after the step
+// before (last), which then become the documents now.
+inline QStringList checkStep(qxhost::World& world, Read& last)
+{
+    Read now = readDocuments(world);
+    QStringList out = checkDocuments(last, now);
+    last = std::move(now);
     return out;
 }
 
