@@ -222,22 +222,17 @@ inline std::vector<Record> records(const std::vector<ConnectionRecord>& table)
         const std::vector<QString> adress = GetConnectionAdress(table[i]);
         if (adress.size() < std::size_t(adressCount))
             continue;
+        static constexpr std::pair<QString Record::*, AdressIndex> addressFields[] = {
+            {&Record::begin, adrBeginField},       {&Record::end, adrEndField},         {&Record::beginField, adrCordBeginField},
+            {&Record::endField, adrCordEndField}, {&Record::cord, adrCord},            {&Record::beginPart, adrCordBeginPart},
+            {&Record::endPart, adrCordEndPart},   {&Record::beginPin, adrCordBeginPin}, {&Record::endPin, adrCordEndPin},
+            {&Record::beginBlock, adrBeginBlock}, {&Record::beginBlockPart, adrBeginPart}, {&Record::endBlock, adrEndBlock},
+            {&Record::endBlockPart, adrEndPart}};
         Record r;
         r.stored = table[i];
         r.id = table[i].id;
-        r.begin = adress[adrBeginField];
-        r.end = adress[adrEndField];
-        r.beginField = adress[adrCordBeginField];
-        r.endField = adress[adrCordEndField];
-        r.cord = adress[adrCord];
-        r.beginPart = adress[adrCordBeginPart];
-        r.endPart = adress[adrCordEndPart];
-        r.beginPin = adress[adrCordBeginPin];
-        r.endPin = adress[adrCordEndPin];
-        r.beginBlock = adress[adrBeginBlock];
-        r.beginBlockPart = adress[adrBeginPart];
-        r.endBlock = adress[adrEndBlock];
-        r.endBlockPart = adress[adrEndPart];
+        for (const auto& [member, index] : addressFields)
+            r.*member = adress[std::size_t(index)];
         for (const CableEntry& entry : CableEntriesOf(table[i].cables))
             if (entry.fieldCount >= 2)
                 r.entries << entry;
