@@ -110,10 +110,8 @@ struct DocumentsFollowed {
 
     void after(int step, qxhost::World& world)
     {
-        documentcheck::Read now = documentcheck::readDocuments(world);
-        for (const QString& d : documentcheck::checkDocuments(last, now))
+        for (const QString& d : documentcheck::checkStep(world, last))
             disagreements << QStringLiteral("after step %1: %2").arg(step).arg(d);
-        last = std::move(now);
     }
 
     void judge(Outcome& o) const
@@ -544,9 +542,9 @@ std::string samplePointName(const SamplePoint& p)
 std::string sampleCaseName(const testing::TestParamInfo<SampleCase>& info) { return samplePointName(info.param.point); }
 
 // The points of each road whose every line and branch of the library other tests and points run
-// too, as a coverage build measured them: they only run those paths again. The sanitizer stage
-// leaves them to the Release stage, which plays every point (tests/CMakeLists.txt); a point not
-// named here is played in both.
+// too, as scripts/release-only-coverage measures them: they only run those paths again. The
+// sanitizer stage leaves them to the Release stage, which plays every point (tests/CMakeLists.txt);
+// a point not named here is played in both.
 const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
     {"scenario.json", "step7_DeleteRow_1_single"},      {"scenario.json", "step9_AddRow_1_single"},
     {"scenario.json", "step9_SetCell_last_single"},     {"scenario.json", "step11_CreateAttribute_1_single"},
@@ -562,14 +560,13 @@ const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
     {"scenario.json", "step86_AddRow_1_kind"},          {"scenario.json", "step86_DeleteTable_1_single"},
     {"scenario.json", "step92_AddComponent_3_single"},  {"scenario.json", "step92_CreateAttribute_4_kind"},
     {"scenario.json", "step97_BeginEdit_1_single"},     {"scenario.json", "step98_BeginEdit_1_single"},
-    {"scenario.json", "step102_UpdateContour_2_single"}, {"scenario.json", "step105_UpdateObject_4_kind"},
+    {"scenario.json", "step102_UpdateContour_2_single"},
     {"scenario.json", "step107_AddComponent_1_single"}, {"scenario.json", "step107_AddRow_last_single"},
     {"scenario.json", "step107_CreateDocument_1_all"},  {"scenario.json", "step107_UpdateMate_1_single"},
     {"scenario.json", "step108_UpdateObject_1_single"}, {"scenario.json", "step112_CreateDocument_1_single"},
     {"scenario.json", "step112_SaveAs_1_single"},       {"scenario.json", "step112_SetProperty_1_single"},
     {"loom-scenario.json", "step3_SetCell_1_single"},   {"loom-scenario.json", "step7_BeginEdit_1_kind"},
     {"loom-scenario.json", "step7_CreateObject_1_all"}, {"loom-scenario.json", "step9_SaveAs_1_single"},
-    {"loom-scenario.json", "step12_AddRow_1_single"},   {"loom-scenario.json", "step12_AddStorage_1_kind"},
     {"loom-scenario.json", "step12_AddStorage_3_single"}, {"loom-scenario.json", "step14_BeginEdit_1_all"},
     {"loom-scenario.json", "step14_SaveAs_1_single"},   {"loom-scenario.json", "step17_SetCell_1_single"},
     {"loom-scenario.json", "step17_SetCell_2_kind"},    {"loom-scenario.json", "step20_AddStorage_1_all"},
