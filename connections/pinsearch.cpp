@@ -130,6 +130,48 @@ bool splineEnds(const IModelObjectPtr& object, Point3D& first, Point3D& last)
 
 } // namespace
 
+HarnessPins::HarnessPins(const IPartPtr& partCord) : pins_(2 * pinReachTolerance)
+{
+    IPartsPtr parts = partCord ? partCord->GetParts() : IPartsPtr();
+    std::vector<Point3D> pins, mains;
+    for (int i = 0; parts && i < parts->GetCount(); ++i) {
+        const IPartPtr connector = parts->GetItem(i);
+        if (!connector || ReadPartMark(connector, "refdes_2").isEmpty())
+            continue;
+        if (const IVertexPtr main{GetContactPoint(connector, QString())})
+            mains.push_back(inHarness(partCord, main, connector));
+        for (const IModelObjectPtr& vertex : PinVertices(connector))
+            pins.push_back(inHarness(partCord, IVertexPtr(vertex), connector));
+    }
+    for (const Point3D& pin : pins) {
+        const bool atMain =
+            std::any_of(mains.begin(), mains.end(), [&pin](const Point3D& main) { return PointsMeet(pin, main, pinReachTolerance); });
+        if (!atMain && pins_.add({pin.x, pin.y, pin.z}, 0))
+            ++count_;
+    }
+}
+
+bool HarnessPins::near(const Point3D& p, double tolerance) const
+{
+    bool found = false;
+    if (count_ > 0)
+        pins_.near({p.x, p.y, p.z}, tolerance, [&](const PointGrid<char>::Point& pin, char) {
+            found = found || PointsMeet({pin[0], pin[1], pin[2]}, p, tolerance);
+        });
+    return found;
+}
+
+std::shared_ptr<const HarnessPins> HarnessPinsOf(const IPartPtr& partCord)
+{
+    if (!partMemo)
+        return std::make_shared<const HarnessPins>(partCord);
+    for (const auto& [part, pins] : partMemo->harnessPins)
+        if (SameOrBothEmpty(part, partCord))
+            return pins;
+    partMemo->harnessPins.emplace_back(partCord, std::make_shared<const HarnessPins>(partCord));
+    return partMemo->harnessPins.back().second;
+}
+
 PartsPinsSearchScope::PartsPinsSearchScope() : memo_(partMemo) {}
 
 PartsPinsSearchScope::PartsPinsSearchScope(PartsPinsMemo& kept) : memo_(partMemo, kept) {}

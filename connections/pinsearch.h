@@ -4,6 +4,7 @@
 
 #include "frame/ScopedMemo.h"
 #include "frame/geometry.h"
+#include "frame/pointgrid.h"
 
 #include <qxapi/qxapi.h>
 
@@ -49,6 +50,25 @@ private:
     ScopedMemo<PartsPinsMemo> memo_;
 };
 
+// The pins of a harness's own connectors (its parts that carry a connector designation), in the
+// harness part's coordinates: every point a wire may end at (IsPinName), but for those at a
+// connector's main connection point, through which routes run. A route's chain ends at a pin and
+// never goes on through one.
+class HarnessPins {
+public:
+    explicit HarnessPins(const qxapi::IPartPtr& partCord);
+    // Whether a pin lies closer than tolerance (at most 1) to the point on every axis.
+    bool near(const Point3D& p, double tolerance) const;
+    bool empty() const { return count_ == 0; }
+
+private:
+    PointGrid<char> pins_;
+    std::size_t count_ = 0;
+};
+
+// The pins of the harness; within a PartsPinsSearchScope read once per harness.
+std::shared_ptr<const HarnessPins> HarnessPinsOf(const qxapi::IPartPtr& partCord);
+
 // What a scope has found, kept by its holder between scopes while the model's parts and designations
 // stay as they are; the holder clears it when they change.
 struct PartsPinsMemo {
@@ -59,6 +79,8 @@ struct PartsPinsMemo {
     bool partsRead = false;
     // Per harness part its own connectors by designation.
     std::vector<std::pair<qxapi::IPartPtr, std::map<QString, qxapi::IPartPtr>>> harnessConnectors;
+    // Per harness part the pins of its connectors.
+    std::vector<std::pair<qxapi::IPartPtr, std::shared_ptr<const HarnessPins>>> harnessPins;
 };
 
 // The route splines of the harness whose first or last point lies on the start pin (first) and on the

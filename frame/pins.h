@@ -25,6 +25,17 @@ struct PinLookup {
 // does or the object found has no vertex (the later names are then not tried).
 qxapi::IModelObjectPtr FindContactVertex(const qxapi::IPartPtr& part, const std::vector<PinLookup>& lookups);
 
+// The name holds "pin" or "contact" anywhere, in any letter case: a pin the wire brush fans out to.
+bool IsBrushPinName(const QString& name);
+
+// A point a wire may end at: a pin the brush fans out to, or one a record's pin is looked up by
+// ("cont_" and the pin, or a name holding the pin between two ';').
+bool IsPinName(const QString& name);
+
+// The contact points of the objects of the part's own model whose names are pins (IsPinName), each
+// the first vertex of the feature that owns the object, in the host's order.
+std::vector<qxapi::IModelObjectPtr> PinVertices(const qxapi::IPartPtr& part);
+
 // The contact point of pin in part, or of its main connection point when pin is empty; null when
 // the part is null, no object carries the name or its feature has no vertex.
 qxapi::IModelObjectPtr GetContactPoint(qxapi::IPartPtr part, QString pin);

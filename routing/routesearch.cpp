@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <queue>
@@ -41,13 +42,30 @@ bool endsOf(const IModelObjectPtr& curve, ICurveVertexParamPtr& first, ICurveVer
     return first && last;
 }
 
+// The end points of the curves, those that have them: the ends of a search between curves.
+std::vector<Point3D> endsOfCurves(std::initializer_list<IModelObjectPtr> curves)
+{
+    std::vector<Point3D> ends;
+    for (const IModelObjectPtr& curve : curves) {
+        ICurveVertexParamPtr first, last;
+        Point3D a, b;
+        if (endsOf(curve, first, last) && pointOf(first, a) && pointOf(last, b))
+            ends.insert(ends.end(), {a, b});
+    }
+    return ends;
+}
+
 // The route curves of a part as one search sees them: the forming run's index of spline ends when
 // the run keeps one, else an index read for this search. Whether a curve may be walked and its
 // length are asked of the host once per search, and only for the curves the search reaches, so a
 // search in a forming run costs what it walks, not what the harness holds.
+// The pins of the harness's connectors are ends a chain may stop at, never junctions it goes on
+// through (a brush fans out from a connection point to every pin of its connector: through another
+// pin's spline lies no route); the search's own ends are none of them.
 class Network {
 public:
-    explicit Network(const IPartPtr& part) : index_(SplineEndScope::indexFor(part))
+    Network(const IPartPtr& part, std::vector<Point3D> ends)
+        : index_(SplineEndScope::indexFor(part)), pins_(HarnessPinsOf(part)), ends_(std::move(ends))
     {
         if (!index_)
             index_ = &own_.emplace(part);
@@ -91,6 +109,12 @@ public:
                 found.push_back(i);
         return found;
     }
+    // A junction at a pin that is no end of the search: the walk does not go on from it.
+    bool stopsAt(const Point3D& p) const
+    {
+        return !pins_->empty() && pins_->near(p, pinReachTolerance) &&
+               std::none_of(ends_.begin(), ends_.end(), [&p](const Point3D& end) { return PointsMeet(p, end, pinReachTolerance); });
+    }
     // The position of a curve, found through the curves ending where it starts; none when it is no
     // usable curve of the part.
     std::optional<std::size_t> find(const IModelObjectPtr& object)
@@ -115,6 +139,8 @@ public:
 private:
     const SplineEndIndex* index_ = nullptr;
     std::optional<SplineEndIndex> own_;
+    std::shared_ptr<const HarnessPins> pins_;
+    std::vector<Point3D> ends_;
     // What the host was asked of a curve, once per search.
     struct Known {
         signed char usable = -1;
@@ -210,9 +236,12 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
     std::optional<std::size_t> result;
     // Opens the junction reached over edge; true when it settles at once (result): the target, or
     // the dead end where one curve alone ends.
-    const auto open = [&](std::optional<std::size_t> over, const Point3D& junction, double within) {
-        std::vector<std::size_t> found = walkOrder(net, net.at(junction, within), junction, goal);
+    const auto open = [&](std::optional<std::size_t> over, const Point3D& junction, double within, bool first) {
         result = std::nullopt;
+        // A pin ends the branch there: no chain goes on through it.
+        if (!first && net.stopsAt(junction))
+            return true;
+        std::vector<std::size_t> found = walkOrder(net, net.at(junction, within), junction, goal);
         if (over && found.size() == 1 && !goal.reached(found.front(), junction))
             return true;
         // The target is recognised before any other curve here is walked.
@@ -243,13 +272,13 @@ std::optional<std::size_t> walk(Network& net, std::optional<std::size_t> edge, c
             const Point3D far = net.end(curve, net.exitWhenEntered(curve, level.at));
             // Walked curves stay marked for the rest of the search, also when their branch fails.
             markWalked(net.curve(curve));
-            return open(curve, far, curvesMeetTolerance);
+            return open(curve, far, curvesMeetTolerance, false);
         }
         result = std::nullopt;
         close();
         return true;
     };
-    bool settled = open(edge, at, tolerance);
+    bool settled = open(edge, at, tolerance, true);
     for (;;) {
         if (settled) {
             // The outcome of the curve the level on top is walking; with no level, of the walk.
@@ -315,6 +344,8 @@ std::vector<IModelObjectPtr> shortestOver(Network& net, const std::vector<std::s
         }
         const std::size_t curve = state / 2;
         const Point3D at = net.end(curve, state % 2);
+        if (net.stopsAt(at))
+            continue;
         for (std::size_t next : net.at(at, curvesMeetTolerance)) {
             if (next == curve || !enterable(next))
                 continue;
@@ -339,7 +370,7 @@ std::vector<IModelObjectPtr> shortestOver(Network& net, const std::vector<std::s
 // through edge1 or edge2. Target first, start last; empty when the two do not connect.
 std::vector<IModelObjectPtr> ShortestChain(const IPartPtr& part, const IModelObjectPtr& edge1, const IModelObjectPtr& edge2)
 {
-    Network net(part);
+    Network net(part, endsOfCurves({edge1, edge2}));
     const std::optional<std::size_t> start = net.find(edge1), target = net.find(edge2);
     if (!start || !target || *start == *target)
         return {};
@@ -431,7 +462,7 @@ IModelObjectPtr SearchTreeLines(IPartPtr part, IModelObjectPtr edge, IModelObjec
     Point3D at;
     if (!pointOf(vertex, at))
         return {};
-    Network net(part);
+    Network net(part, endsOfCurves({edge, edge1, edge2}));
     const std::optional<std::size_t> from = net.find(edge);
     const WalkGoal goal{[&](std::size_t curve, const Point3D&) { return SameObject(net.curve(curve), edge2); },
                         [&](const Point3D& near) {
@@ -460,7 +491,7 @@ bool GetPath(IPartPtr part, IModelObjectPtr edge1, IModelObjectPtr edge2)
     Point3D start, end;
     if (!part || !endsOf(edge1, first, last) || !pointOf(first, start) || !pointOf(last, end))
         return false;
-    Network net(part);
+    Network net(part, endsOfCurves({edge1, edge2}));
     // Only one end is searched from: the first vertex when another curve ends there.
     const bool fromFirst = net.at(start, curvesMeetTolerance).size() >= 2;
     const std::optional<std::size_t> from = net.find(edge1);
@@ -491,8 +522,8 @@ bool GetPathBetween(IPartPtr part, RoutePoint from, RoutePoint to)
     if (!selForPath || !part)
         return false;
     selForPath->UnselectAll();
-    Network net(part);
     const Point3D start = from, target = to;
+    Network net(part, {start, target});
     const WalkGoal goal{[&](std::size_t curve, const Point3D& at) {
                             return PointsMeet(net.end(curve, net.exitWhenEntered(curve, at)), target, pointsCoincideTolerance);
                         },
@@ -513,8 +544,8 @@ std::vector<IModelObjectPtr> ShortestChainBetween(const IPartPtr& part, RoutePoi
 {
     if (!part)
         return {};
-    Network net(part);
     const Point3D start = from, target = to;
+    Network net(part, {start, target});
     return shortestOver(
         net, leavingPoint(net, start, fromCurves), [](std::size_t) { return true; },
         [&](std::size_t state) {

@@ -1,11 +1,5 @@
 #include "routing/wirebrushnames.h"
 
-bool IsBrushPinName(const QString& name)
-{
-    return name.contains(QLatin1String("pin"), Qt::CaseInsensitive) ||
-           name.contains(QLatin1String("contact"), Qt::CaseInsensitive);
-}
-
 bool IsBrushNodeName(const QString& name)
 {
     return name.contains(QLatin1String("connect"), Qt::CaseInsensitive) ||

@@ -2,10 +2,12 @@
 // ("name:k", k counted from 1), which the panel reads back to find the node again.
 #pragma once
 
+#include "frame/pins.h"
+
 #include <QString>
 
-// The name holds "pin" or "contact" anywhere, in any letter case.
-bool IsBrushPinName(const QString& name);
+// A pin of the brush is IsBrushPinName's (frame/pins.h), which the route search shares.
+
 // The name holds "connect" or "main port" (with the blank) anywhere, in any letter case.
 bool IsBrushNodeName(const QString& name);
 // The node item: the name, ':' and number.

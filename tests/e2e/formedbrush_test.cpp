@@ -2,12 +2,17 @@
 // connection points to their pins, through the loaded module as a user plays it: a spline that now
 // ends at XS2's pin 2 makes that pin the connection point of XS1:2 - XS2:2, whose route still ends
 // at XS2's main connection point. The brush names the row once, and every document, the forming
-// panel and the document check alike count the unchanged contour as no route.
+// panel and the document check alike count the unchanged contour as no route. Forming again lays
+// it anew along the brush, and every row of W1 has its route.
 #include "support/samplerun.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <initializer_list>
+#include <optional>
+#include <vector>
 
 namespace formedbrush {
 
@@ -101,6 +106,147 @@ TEST(FormedBrush, TheRouteItLeavesUnusableIsNamedAndEveryReaderCountsItAsNone)
         EXPECT_TRUE(reportOfStep(run.out, step).contains(unrouted + QStringLiteral(" | XS1:2 - XS2:2"))) << reportOfStep(run.out, step).toStdString();
     for (std::size_t i = 0; i < recorded.steps.size(); ++i)
         EXPECT_EQ(recorded.steps[i].disagreements.join('\n').toStdString(), "") << "step " << i + 1;
+}
+
+// A point of a connector of W1 in cabinet.qxa's frame, by its object's name.
+std::optional<documentcheck::Point> pointOf(const documentcheck::Read& read, const QString& connector, const QString& name)
+{
+    for (const documentcheck::Assembly& a : read.assemblies)
+        if (a.file == QLatin1String("cabinet.qxa"))
+            for (const documentcheck::NamedPoint& p : a.points.value(QStringLiteral("W1*") + connector))
+                if (p.name == name)
+                    return p.at;
+    return std::nullopt;
+}
+
+// A brush from the connector's connection point to all its pins, as the panel offers them.
+QJsonObject brushAt(int connector)
+{
+    return QJsonObject{{"command", 595},
+                       {"user", QJsonArray{on({{"chooseItem", 0}, {"text", "W1"}}, brushPanel), on({{"chooseItem", 1}, {"index", connector}}, brushPanel),
+                                           on({{"chooseItem", 5}, {"text", "Connect:1"}}, brushPanel), on({{"pressControl", 8}}, brushPanel),
+                                           on({{"pressButton", "esc"}}, brushPanel)}}};
+}
+
+// The forming panel on W1 in its forming mode, then the steps given, then closed.
+QJsonArray formingPanel(std::initializer_list<QJsonObject> steps)
+{
+    QJsonArray all{QJsonObject{{"command", 940}}, on({{"chooseItem", 1}, {"text", "W1"}}, formPanel), on({{"pressControl", 6}}, formPanel)};
+    for (const QJsonObject& step : steps)
+        all.append(on(step, formPanel));
+    all.append(on({{"pressButton", "esc"}}, formPanel));
+    return all;
+}
+
+// A brush fans out from a connector's connection point to every pin. Forming then lays the route of
+// XS1:2 - XS2:2 from pin to pin, or from a pin to the other connector's connection point where no
+// curve reaches its pin, along the harness's curves: never through another pin's spline, which at
+// XS2 joins the contact segment of pin 1 back to the connection point. The single row, all rows and
+// the whole harness form it alike, route picking proposes the same chain for its link, and the
+// document check agrees after every step.
+TEST(FormedBrush, FormingLaysTheRouteFromPinToPinPastTheOtherPinsSplines)
+{
+    const QString name = QStringLiteral("Трасса_XS1:2_XS2:2");
+    // The route's ends after a step: the point of XS1 and of XS2 it must end at.
+    struct Laid {
+        int step;
+        const char* xs1;
+        const char* xs2;
+        // The length the forming step reports for it; empty where the step lays it again as it was.
+        const char* length;
+    };
+    const struct {
+        const char* what;
+        std::vector<QJsonObject> steps;
+        std::vector<Laid> laid;
+        // Route picking's proposal for the link of the row, at that step; 0: none is asked.
+        int pickedAt;
+    } roads[] = {
+        {"a brush at XS2: the row formed, then all rows, then its link picked",
+         [] {
+             std::vector<QJsonObject> steps{brushAt(1)};
+             for (const QJsonValue& v : formingPanel({{{"selectCell", 4}, {"row", 2}, {"column", 1}}, {{"pressControl", 61}}, {{"pressControl", 62}}}))
+                 steps.push_back(v.toObject());
+             steps.push_back(QJsonObject{{"command", 940}});
+             steps.push_back(on({{"chooseItem", 1}, {"text", "W1"}}, formPanel));
+             steps.push_back(on({{"pressControl", 8},
+                                 {"user", QJsonArray{on({{"pick", QJsonObject{{"document", "cabinet.qxa"}, {"part", QJsonArray{3}}, {"object", "Связь_XS1:2_XS2:2"}}}},
+                                                        "Указать маршрут"),
+                                                     on({{"pressButton", "esc"}}, "Указать маршрут")}}},
+                                formPanel));
+             steps.push_back(on({{"pressButton", "esc"}}, formPanel));
+             return steps;
+         }(),
+         // Over "Трасса 1", "Трасса 4" and pin 2's spline alone, as after a brush to pin 2 only.
+         {{79, "Connect", "pin_2", "308.0 mm"}, {80, "Connect", "pin_2", nullptr}},
+         84},
+        {"a brush at XS1, the harness formed; then at XS2, the harness formed again",
+         [] {
+             std::vector<QJsonObject> steps{brushAt(0)};
+             for (const QJsonValue& v : formingPanel({{{"pressControl", 64}}}))
+                 steps.push_back(v.toObject());
+             steps.push_back(brushAt(1));
+             for (const QJsonValue& v : formingPanel({{{"pressControl", 64}}}))
+                 steps.push_back(v.toObject());
+             return steps;
+         }(),
+         {{78, "pin_2", "Connect", "308.2 mm"}, {84, "pin_2", "pin_2", "312.5 mm"}},
+         0},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        QTemporaryDir dir;
+        const QString script = editedSampleScenario(dir.path(), [&](QJsonArray& all) {
+            while (all.size() > 73)
+                all.removeLast();
+            for (const QJsonObject& step : road.steps)
+                all.append(step);
+        });
+        RecordedRun recorded;
+        qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
+        recordSteps(options, recorded);
+        const SessionRun run = runSession(options);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        ASSERT_EQ(recorded.steps.size(), 73 + road.steps.size());
+
+        for (const Laid& laid : road.laid) {
+            SCOPED_TRACE(laid.step);
+            const QString report = reportOfStep(run.out, laid.step);
+            EXPECT_TRUE(report.contains("harness panel on W1: 0 of 3 rows without route")) << report.toStdString();
+            EXPECT_FALSE(report.contains(QStringLiteral("Не созданы трассы"))) << report.toStdString();
+            if (laid.length) {
+                EXPECT_TRUE(report.contains(QStringLiteral("route %1 of record 1, A1*X1:2 – A2*X1:2: %2").arg(name, laid.length)))
+                    << report.toStdString();
+            }
+            const documentcheck::Read& read = recorded.steps[std::size_t(laid.step - 1)].documents;
+            const documentcheck::Route* route = routeNamed(read, name);
+            const std::optional<documentcheck::Point> xs1 = pointOf(read, "XS1", laid.xs1), xs2 = pointOf(read, "XS2", laid.xs2);
+            if (!route || !route->ends || !xs1 || !xs2) {
+                ADD_FAILURE() << "no route laid, or no point of its ends";
+                continue;
+            }
+            // Every row's route, as the panel counts them.
+            std::size_t routes = 0;
+            for (const documentcheck::Assembly& a : read.assemblies)
+                for (const documentcheck::Harness& h : a.harnesses)
+                    for (const documentcheck::Route& r : h.routes)
+                        if (a.file == QLatin1String("cabinet.qxa") && h.cord == QLatin1String("W1")) {
+                            ++routes;
+                            EXPECT_TRUE(documentcheck::detail::usable(a, h, r)) << r.name.toStdString();
+                        }
+            EXPECT_EQ(routes, 3u);
+            const auto& [first, last] = *route->ends;
+            EXPECT_TRUE((documentcheck::detail::near(first, *xs1) && documentcheck::detail::near(last, *xs2)) ||
+                        (documentcheck::detail::near(first, *xs2) && documentcheck::detail::near(last, *xs1)));
+        }
+        // The link's chain: the same curves, from the connection point of XS1 to pin 2's spline.
+        if (road.pickedAt) {
+            EXPECT_TRUE(reportOfStep(run.out, road.pickedAt).contains("links Связь_XS1:2_XS2:2; route curves Трасса 1, Трасса 4, ;"))
+                << reportOfStep(run.out, road.pickedAt).toStdString();
+        }
+        for (std::size_t i = 0; i < recorded.steps.size(); ++i)
+            EXPECT_EQ(recorded.steps[i].disagreements.join('\n').toStdString(), "") << "step " << i + 1;
+    }
 }
 
 } // namespace formedbrush

@@ -344,6 +344,10 @@ TEST_F(RouteSearch, SampleHarnessOffersALongerStretchThatTheShortestChainAvoids)
 {
     const QString copy = QDir(world().documentsDir()).filePath("W1.qxa");
     ASSERT_TRUE(QFile::copy(VIVEV_SOURCE_DIR "/samples/project/W1.qxa", copy));
+    // Its connectors, whose pins no chain runs through.
+    for (const char* connector : {"connector_2pin.qxp", "connector_4pin.qxp"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VIVEV_SOURCE_DIR "/samples/project/") + connector,
+                                QDir(world().documentsDir()).filePath(connector)));
     Ref<Document> doc = world().openDocument(ws(copy));
     qxapi::IPartPtr part = doc->GetTopPart();
     // A contact segment at the far end of the two parallel stretches, as the harness builder makes.
@@ -362,6 +366,72 @@ TEST_F(RouteSearch, SampleHarnessOffersALongerStretchThatTheShortestChainAvoids)
     // "Трасса 2" starts where "Трасса 1" ends: they meet.
     ASSERT_TRUE(GetPath(part, start, part->FindObjectByName(L"Трасса 2", qxapi::qx3d_spline, true, false)));
     EXPECT_EQ(vecPath.size(), 2u);
+}
+
+TEST_F(RouteSearch, NoChainGoesOnThroughAPinOfTheHarnessConnectors)
+{
+    // Connector XS at (100, 0, 0), its pins 5 mm apart along X, with a brush: a spline from its
+    // connection point C to each pin, and a contact segment from pin 1 back to C. Its third pin's
+    // spline has a shortcut on to F; the trunk runs from C over M to F, and a tail on from F.
+    const Point c{100, 0, 0}, m{50, 80, 0}, f{0, 0, 0};
+    const auto pin = [](int k) { return Point{100.0 + 5 * k, 0, 0}; };
+    const auto build = [&](const std::wstring& thirdPin, bool trunk) {
+        newNetwork();
+        harness->connector(L"XS", {L"pin_1", L"pin_2", thirdPin, L"pin_4"}, 5).origin(c[0], c[1], c[2]).rows({{L"refdes_2", L"XS", {}}});
+        // The brush first: the walk meets its curves before the trunk in the host's order.
+        for (int k = 1; k <= 4; ++k)
+            line(L"Кисточка " + std::to_wstring(k), c, pin(k));
+        line(L"Контакт", pin(1), c);
+        through(L"Обход", {pin(3), {60, -20, 0}, f});
+        if (trunk) {
+            line(L"Ствол 1", c, m);
+            line(L"Ствол 2", m, f);
+        }
+        line(L"Хвост", f, {-10, 0, 0});
+    };
+    const auto point = [](const Point& p) { return RoutePoint{p[0], p[1], p[2]}; };
+    const struct {
+        const char* what;
+        std::function<QStringList(RouteSearch&)> search;
+        QStringList chain;
+    } searches[] = {
+        {"the walk from pin 2",
+         [&](RouteSearch& t) { return GetPathBetween(t.harness->part(), point(pin(2)), point(f)) ? namesOf(vecPath) : QStringList(); },
+         {"Ствол 2", "Ствол 1", "Кисточка 2"}},
+        {"the walk to pin 2",
+         [&](RouteSearch& t) { return GetPathBetween(t.harness->part(), point(f), point(pin(2))) ? namesOf(vecPath) : QStringList(); },
+         {"Кисточка 2", "Ствол 1", "Ствол 2"}},
+        {"the shortest chain from pin 2",
+         [&](RouteSearch& t) { return namesOf(ShortestChainBetween(t.harness->part(), point(pin(2)), point(f))); },
+         {"Ствол 2", "Ствол 1", "Кисточка 2"}},
+        {"the walk between curves",
+         [&](RouteSearch& t) { return t.search(L"Кисточка 2", L"Хвост") ? namesOf(vecPath) : QStringList(); },
+         {"Хвост", "Ствол 2", "Ствол 1", "Кисточка 2"}},
+        {"the shortest chain between curves",
+         [&](RouteSearch& t) {
+             if (!t.search(L"Кисточка 2", L"Хвост"))
+                 return QStringList();
+             FindMinimumPath(t.harness->part(), mo(t.curves.at(L"Кисточка 2")), mo(t.curves.at(L"Хвост")));
+             return namesOf(vecPath);
+         },
+         {"Хвост", "Ствол 2", "Ствол 1", "Кисточка 2"}},
+    };
+    // The third pin by each name a pin goes by; without the trunk no chain is left.
+    for (const std::wstring thirdPin : {L"pin_3", L"cont_3", L"X;3;", L"Contact 3"})
+        for (const bool trunk : {true, false})
+            for (const auto& s : searches) {
+                build(thirdPin, trunk);
+                EXPECT_EQ(s.search(*this).join(", ").toStdString(), trunk ? s.chain.join(", ").toStdString() : "")
+                    << s.what << ", third pin " << QString::fromStdWString(thirdPin).toStdString() << (trunk ? "" : ", no trunk");
+            }
+
+    // A pin at its connector's connection point is none the routes stop at: they run through it.
+    newNetwork();
+    harness->connector(L"XS", {L"pin_1"}, 0).origin(c[0], c[1], c[2]).rows({{L"refdes_2", L"XS", {}}});
+    line(L"A", f, c);
+    line(L"B", c, {200, 0, 0});
+    ASSERT_TRUE(GetPathBetween(harness->part(), point(f), RoutePoint{200, 0, 0}));
+    EXPECT_EQ(namesOf(vecPath), QStringList({"B", "A"}));
 }
 
 // ---------------------------------------------------------------- the index of a forming run
