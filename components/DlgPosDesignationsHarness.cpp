@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <optional>
+
 using namespace qxapi;
 
 namespace {
@@ -119,23 +121,26 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
         const QString designation = item->text(1);
         const QString refdes = item->text(2);
         entry.second = refdes;
-        // A part added in this opening: Cancel puts back what its first assigning writes over.
-        AddedEntry* added = addedInThisOpening(entry.first);
-        const bool firstAssigning = added && !added->ownBefore.read;
         QStringList files;
         QStringList notStored;
         Written marked = true;
         {
             const NotSavedFiles gathered;
-            marked = SetAsCord(entry.first, refdes, name, designation,
-                               added && !added->ownBefore.read ? &added->ownBefore : nullptr);
+            // A part appended in this opening: Cancel takes back what its assigning writes, in the
+            // assembly and in the harness's own file.
+            std::optional<Journal> assigning;
+            if (addedInThisOpening(entry.first))
+                assigning.emplace(cancel_);
+            marked = SetAsCord(entry.first, refdes, name, designation);
+            if (assigning) {
+                assigning->commit();
+                assigning->tell();
+            }
             files = gathered.files();
             notStored = gathered.notStored();
         }
         // A marking refused in part was put back: the assembly holds none of it either.
         TellHarnessRefusals(ActiveDocument3D(), files, notStored, !marked && !(files.isEmpty() && notStored.isEmpty()));
-        if (firstAssigning)
-            recordHarnessAssigned(entry.first);
         if (!marked)
             continue;
         noteHarnessFileKept(entry.first, translateTextToQString(L"атрибуты жгута %1").arg(refdes));

@@ -84,7 +84,7 @@ Written putBackTable(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr&
 
 } // namespace
 
-Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before)
+Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
 {
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     if (!assembly || !part || refdes.isEmpty())
@@ -148,9 +148,6 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Har
         return false;
     }
     journal.commit();
-    if (before)
-        *before = written;
-
     assembly->Activate();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "connection_table/TableConnectRules.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/Journal.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
@@ -19,6 +20,9 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
     ShowWindow(this, false);
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(false);
+    // What the Add stores is this opening's, for its Cancel.
+    Journal adding(cancel_);
+    QString notStored;
     {
         AddConnectInput input;
         input.records = tableConnections;
@@ -28,7 +32,8 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         input.coloursFile = pathColoursFile;
         // The list written below is the dialog's journal's: when its OK is refused, it goes back to
         // what the document held (none when it held none), so that a refused Add leaves the table
-        // as it was; a list the host does not let back is named with its document.
+        // as it was; a list the host does not let back is named with its document. Kept, it is this
+        // opening's, for its Cancel.
         const qxapi::IQuorixDocument3DPtr assembly = ActiveDocument3D();
         DlgAddConnect dialog(std::move(input), this);
         if (!titlesDialog.contains(dialog.windowTitle()))
@@ -38,7 +43,7 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         // A storage that holds the list already is not written again: nothing to take back.
         const std::vector<QString> working = FormatConnectionRecords(tableConnections);
         if (GetStoragesData(assembly, storage) != working && !SaveStoragesData(assembly, storage, working)) {
-            ShowStoragesNotSaved(assembly, StoredList::Connections);
+            notStored = StoragesNotSavedMessage(assembly, StoredList::Connections);
         } else {
             dialog.initDlgAddConnect();
             if (dialog.exec() == QDialog::Accepted) {
@@ -51,4 +56,10 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         m_activateEvent = true;
         ShowWindow(this, true);
     }
+    if (!notStored.isEmpty()) {
+        adding.fail(notStored);
+        return;
+    }
+    adding.commit();
+    adding.tell();
 }

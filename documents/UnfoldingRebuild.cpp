@@ -692,7 +692,7 @@ Written relabel(const IModelObjectPtr& leader, const QString& name, const QStrin
     if (!*changed)
         return true;
     if (leader->Update()) {
-        Journal::record({}, {JournalSubject::Object, IQuorixAPIObjectPtr(leader), {}}, [before] {
+        Journal::record(qxapi::IQuorixDocumentPtr(), {JournalSubject::Object, IQuorixAPIObjectPtr(leader), {}}, [before] {
             bool back = false;
             return relabel(before.leader, before.name, before.text, &back);
         });

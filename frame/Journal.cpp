@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 using namespace qxapi;
@@ -113,7 +114,7 @@ QString journalSubjectText(const JournalSubject& subject)
     case JournalSubject::Object:
         break;
     }
-    return translateTextToQString(L"объект %1").arg(journalQuoted(JournalObjectTitle(subject.object)));
+    return translateTextToQString(L"объект %1").arg(journalQuoted(subject.object ? JournalObjectTitle(subject.object) : subject.name));
 }
 
 } // namespace
@@ -178,9 +179,69 @@ QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
     return {};
 }
 
-Journal::Journal(const char* file, unsigned line) : outer_(openJournal), opened_{file, line} { openJournal = this; }
+Journal::Journal(const char* file, unsigned line) : outer_(openJournal), opened_{file, line}, undoDepth_(journalUndoing)
+{
+    openJournal = this;
+}
 
 Journal::Journal(Held, const char* file, unsigned line) : opened_{file, line}, held_(true) {}
+
+Journal::Journal(Journal& held, const char* file, unsigned line)
+    : outer_(openJournal), opened_{file, line}, undoDepth_(journalUndoing)
+{
+    // A held journal stands in the chain once: within an action of its window it is there already.
+    bool inChain = false;
+    for (const Journal* j = openJournal; j && !inChain; j = j->outer_)
+        inChain = j == &held;
+    if (held.held_ && held.open() && !inChain) {
+        held.outer_ = openJournal;
+        outer_ = &held;
+        resumed_ = &held;
+    }
+    openJournal = this;
+}
+
+std::size_t Journal::recorded() const { return entries_.size(); }
+
+bool Journal::withinUndo() const { return outer_ && outer_->undoDepth_ < undoDepth_; }
+
+void Journal::keep(std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to && i < entries_.size(); ++i)
+        entries_[i].live = false;
+    const auto between = [from, to](const auto& made) { return made.second >= from && made.second < to; };
+    std::erase_if(made_, between);
+    std::erase_if(madeTables_, between);
+}
+
+Journal* Journal::tableMadeIn(const void* unit, std::size_t* at)
+{
+    for (Journal* journal = openJournal; journal && unit; journal = journal->outer_)
+        if (const auto found = journal->madeTables_.find(unit); found != journal->madeTables_.end()) {
+            *at = found->second;
+            return journal;
+        }
+    return nullptr;
+}
+
+Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at)
+{
+    if (!object)
+        return nullptr;
+    const void* identity = nullptr;
+    for (Journal* journal = openJournal; journal; journal = journal->outer_) {
+        if (journal->made_.empty())
+            continue;
+        if (!identity)
+            identity = Identity(object).get();
+        if (const auto found = journal->made_.find(identity); found != journal->made_.end()) {
+            if (at)
+                *at = found->second;
+            return journal;
+        }
+    }
+    return nullptr;
+}
 
 void Journal::add(const QString& document, JournalSubject subject, std::function<Written()> undo)
 {
@@ -209,6 +270,10 @@ bool Journal::close(State ended)
         return true;
     if (openJournal == this) {
         openJournal = outer_;
+        if (resumed_) {
+            openJournal = resumed_->outer_;
+            resumed_->outer_ = nullptr;
+        }
         return true;
     }
     // Closed under a journal opened inside it and still open: that one folds into the outer one.
@@ -227,9 +292,10 @@ void Journal::commit()
     static_assert(std::is_nothrow_move_constructible_v<Entry>);
     if (!close(State::kept))
         return;
-    if (!outer_) {
+    if (!outer_ || withinUndo()) {
         entries_.clear();
         made_.clear();
+        madeTables_.clear();
         return;
     }
     const std::size_t base = outer_->entries_.size();
@@ -240,8 +306,11 @@ void Journal::commit()
                                 std::make_move_iterator(entries_.end()));
     for (const auto& [identity, at] : made_)
         outer_->made_[identity] = base + at;
+    for (const auto& [unit, at] : madeTables_)
+        outer_->madeTables_[unit] = base + at;
     entries_.clear();
     made_.clear();
+    madeTables_.clear();
     foldNotes();
 }
 
@@ -272,7 +341,7 @@ void Journal::handBack()
 
 void Journal::passNotes()
 {
-    if (outer_)
+    if (noteOuter())
         foldNotes();
     else
         tellLeftovers();
@@ -302,6 +371,32 @@ void Journal::undo()
             (void)DeleteAllAttributesForDocument(entry.tablesIn, entry.subject.object); // named as not deleted either way
         noteNotDeletedObject(entryDocument(entry), entry.subject.object);
     };
+    // The objects a table of which did not come back whole: the tables made on them stay.
+    std::unordered_set<const void*> notBack;
+    // Undoes one write, reading its undo: one the host refuses is noted with what stayed changed.
+    const auto undoEntry = [&](Entry& entry) {
+        // Taken out first: the undo may find its own entry again (a deletion of what it made).
+        const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
+        const JournalSubject& subject = entry.subject;
+        if (undo()) {
+            if (subject.whole && subject.unit)
+                notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
+                                            [&subject](const Note& n) {
+                                                // A table deleted again takes its rows' with it.
+                                                return n.kind == journalNotUndone && n.unit == subject.unit &&
+                                                       (n.unitName == subject.name || (subject.kind == JournalSubject::Table && subject.name.isEmpty()));
+                                            }),
+                             notes_.end());
+            return;
+        }
+        if (entry.made)
+            kept(entry);
+        else
+            note(journalNotUndone, entryDocument(entry), journalSubjectText(subject), subject.unit, subject.name);
+        if (subject.kind == JournalSubject::Table && subject.deletes && subject.object)
+            notBack.insert(Identity(subject.object).get());
+    };
+    std::vector<std::size_t> madeTables;
     for (std::size_t i = entries_.size(); i-- > 0;) {
         Entry& entry = entries_[i];
         if (!entry.live)
@@ -330,28 +425,25 @@ void Journal::undo()
                     kept(entries_[*k]);
             continue;
         }
-        // Taken out first: the undo may find its own entry again (a deletion of what it made).
-        const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
-        const JournalSubject& subject = entry.subject;
-        if (undo()) {
-            if (subject.whole && subject.unit)
-                notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
-                                            [&subject](const Note& n) {
-                                                // A table deleted again takes its rows' with it.
-                                                return n.kind == journalNotUndone && n.unit == subject.unit &&
-                                                       (n.unitName == subject.name || (subject.kind == JournalSubject::Table && subject.name.isEmpty()));
-                                            }),
-                             notes_.end());
+        // A table the journal made goes last: the tables the undo brings back on its object stand
+        // first, so that an object marked anew is never left without its marking.
+        if (!entry.made && entry.subject.kind == JournalSubject::Table && entry.subject.whole && entry.subject.name.isEmpty()) {
+            madeTables.push_back(i);
             continue;
         }
-        if (entry.made)
-            kept(entry);
+        undoEntry(entry);
+    }
+    for (auto i = madeTables.rbegin(); i != madeTables.rend(); ++i) {
+        Entry& entry = entries_[*i];
+        if (!entry.subject.object || !notBack.contains(Identity(entry.subject.object).get()))
+            undoEntry(entry);
         else
-            note(journalNotUndone, entryDocument(entry), journalSubjectText(subject), subject.unit, subject.name);
+            note(journalNotUndone, entryDocument(entry), journalSubjectText(entry.subject), entry.subject.unit, entry.subject.name);
     }
     --journalUndoing;
     entries_.clear();
     made_.clear();
+    madeTables_.clear();
 }
 
 QString Journal::entryDocument(const Entry& entry)
@@ -431,9 +523,9 @@ void Journal::tellAlso(const QStringList& lines)
 
 void Journal::tell(const QString& own)
 {
-    if (outer_) {
-        if (outer_->headline_.isEmpty())
-            outer_->headline_ = own.isEmpty() ? headline_ : own;
+    if (Journal* outer = noteOuter()) {
+        if (outer->headline_.isEmpty())
+            outer->headline_ = own.isEmpty() ? headline_ : own;
         foldNotes();
         return;
     }
@@ -447,13 +539,14 @@ void Journal::forget()
 {
     entries_.clear();
     made_.clear();
+    madeTables_.clear();
 }
 
-bool Journal::recording() { return openJournal && !journalUndoing; }
+bool Journal::recording() { return openJournal && openJournal->undoDepth_ == journalUndoing; }
 
 bool Journal::recordingFor(const IQuorixAPIObjectPtr& object)
 {
-    return recording() && (openJournal->made_.empty() || !object || !openJournal->made_.contains(Identity(object).get()));
+    return recording() && !madeIn(object);
 }
 
 void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo)
@@ -462,24 +555,42 @@ void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std:
         makeGoodProperty(doc, subject);
     if (!recording())
         return;
-    if (!openJournal->made_.empty() && subject.object)
-        if (const auto made = openJournal->made_.find(Identity(subject.object).get()); made != openJournal->made_.end()) {
-            // Goes with the object; its tables, should the host keep the object, are stripped.
-            if (Entry& entry = openJournal->entries_[made->second]; subject.kind == JournalSubject::Table && !entry.tablesIn)
-                entry.tablesIn = IQuorixDocument3DPtr(doc || !quorixApp ? doc : quorixApp->GetActiveDocument());
+    // An object made in any journal of the chain goes with its tables; should the host keep it, they
+    // are stripped.
+    std::size_t at = 0;
+    if (Journal* maker = madeIn(subject.object, &at)) {
+        if (Entry& entry = maker->entries_[at]; subject.kind == JournalSubject::Table && !entry.tablesIn)
+            entry.tablesIn = IQuorixDocument3DPtr(doc || !quorixApp ? doc : quorixApp->GetActiveDocument());
+        return;
+    }
+    // A table made in a journal of the chain takes what is written on it with it; deleted again, it
+    // needs no undo.
+    if (subject.kind == JournalSubject::Table)
+        if (Journal* maker = tableMadeIn(subject.unit, &at)) {
+            if (subject.deletes) {
+                maker->entries_[at].live = false;
+                maker->madeTables_.erase(subject.unit);
+            }
             return;
         }
+    if (subject.kind == JournalSubject::Table && subject.unit && subject.whole && subject.name.isEmpty())
+        openJournal->madeTables_[subject.unit] = openJournal->entries_.size();
     // The document is named as it stands now: a null one is the document active now.
     openJournal->entries_.emplace_back(doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo));
 }
 
+void Journal::record(const QString& document, JournalSubject subject, std::function<Written()> undo)
+{
+    if (recording())
+        openJournal->entries_.emplace_back(IQuorixDocumentPtr(), std::move(subject), std::move(undo), nullptr, document);
+}
+
 void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, std::function<Written()> deleteIt)
 {
-    if (!recording() || !object)
+    if (!recording() || !object || madeIn(object))
         return;
     const void* identity = Identity(object).get();
-    if (!openJournal->made_.try_emplace(identity, openJournal->entries_.size()).second)
-        return;
+    openJournal->made_.emplace(identity, openJournal->entries_.size());
     openJournal->entries_.emplace_back(IQuorixDocumentPtr(doc), JournalSubject{JournalSubject::Object, object, {}}, std::move(deleteIt), identity);
 }
 
@@ -557,10 +668,14 @@ void Journal::note(int kind, const QString& document, const QString& what, const
 
 void Journal::foldNotes()
 {
-    if (!outer_)
+    Journal* outer = noteOuter();
+    if (!outer)
         return;
+    // What a writer refused within an undo is that undo's to name, as not undone; only what it left
+    // behind passes.
     for (Note& n : notes_)
-        outer_->note(n.kind, n.document, n.what, n.unit, n.unitName);
+        if (!withinUndo() || n.kind != journalRefused)
+            outer->note(n.kind, n.document, n.what, n.unit, n.unitName);
     notes_.clear();
 }
 

@@ -66,7 +66,8 @@ struct JournalSubject {
     };
     Kind kind = Object;
     qxapi::IQuorixAPIObjectPtr object;
-    // For a storage or a property, its name; for a table, the row written, when one is.
+    // For a storage or a property, its name; for a table, the row written, when one is; for an
+    // object that may be gone when the message names it, its title.
     QString name;
     // What the undo brings back (a table, a storage of a document, with name; a row of a table,
     // with its name), and whether it brings it back whole (a table or a row it deletes again, a list
@@ -74,6 +75,9 @@ struct JournalSubject {
     // nothing changed. A table's whole undo covers its rows too.
     const void* unit = nullptr;
     bool whole = false;
+    // For a table, whether the write deleted it: a table the journal made and deleted again needs no
+    // undo.
+    bool deletes = false;
 };
 
 // Where a journal was opened, as the compiler gives it at the call.
@@ -86,9 +90,15 @@ class Journal {
 public:
     explicit Journal(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
     // A journal a window holds for its Cancel: never the open journal, so that writes are not
-    // recorded in it on their own; add() puts in what the window takes back. It ends as any other.
+    // recorded in it on their own; the journals of the window's actions hand it what its Cancel
+    // takes back. It ends as any other.
     struct Held {};
     explicit Journal(Held, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
+    // A journal of a window's action whose kept writes go to the window's held journal, to be taken
+    // back by its Cancel; while it is open, held stands around it (what held made goes with its
+    // tables, and what is deleted of it needs no undo), yet its notes are told as a journal with none
+    // around it tells them.
+    explicit Journal(Journal& held, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
     // A journal still open here is a fault (reported, see above): its writes are undone, and with no
     // journal around it what could not be undone is told.
     ~Journal();
@@ -132,6 +142,10 @@ public:
     void tellNotUndone();
     // Whether the journal has not ended yet.
     bool open() const { return state_ == State::open; }
+    // How many writes the journal holds to undo; keep(from, to) keeps those recorded between two
+    // such counts: they are no longer taken back (a window's action its user saved meanwhile).
+    std::size_t recorded() const;
+    void keep(std::size_t from, std::size_t to);
     // Adds to this journal how to undo a write just made; one the host does not let back is named
     // as subject in document.
     void add(const QString& document, JournalSubject subject, std::function<Written()> undo);
@@ -145,6 +159,9 @@ public:
     // none is open, or when the subject's object was made in the open journal. The write is for doc,
     // or for the document of the component part whose model holds the subject's object.
     static void record(const qxapi::IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo);
+    // The same for a write named by its document's name, on an object that may be gone by the time
+    // the message names it (subject.name then names it).
+    static void record(const QString& document, JournalSubject subject, std::function<Written()> undo);
     // Records an object just made in doc (a model object, a part, a mate, a leader): the undo
     // deletes it, through DeleteModelObjects unless delete is given. One the host keeps is named as
     // an object it refused to delete.
@@ -174,6 +191,13 @@ private:
     // A property written: the refusals of it noted in the open journals are made good.
     static void makeGoodProperty(const qxapi::IQuorixDocumentPtr& doc, const JournalSubject& subject);
     void foldNotes();
+    // The journal this one's notes pass to: the one around it, unless that is a window's held
+    // journal, which takes writes alone.
+    Journal* noteOuter() const { return outer_ && !outer_->held_ ? outer_ : nullptr; }
+    // The journal of the chain that made object (or the table of unit), with the index of its entry;
+    // null when none did.
+    static Journal* madeIn(const qxapi::IQuorixAPIObjectPtr& object, std::size_t* at = nullptr);
+    static Journal* tableMadeIn(const void* unit, std::size_t* at);
     // Leaves the chain of open journals and ends in state; false (a fault reported) when it had
     // ended before.
     bool close(State ended);
@@ -183,14 +207,24 @@ private:
     static QString entryDocument(const Entry& entry);
 
     Journal* outer_ = nullptr;
+    // The held journal this one resumed around itself, when it did.
+    Journal* resumed_ = nullptr;
     std::vector<Entry> entries_;
     // The objects this journal's entries made, by identity, with their entry's index.
     std::unordered_map<const void*, std::size_t> made_;
+    // The tables its entries made (a whole table's unit), with their entry's index: what is written
+    // on them goes with them.
+    std::unordered_map<const void*, std::size_t> madeTables_;
     std::vector<Note> notes_;
     QString headline_;
     JournalSite opened_;
     State state_ = State::open;
     bool held_ = false;
+    // How many undos were running when it opened: a journal opened by an undo (a writer that must be
+    // whole) records its own writes, and hands none of them, nor its refusals, to a journal opened
+    // before that undo.
+    int undoDepth_ = 0;
+    bool withinUndo() const;
 };
 
 // Reports a journal that ended otherwise than kept, told or given up on the "vivev.journal" logging

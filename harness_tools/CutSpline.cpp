@@ -428,11 +428,13 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     if (!new2->Update())
         return undo();
 
+    // The undo is judged by what the spline reads once it is done: an update the host refuses after
+    // its name and look came back leaves the spline as it was.
     Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, IQuorixAPIObjectPtr(old), {}},
                     [old, name = old->GetName(), hidden = old->IsHidden()] {
                         old->SetName(name);
                         old->SetHidden(hidden);
-                        return Written(old->Update());
+                        return Written(old->Update() || (old->GetName() == name && old->IsHidden() == hidden));
                     });
     old->SetName(L"Deleted");
     old->SetHidden(true);

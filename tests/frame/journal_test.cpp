@@ -8,6 +8,7 @@
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
 #include "frame/storages.h"
 #include "support/refusals.h"
 
@@ -518,6 +519,69 @@ TEST_F(JournalTest, AnObjectMadeInTheJournalGoesWithItsTables)
     EXPECT_FALSE(MakeModelObject(cabinetDoc(), container, qx3d_spline));
     world().writes().disarm();
     EXPECT_EQ(journal.takeBack(), "Не удалось записать изменения в документ cabinet.qxa.");
+}
+
+// A marking laid anew: the old tables deleted, a new one made with rows. Taken back, the new table
+// goes only once the old ones stand again; where one of them does not come back, the new table stays
+// whole beside what did, so the block never loses its marking, and is named.
+TEST_F(JournalTest, ATableMadeInPlaceOfOthersGoesOnlyOnceTheyAreBack)
+{
+    const QStringList before = TableRowsOf(block->part(), 0) + TableRowsOf(block->part(), 1);
+    for (const bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing);
+        world().messages.clear();
+        Journal journal;
+        ASSERT_TRUE(DeleteAllAttributesForDocument(cabinetDoc(), blockObject()));
+        ASSERT_TRUE(AddRowsAttribute(blockObject(), 0, {{"refdes_1", "A9", ""}, {"name", "Блок 9", ""}}, true) == 2);
+        const std::uint64_t rowDeletions = world().writes().count(qxhost::Write::DeleteRow);
+        if (refusing)
+            world().writes().refuseNth(1, qxhost::Write::CreateAttribute);
+        journal.fail();
+        world().writes().disarm();
+        // The new table's rows go with it, never one by one.
+        EXPECT_EQ(world().writes().count(qxhost::Write::DeleteRow), rowDeletions);
+        if (!refusing) {
+            EXPECT_EQ(TableRowsOf(block->part(), 0) + TableRowsOf(block->part(), 1), before);
+            EXPECT_TRUE(world().messages.empty());
+            continue;
+        }
+        EXPECT_EQ(ReadPartMark(block->part(), "refdes_1"), "A9");
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(world().messages[0].text, L"Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок 1».");
+    }
+}
+
+// A window's journal takes the writes of each of its actions as the action keeps them, and gives
+// them back at its Cancel; what an action's journal noted is told at once, and an action the window
+// keeps afterwards (its user saved it) is not given back.
+TEST_F(JournalTest, AWindowsJournalTakesWhatItsActionsKept)
+{
+    const auto before = state();
+    Journal window{Journal::Held{}};
+    {
+        Journal action(window);
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A2", ""));
+        world().writes().refuseEvery(qxhost::Write::AddRow);
+        EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "x", "1", ""));
+        world().writes().disarm();
+        action.commit();
+        action.tell();
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ W1.qxa.");
+    const std::size_t from = window.recorded();
+    {
+        Journal action(window);
+        ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA2", std::vector<QString>{"A2#1#1###"}));
+        action.commit();
+    }
+    window.keep(from, window.recorded());
+    EXPECT_FALSE(Journal::recording());
+    window.fail();
+    EXPECT_EQ(world().messages.size(), 1u);
+    auto expected = before;
+    expected["контакты A2"] = QStringList{"A2#1#1###"};
+    EXPECT_EQ(state(), expected);
 }
 
 // A table written and then deleted in one journal comes back as it was before both.
