@@ -111,7 +111,8 @@ Written RepeatContacts(const IQuorixDocument3DPtr& kitDoc, const IModelContainer
         const int type = object->GetType();
         if (type != qx3d_conjunctivePoint && type != qx3d_controlPoint)
             continue;
-        const IModelObjectPtr copy = kitContainer->CreateObject(type);
+        // Its refusal is the kit's, told with it.
+        const IModelObjectPtr copy = MakeModelObject(kitDoc, kitContainer, type, {{}, true});
         if (!copy) {
             whole = false;
             continue;

@@ -427,12 +427,11 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             // The splines before this line, by id.
             QHash<QString, std::vector<IModelObjectPtr>>& earlier = linesOf(part, container);
 
-            const IModelObjectPtr line = container->CreateObject(qx3d_spline);
+            const IModelObjectPtr line = MakeModelObject(doc, container, qx3d_spline, ApiObject(startPin));
             if (!line) {
                 refused = true;
                 break;
             }
-            Journal::recordMade(doc, ApiObject(line));
             const ISpline3DPtr spline(line);
             if (!spline)
                 continue;

@@ -322,13 +322,40 @@ void Journal::fail(const QString& own)
     tell(own);
 }
 
-void Journal::giveUp(const char* why)
+JournalNotes Journal::giveUp(const char* why)
 {
     if (!close(State::givenUp))
-        return;
+        return {};
     qCDebug(vivevLog).noquote() << "journal given up:" << why;
     undo();
+    const JournalNotes passed = notes();
     passNotes();
+    return passed;
+}
+
+JournalNotes Journal::notes() const
+{
+    JournalNotes out;
+    for (const Note& n : notes_) {
+        switch (n.kind) {
+        case journalRefused:
+            if (!out.refused.contains(n.document))
+                out.refused.append(n.document);
+            break;
+        case journalNotUndone:
+            out.notUndone[n.document].append(n.what);
+            break;
+        case journalNotDeleted:
+            out.notDeleted[n.document].append(n.what);
+            break;
+        case journalKept:
+            out.kept[n.document].append(n.what);
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
 }
 
 void Journal::handBack()
@@ -710,14 +737,20 @@ void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& objec
     told.tell();
 }
 
-IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type,
-                                const IQuorixAPIObjectPtr& inModel)
+IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type, const MadeObject& how)
 {
     const IModelObjectPtr made = container ? container->CreateObject(type) : IModelObjectPtr();
-    if (!made)
-        Journal::noteRefused(IQuorixDocumentPtr(doc), inModel);
-    else
-        Journal::recordMade(doc, IQuorixAPIObjectPtr(made));
+    if (!made) {
+        if (!how.unnoted)
+            Journal::noteRefused(IQuorixDocumentPtr(doc), how.inModel);
+        return made;
+    }
+    const IQuorixAPIObjectPtr object(made);
+    std::function<Written()> deleteIt;
+    if (how.deleteIt)
+        deleteIt = [deleteIt = how.deleteIt, object] { return deleteIt(object); };
+    // Without a document given, the object is the active document's, whose model holds it.
+    Journal::recordMade(doc ? doc : ActiveDocument3D(), object, std::move(deleteIt));
     return made;
 }
 

@@ -46,7 +46,9 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <unordered_map>
@@ -78,6 +80,22 @@ struct JournalSubject {
     // For a table, whether the write deleted it: a table the journal made and deleted again needs no
     // undo.
     bool deletes = false;
+};
+
+// What a journal noted, as data: the documents the host refused writes in, and per document what
+// stayed changed once an undo was done, the objects the host did not delete, and what the command
+// keeps of its work although it did not complete.
+struct JournalNotes {
+    QStringList refused;
+    QMap<QString, QStringList> notUndone;
+    QMap<QString, QStringList> notDeleted;
+    QMap<QString, QStringList> kept;
+    bool empty() const { return refused.isEmpty() && notUndone.isEmpty() && notDeleted.isEmpty() && kept.isEmpty(); }
+    // Whether a note names the document: a write refused in it, or something left there.
+    bool names(const QString& document) const
+    {
+        return refused.contains(document) || notUndone.contains(document) || notDeleted.contains(document) || kept.contains(document);
+    }
 };
 
 // Where a journal was opened, as the compiler gives it at the call.
@@ -112,7 +130,8 @@ public:
     void fail(const QString& own = {});
     // Takes back every write recorded, on purpose, and closes the journal: why says why nothing of it
     // was wanted. The notes pass to the journal around; with none, what could not be undone is told.
-    void giveUp(const char* why);
+    // Returns the notes it passed on.
+    JournalNotes giveUp(const char* why);
     // For a helper whose caller tells the refusal: undo(), then closes the journal; the notes pass to
     // the journal around, and with none, what could not be undone is told.
     void handBack();
@@ -129,6 +148,8 @@ public:
     // Whether a write was refused (a deletion, an undo) since the journal opened or last told; what
     // is kept is no refusal.
     bool refused() const;
+    // What was noted since the journal opened or last told.
+    JournalNotes notes() const;
     // The message of what was refused, as described above; empty when nothing was and own is empty.
     QString message(const QString& own = {}) const;
     // Lines the next message tells after all else, when it tells anything: what stands beside the
@@ -256,7 +277,20 @@ void DropModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<
 // A write the host refused in doc on object (see noteRefused): named by the open journal, else told
 // at once.
 void TellRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
-// A new object of type in container, in doc's model, recorded as made; empty, and noted refused (for
-// the document of inModel, when given), when the host made none.
+// The one maker of model objects: a new object of type in container, in doc's model (null: the
+// active document's), recorded as made in the open journal, which deletes it when undone (through
+// deleteIt when given, else DeleteModelObjects); empty, and noted refused (for the document of
+// inModel, when given), when the host made none. unnoted: a refusal its caller tells in words of
+// its own, or of a temporary that only serves a search, is not noted.
+struct MadeObject {
+    qxapi::IQuorixAPIObjectPtr inModel = {};
+    bool unnoted = false;
+    std::function<Written(const qxapi::IQuorixAPIObjectPtr&)> deleteIt = {};
+};
 qxapi::IModelObjectPtr MakeModelObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IModelContainerPtr& container,
-                                       int type, const qxapi::IQuorixAPIObjectPtr& inModel = {});
+                                       int type, const MadeObject& how);
+inline qxapi::IModelObjectPtr MakeModelObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IModelContainerPtr& container,
+                                              int type, const qxapi::IQuorixAPIObjectPtr& inModel = {})
+{
+    return MakeModelObject(doc, container, type, MadeObject{inModel});
+}

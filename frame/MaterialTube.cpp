@@ -85,15 +85,15 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
     for (const ISpline3DPtr& curve : pathObject) {
         if (refused)
             break;
-        const IModelObjectPtr object = container->CreateObject(qx3d_PipeElement);
+        const IModelObjectPtr object = MakeModelObject(
+            active, container, qx3d_PipeElement,
+            {inModel, false, [part](const IQuorixAPIObjectPtr& tube) { return deleteTubesOf(part, {tube}); }});
         const IPipeElementPtr pipe(object);
         if (!pipe) {
-            Journal::noteRefused(IQuorixDocumentPtr(active), inModel);
             refused = true;
             break;
         }
         const IQuorixAPIObjectPtr tube = ApiObject(object);
-        Journal::recordMade(active, tube, [part, tube] { return deleteTubesOf(part, {tube}); });
         pipe->SetDiameter(2 * rmax);
         pipe->SetInnerDiameter(2 * rmin);
         pipe->SetTrajectory({IModelObjectPtr(curve)});

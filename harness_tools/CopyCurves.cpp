@@ -346,7 +346,8 @@ bool CCopyCurves::CopySpline(const ISpline3DPtr& source, std::vector<ISpline3DPt
     const IPartPtr sourcePart = partOut.front().first;
     const IPartPtr targetPart = partTo.front().first;
     const IModelContainerPtr container = targetPart->GetModelContainer();
-    const ISpline3DPtr spline = container ? ISpline3DPtr(container->CreateObject(qx3d_spline)) : ISpline3DPtr();
+    // Its refusal is named with the curve not copied.
+    const ISpline3DPtr spline(MakeModelObject(targetDoc, container, qx3d_spline, {{}, true}));
     if (!spline)
         return false;
     bool whole = true;
@@ -389,7 +390,8 @@ bool CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline
         const IMathCurve3DPtr math = edge ? edge->GetMathCurve() : IMathCurve3DPtr();
         const std::vector<float> points = math ? math->Approximate(curveApproximation) : std::vector<float>();
         // Fewer than one point makes no spline: an empty one would have no ends to join.
-        const ISpline3DPtr spline = points.size() < 3 ? ISpline3DPtr() : ISpline3DPtr(container->CreateObject(qx3d_spline));
+        const ISpline3DPtr spline =
+            points.size() < 3 ? ISpline3DPtr() : ISpline3DPtr(MakeModelObject(targetDoc, container, qx3d_spline, {{}, true}));
         if (!spline) {
             whole = false;
             continue;
@@ -556,7 +558,7 @@ void CCopyCurves::CopyListedCurves()
     bool refused = false;
     // A target that cannot be edited takes nothing, and the sources stay; the list is done with as
     // after a copy, so that a later copy elsewhere does not take these too.
-    const IQuorixDocument3DPtr targetDoc = targetPart->BeginEdit(documents->CreateOpenDocumentParam());
+    targetDoc = targetPart->BeginEdit(documents->CreateOpenDocumentParam());
     if (!targetDoc) {
         for (const auto& [curve, text] : curves)
             notCopied.push_back(text);
@@ -580,10 +582,6 @@ void CCopyCurves::CopyListedCurves()
                 }
             } else {
                 made = ConvertCurve(curve, splines, counterparts);
-            }
-            for (std::size_t k = splinesBefore; k < splines.size(); ++k) {
-                const IQuorixAPIObjectPtr copy(splines[k]);
-                Journal::recordMade(IQuorixDocument3DPtr(targetDoc), copy);
             }
             if (made) {
                 one.commit();

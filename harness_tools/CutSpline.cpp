@@ -47,14 +47,14 @@ double cutVertexRadius(const ICurveVertexParamPtr& vp)
 }
 
 // A new spline of the container through the vertices, each committed, then updated; empty when
-// the host refuses any of it (what was made is recorded in the open journal, to be taken back).
+// the host refuses any of it (what was made is recorded in the open journal, to be taken back). A
+// refusal is the document's that holds the cut spline.
 ISpline3DPtr buildCutHalf(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container,
-                          const std::vector<CutVertex>& vertices)
+                          const std::vector<CutVertex>& vertices, const IModelObjectPtr& cut)
 {
-    const ISpline3DPtr spline(container->CreateObject(qx3d_spline));
+    const ISpline3DPtr spline(MakeModelObject(doc, container, qx3d_spline, IQuorixAPIObjectPtr(cut)));
     if (!spline)
         return {};
-    Journal::recordMade(doc, IQuorixAPIObjectPtr(spline));
     for (std::size_t k = 0; k < vertices.size(); ++k) {
         const ICurveVertexParamPtr vp = spline->InsertVertex(static_cast<int>(k));
         if (!vp)
@@ -407,8 +407,8 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
         cutting.handBack();
         return CutOutcome::NotMade;
     };
-    const ISpline3DPtr splineNew1 = buildCutHalf(doc, container, first);
-    const ISpline3DPtr splineNew2 = splineNew1 ? buildCutHalf(doc, container, second) : ISpline3DPtr();
+    const ISpline3DPtr splineNew1 = buildCutHalf(doc, container, first, old);
+    const ISpline3DPtr splineNew2 = splineNew1 ? buildCutHalf(doc, container, second, old) : ISpline3DPtr();
     if (!splineNew2)
         return undo();
 

@@ -83,8 +83,11 @@ struct LocalPartsRun {
         const IPartPtr part =
             CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index, &files, &amounts,
                                   &refused);
-        if (part && index.size() > made)
+        if (part && index.size() > made) {
             spcobjects.push_back(part);
+            // Made in this run: a bill not made whole takes it back with its journal.
+            Journal::recordMade(docMain ? docMain : ActiveDocument3D(), IQuorixAPIObjectPtr(part));
+        }
     }
 };
 
@@ -242,6 +245,8 @@ void MaterialParts(LocalPartsRun& run)
                 // the run is refused, and the harness keeps the bill it had.
                 Journal journal;
                 if (!run.refused && write(valueRow, again) && write(MaterialFieldOf(&MaterialRecord::body), ModelMeasureMark(again))) {
+                    // Kept whatever becomes of the bill: no journal around takes it back.
+                    journal.forget();
                     journal.commit();
                     material.value = again;
                     run.measured[WrittenDocumentName(run.docMain, holder)] << material.mark;
@@ -451,7 +456,10 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     }
 
     // The new parts are made before the earlier ones go: a bill of materials that cannot be made
-    // whole leaves the one the harness had.
+    // whole leaves the one the harness had, its journal taking back what this run made. Deletions
+    // come last: the earlier run once the new one is whole. What the host keeps is named with the
+    // message.
+    Journal deletions;
     const LeftOutRows left = WireParts(run);
     MaterialParts(run);
     LugParts(run);
@@ -463,11 +471,10 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     // The harness's own file is written, not the assembly it is edited in.
     const QString harnessDocument = ModelDocumentName(docPartCord, partCord);
     bool designated = true;
-    IModelObjectPtr refusedGroup;
     if (unwritten.isEmpty() && !run.refused) {
         // The new group is made whole before the earlier one goes: a group the host does not take
         // leaves the earlier one with its parts.
-        const IModelObjectPtr macroObject = modCont ? modCont->CreateObject(qx3d_MacroObject) : IModelObjectPtr();
+        const IModelObjectPtr macroObject = MakeModelObject(deleting, modCont, qx3d_MacroObject, {{}, true});
         const IMacroObject3DPtr macro{macroObject};
         bool grouped = false;
         if (macro) {
@@ -478,27 +485,18 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
             macro->AddObjects(macroObjects);
             grouped = macroObject->Update();
         }
-        if (grouped) {
+        if (grouped)
             designated = static_cast<bool>(ConnectorDesignations(run));
-        } else {
+        else
             run.refused = true;
-            refusedGroup = macroObject;
-        }
     }
-    // Deletions come last: the earlier run once the new one is whole, else what this run made, parts
-    // first, as a previous run goes. What the host keeps is named with the message.
-    Journal deletions;
     bool removed = true;
     if (unwritten.isEmpty() && !run.refused) {
         removed = static_cast<bool>(RemovePreviousRun(deleting, previous));
     } else {
-        std::vector<IQuorixAPIObjectPtr> made;
-        for (const IPartPtr& part : std::as_const(run.spcobjects))
-            made.emplace_back(part);
-        if (!made.empty())
-            removed = static_cast<bool>(DeleteModelObjects(deleting, made));
-        if (refusedGroup)
-            removed = DeleteModelObjects(deleting, {IQuorixAPIObjectPtr(refusedGroup)}) && removed;
+        // What this run made goes again, as a previous run goes.
+        deletions.undo();
+        removed = deletions.notes().notDeleted.isEmpty();
     }
 
     partCord->SetUpdateEnabled(true);

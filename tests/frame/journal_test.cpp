@@ -584,6 +584,31 @@ TEST_F(JournalTest, AWindowsJournalTakesWhatItsActionsKept)
     EXPECT_EQ(state(), expected);
 }
 
+// An object made in an outer journal and written in one opened inside it goes with its tables: the
+// inner journal asks every journal around whether it made the object, so nothing of its writes is
+// named as not undone once the object is gone.
+TEST_F(JournalTest, AnObjectMadeInAnOuterJournalTakesTheInnerWritesWithIt)
+{
+    const IModelContainerPtr container = cabinet->part()->GetModelContainer();
+    const std::size_t splines = container->GetObjects(qx3d_spline).size();
+    Journal outer;
+    const IModelObjectPtr made = MakeModelObject(cabinetDoc(), container, qx3d_spline);
+    ASSERT_TRUE(made);
+    {
+        Journal inner;
+        EXPECT_FALSE(Journal::recordingFor(IQuorixAPIObjectPtr(made)));
+        ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(made)));
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(made), 0, "trassa_id", "1", ""));
+        inner.commit();
+    }
+    world().writes().refuseEvery(qxhost::Write::DeleteRow);
+    world().writes().refuseEvery(qxhost::Write::DeleteTable);
+    outer.fail();
+    world().writes().disarm();
+    EXPECT_EQ(container->GetObjects(qx3d_spline).size(), splines);
+    EXPECT_TRUE(world().messages.empty());
+}
+
 // A table written and then deleted in one journal comes back as it was before both.
 TEST_F(JournalTest, ATableWrittenThenDeletedComesBackAsItWas)
 {
