@@ -51,10 +51,11 @@ public:
     // Fills the three filter combo boxes, each list sorted, with its "all" entry in front.
     void fillComponentUI(QStringList listComboBoxName, QStringList listComboBoxWisp, QStringList listComboBoxDesignations);
     // Creates a harness subassembly through its panel (the texts preset it) and lists it in the tree,
-    // the harness filter and the element list; the subassembly made, empty when none was.
-    // *notMade (when given) gets the file of a harness the host refused a write of.
+    // the harness filter and, unless its caller stores the list itself (storeRow false), the stored
+    // element list; the subassembly made, empty when none was. *notMade (when given) gets the file
+    // of a harness the host refused a write of.
     qxapi::IPartPtr CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation,
-                                              QString* notMade = nullptr);
+                                              QString* notMade = nullptr, bool storeRow = true);
     // Re-orders the tree: 1 names, 2 harnesses, 3 markings, 4 search by designation, 5 sort.
     void fillConnectTableWithFilter(int numFilter, QString filter);
     // The context menu of the row at pos (viewport coordinates), not yet shown; null when none.
@@ -208,7 +209,3 @@ void funcDlgPosDesignationsAndContacts();
 // first item showing exactly that text.
 void addElemToComboBox(QComboBox* comboBox, QString textElem);
 void delElemFromComboBox(QComboBox* comboBox, QString textElem);
-
-// Whether a refusal's message names document already: as not written, or with what it did not let
-// back, delete or kept. A command adds its own "not written" only where it does not.
-bool RefusalNamesDocument(const QString& message, const QString& document);

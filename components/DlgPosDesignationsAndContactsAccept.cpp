@@ -137,16 +137,14 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
             leaders &= AddPosLeaderConnectors(part);
         }
     leaders &= DeleteModelObjects(active, oldLeaders);
+    if (!leaders)
+        nameLackingComponents(journal);
     journal.commit();
     for (const DesignationsPlan::Rename& rename : plan.renames)
         listParts[rename.entry].second = rename.to;
     if (doc) {
         doc->Activate();
         doc->Rebuild();
-    }
-    if (!leaders) {
-        nameLackingComponents(journal);
-        journal.tell();
     }
     return true;
 }
@@ -412,11 +410,9 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     for (const Moved& m : moved)
         leadersGone.append(m.from);
     const Written leadersDeleted = DeleteModelObjects(ActiveDocument3D(), PosLeadersOf(leadersGone));
-    journal.commit();
-    if (!refusal.isEmpty() || !leadersDeleted) {
+    if (!refusal.isEmpty() || !leadersDeleted)
         nameLackingComponents(journal);
-        journal.tell(refusal);
-    }
+    journal.commit(refusal);
     // Only the updated rows change in the tree: what is typed in the others waits for OK.
     tree->clearSelection();
     for (QTreeWidgetItem* item : std::as_const(updated)) {

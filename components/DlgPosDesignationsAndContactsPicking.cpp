@@ -191,9 +191,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
             addElemToComboBox(ui->comboBox_Designations, marking);
     }
 
-    journal.commit();
-    if (refused || journal.refused())
-        journal.tell(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
+    journal.commit(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
     if (!doc)
         return;
     // This Add's rows appended to the stored list, and dropped from it again by Cancel: a row
@@ -300,8 +298,6 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         qDeleteAll(oldChildren);
         addConnectorRows(item, picked, designation, QString());
     }
-    journal.commit();
-    if (refused || journal.refused())
-        journal.tell(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
+    journal.commit(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
     ShowWindow(this, true);
 }

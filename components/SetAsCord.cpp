@@ -134,16 +134,9 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
     *fileMarked = marked && CloseSavingDocument(IQuorixDocumentPtr(harness));
     if (!*fileMarked) {
         assembly->Activate();
-        journal.undo();
         // A refused save told itself; a refused row is told naming the file that keeps what it held,
         // with whatever the host did not let back.
-        const QString notSaved = NotSavedMessage(file);
-        if (!marked && journal.message(notSaved) == notSaved) {
-            (void)journal.takeBack(); // told as the file not saved
-            ShowNotSaved(file);
-        } else {
-            journal.fail(marked ? QString() : notSaved);
-        }
+        journal.fail(marked ? QString() : NotSavedMessage(file));
         assembly->Activate();
         return false;
     }

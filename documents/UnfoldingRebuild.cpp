@@ -718,7 +718,7 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
         if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), rows)) {
             if (!ReplaceAttributeRowsForDocument(docCord, object, 0, rows)) {
                 // The host refused a row: the connector keeps its rows and, with them, its labels.
-                journal.handBack();
+                journal.giveUp("a write refused: taken back whole, the caller tells it");
                 if (refused)
                     refused->append(connector.designation);
                 continue;
@@ -764,7 +764,7 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
             touched = true;
         }
         if (!labelled) {
-            journal.handBack();
+            journal.giveUp("a write refused: taken back whole, the caller tells it");
             if (labelsRefused)
                 *labelsRefused = true;
             continue;
@@ -834,10 +834,9 @@ QString UnfoldingUpdateProblem(const IQuorixDocument3DPtr& docCord, const QList<
     return problem;
 }
 
-// What of the update the host did not take, told; the first message names what the update keeps
-// all the same, when given.
-void TellUpdateRefusals(const UnfoldingRebuildResult& result, const QString& unwritten, bool specificationRefused,
-                        const Journal& journal, const QString& kept)
+// What of the update the host did not take, in the order told: the first heads what the update's
+// journal noted (refused names a write refused in it).
+QStringList UpdateRefusals(const UnfoldingRebuildResult& result, const QString& unwritten, bool specificationRefused, bool refused)
 {
     QStringList texts;
     // A name, a route's diameter or a tube's mark the host did not take is what a later rebuild reads
@@ -854,11 +853,9 @@ void TellUpdateRefusals(const UnfoldingRebuildResult& result, const QString& unw
     else if (specificationRefused)
         texts << QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать изменения в документ %1.")
                      .arg(result.unfoldingFile);
-    if (texts.isEmpty() && journal.refused())
+    if (texts.isEmpty() && refused)
         texts << notWritten;
-    // What the host kept of the objects and put-backs of the update goes with the first message.
-    for (qsizetype k = 0; k < texts.size(); ++k)
-        ShowHarnessError(k == 0 ? journal.message(texts[k]) + (kept.isEmpty() ? QString() : u'\n' + kept) : texts[k]);
+    return texts;
 }
 
 } // namespace
@@ -1016,7 +1013,13 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams, &result.rowsRefused);
     result.connectorsChanged =
         UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept, &result.rowsRefused);
-    journal.commit();
-    TellUpdateRefusals(result, copies.unwritten, specificationRefused, journal, kept.mid(1));
+    // What the host kept of the objects and put-backs of the update goes with the first message,
+    // with what the update keeps all the same.
+    QStringList texts = UpdateRefusals(result, copies.unwritten, specificationRefused, journal.refused());
+    if (!texts.isEmpty() && !kept.isEmpty())
+        journal.tellAlso({kept.mid(1)});
+    journal.commit(texts.isEmpty() ? QString() : translateTextToQString(texts.takeFirst().toStdWString()));
+    for (const QString& text : std::as_const(texts))
+        ShowHarnessError(text);
     return result;
 }

@@ -251,8 +251,12 @@ void Journal::add(const QString& document, JournalSubject subject, std::function
 
 Journal::~Journal()
 {
-    if (state_ != State::open)
+    if (state_ != State::open) {
+        // Every ending tells its notes or hands them on: one that holds some was never told.
+        if (!notes_.empty())
+            ReportJournalFault(QStringLiteral("a journal opened at %1 ended holding notes nobody told").arg(journalSite(opened_)));
         return;
+    }
     ReportJournalFault(QStringLiteral("a journal opened at %1 ended neither kept, told nor given up").arg(journalSite(opened_)));
     close(State::givenUp);
     undo();
@@ -286,7 +290,7 @@ bool Journal::close(State ended)
     return true;
 }
 
-void Journal::commit()
+void Journal::commit(const QString& own)
 {
     // Entries are moved, never copied, as the vector grows and into the journal around.
     static_assert(std::is_nothrow_move_constructible_v<Entry>);
@@ -296,6 +300,7 @@ void Journal::commit()
         entries_.clear();
         made_.clear();
         madeTables_.clear();
+        tell(own);
         return;
     }
     const std::size_t base = outer_->entries_.size();
@@ -311,7 +316,7 @@ void Journal::commit()
     entries_.clear();
     made_.clear();
     madeTables_.clear();
-    foldNotes();
+    tell(own);
 }
 
 void Journal::fail(const QString& own)
@@ -358,31 +363,12 @@ JournalNotes Journal::notes() const
     return out;
 }
 
-void Journal::handBack()
-{
-    if (!close(State::failed))
-        return;
-    undo();
-    passNotes();
-}
-
 void Journal::passNotes()
 {
     if (noteOuter())
         foldNotes();
     else
         tellLeftovers();
-}
-
-QString Journal::takeBack(const QString& own)
-{
-    if (!close(State::failed))
-        return {};
-    undo();
-    const QString text = message(own);
-    notes_.clear();
-    headline_.clear();
-    return text;
 }
 
 void Journal::undo()
@@ -487,7 +473,6 @@ void Journal::tellLeftovers()
     tell();
 }
 
-void Journal::tellNotUndone() { tellLeftovers(); }
 
 bool Journal::refused() const
 {
@@ -556,8 +541,17 @@ void Journal::tell(const QString& own)
         foldNotes();
         return;
     }
-    if (const QString text = message(own); !text.isEmpty())
-        ShowNotStored(text);
+    // With no host to show it to (the library let go of it), the notes stay untold.
+    if (const QString text = message(own); !text.isEmpty()) {
+        if (!quorixApp)
+            return;
+        // The documents the message names, as data: refused ones appear where nothing heads it.
+        const JournalNotes noted = notes();
+        QStringList named = own.isEmpty() && headline_.isEmpty() ? noted.refused : QStringList();
+        for (const auto* documents : {&noted.notUndone, &noted.notDeleted, &noted.kept})
+            named += documents->keys();
+        ShowNotStored(text, named);
+    }
     notes_.clear();
     headline_.clear();
 }
@@ -726,7 +720,6 @@ void DropModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorix
     Journal kept;
     (void)DeleteModelObjects(doc, objects);
     kept.commit();
-    kept.tell();
 }
 
 void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -734,7 +727,6 @@ void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& objec
     Journal told;
     Journal::noteRefused(doc, object);
     told.commit();
-    told.tell();
 }
 
 IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type, const MadeObject& how)

@@ -1,32 +1,35 @@
 // One journal of a command's host writes, so that a command the host refuses part-way is undone
 // whole, and what could not be undone is told exactly.
 //
-// A command, or a dialog's OK, opens one for its writes and ends it in exactly one of three ways:
+// A journal ends in exactly one of three ways:
+//   commit(own)  kept: the writes stand; with no journal around it tells what it noted (own first,
+//                when given; nothing noted, nothing shown), inside another it hands it all on;
+//   fail(own)    taken back, newest first, and told (own, or the documents refused, and what stayed);
+//   giveUp(why)  given up on purpose, nothing written being wanted: taken back, what stayed told.
 //
 //     Journal journal;
 //     if (!SaveStoragesData(doc, name, rows) || !AddRowAttributeForDocument(doc, part, 0, key, value, {}))
-//         return journal.fail();          // taken back, newest first, and told once
-//     journal.commit();                   // kept: the journal closes
+//         return journal.fail();
+//     journal.commit();
 //
-// or journal.giveUp("why"): taken back on purpose, where nothing written was what the user wanted
-// (a cancel, a route that came out unusable). commit() closes the journal: what the command writes
-// after it is recorded in the journal around it, if any, and never taken back by this one. A journal
-// that goes out of scope still open is a fault: it is undone, and reported on the "vivev.journal"
-// logging category, which the tests, the demo and the sweeps fail on.
+// commit() closes the journal: what the command writes after it is recorded in the journal around
+// it, if any, and never taken back by this one. A journal that goes out of scope still open is a
+// fault: it is undone, and reported on the "vivev.journal" logging category, which the tests, the
+// demo and the sweeps fail on; so is one that ends holding notes nobody told.
 //
-// fail(own) undoes and tells: own (the command's own message, when it has one) or, for each document
-// a write was refused in, "Не удалось записать изменения в документ <document>."; then, where the host
-// refused an undo too, "Не удалось отменить изменения в документе <document>: <what>." naming each
-// table, storage, property or object that stayed changed once the whole undo is done; the objects
-// whose deletion the host refused; and what the command keeps of its work all the same (noteKept),
-// "Сохранены изменения в документе <document>: <what>." tell() shows the same without undoing, also
-// after the journal closed.
+// What is told: own (the command's own message, when it has one) or, for each document a write was
+// refused in, "Не удалось записать изменения в документ <document>."; then, where the host refused
+// an undo too, "Не удалось отменить изменения в документе <document>: <what>." naming each table,
+// storage, property or object that stayed changed once the whole undo is done; the objects whose
+// deletion the host refused; and what the command keeps of its work all the same (noteKept),
+// "Сохранены изменения в документе <document>: <what>." notes() gives the same as data, for a
+// caller that words its own message by them.
 //
 // A journal opened while another is open folds into it: its commit hands its writes to the outer one
 // (undone with it when that one fails), its undo takes back only its own, and its notes and its
 // telling pass to the outer one, which alone tells. So a helper that must be whole opens its own and
-// hands it back on a refusal (handBack), leaving the message to its caller's journal. A journal with none around it
-// that ends without telling (given up, or never ended) still tells what it could not undo.
+// gives it up on a refusal, leaving the message to its caller's journal. A window's journal (Held)
+// takes the writes of the window's actions for its Cancel, never their notes.
 //
 // Writers: every frame writer (attribute tables, rows and cells, storages, property values, material
 // tubes) records here, while a journal is open, how to undo each write it made, and notes each write
@@ -123,21 +126,15 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Keeps every write recorded so far and closes the journal: forgotten, or handed with the notes
-    // to the journal this one is opened in.
-    void commit();
-    // undo(), then tell(own), and closes the journal.
+    // Keeps every write recorded so far and closes the journal: with none around, tells what was
+    // noted (own first, when given); else hands the writes, the notes and own to the outer journal.
+    void commit(const QString& own = {});
+    // undo(), then tells own (or the documents refused) with what stayed, and closes the journal.
     void fail(const QString& own = {});
     // Takes back every write recorded, on purpose, and closes the journal: why says why nothing of it
     // was wanted. The notes pass to the journal around; with none, what could not be undone is told.
     // Returns the notes it passed on.
     JournalNotes giveUp(const char* why);
-    // For a helper whose caller tells the refusal: undo(), then closes the journal; the notes pass to
-    // the journal around, and with none, what could not be undone is told.
-    void handBack();
-    // undo(), then closes the journal and hands its message (message(own)) to the caller, who tells
-    // it, alone or within its own: the notes go nowhere else.
-    [[nodiscard]] QString takeBack(const QString& own = {});
 
     // Undoes every write recorded since the journal opened or last committed, newest first, reading
     // each undo: one the host refuses is noted with what stayed changed. The journal stays open.
@@ -155,12 +152,6 @@ public:
     // Lines the next message tells after all else, when it tells anything: what stands beside the
     // refusal that the user must know of.
     void tellAlso(const QStringList& lines);
-    // Shows the message once (ShowNotStored) and forgets the notes; nothing is shown when it is
-    // empty. In a journal opened inside another, the outer one tells instead. Open or closed.
-    void tell(const QString& own = {});
-    // Shows what the host did not let back or did not delete, and forgets the notes: the refusals
-    // themselves were told where they came. In a journal opened inside another, the outer one tells.
-    void tellNotUndone();
     // Whether the journal has not ended yet.
     bool open() const { return state_ == State::open; }
     // How many writes the journal holds to undo; keep(from, to) keeps those recorded between two
@@ -212,6 +203,9 @@ private:
     // A property written: the refusals of it noted in the open journals are made good.
     static void makeGoodProperty(const qxapi::IQuorixDocumentPtr& doc, const JournalSubject& subject);
     void foldNotes();
+    // Shows the message once (ShowNotStored) and forgets the notes; nothing is shown when it is
+    // empty. In a journal opened inside another, the outer one tells instead.
+    void tell(const QString& own = {});
     // The journal this one's notes pass to: the one around it, unless that is a window's held
     // journal, which takes writes alone.
     Journal* noteOuter() const { return outer_ && !outer_->held_ ? outer_ : nullptr; }

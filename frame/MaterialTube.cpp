@@ -125,7 +125,7 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
     }
     // A material's tubes are laid whole or not at all.
     if (refused)
-        journal.handBack();
+        journal.giveUp("a write refused: taken back whole, the caller tells it");
     else
         journal.commit();
     part->EndEdit(true);

@@ -589,7 +589,7 @@ void CCopyCurves::CopyListedCurves()
             } else {
                 if (splines.size() > splinesBefore)
                     Journal::noteRefused(targetDoc, IQuorixAPIObjectPtr(splines[splinesBefore]));
-                one.handBack();
+                one.giveUp("a write refused: taken back whole, the caller tells it");
                 splines.resize(splinesBefore);
                 counterparts.resize(counterpartsBefore);
                 notCopied.push_back(text);
@@ -605,14 +605,11 @@ void CCopyCurves::CopyListedCurves()
         const bool removing = butRemove && butRemove->IsChecked() && !copied.empty();
         const bool notDeleted = removing && !DeleteCopiedCurves(documents, copied);
         ClearCurveList();
-        journal.commit();
         // A copy the host refused names the harness file it was for, and what the host kept of it.
         refused = journal.refused();
-        if (refused && notCopied.empty())
-            journal.tell();
-        else if (refused)
-            journal.tell(QString::fromStdWString(notCopiedText(notCopied)) + u'\n' +
-                         NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), targetPart)));
+        journal.commit(refused && !notCopied.empty() ? QString::fromStdWString(notCopiedText(notCopied)) + u'\n' +
+                                                           NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), targetPart))
+                                                     : QString());
         // A copy that tells nothing leaves its documents to be named, should another copy of the
         // process be refused.
         if (!refused && notCopied.empty() && !notDeleted) {
@@ -653,11 +650,20 @@ bool CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::
 {
     const IPartPtr sourcePart = partOut.front().first;
     const IQuorixDocument3DPtr sourceDoc = sourcePart->BeginEdit(documents->CreateOpenDocumentParam());
-    const IQuorixDocument3DPtr deleting = sourceDoc ? sourceDoc : doc;
+    Journal kept;
+    // An edit the host does not open deletes nothing: every curve stays beside its copy, named.
+    if (!sourceDoc) {
+        std::vector<IQuorixAPIObjectPtr> objects;
+        for (const IModelObjectPtr& curve : copied)
+            objects.push_back(copyApiObject(curve));
+        Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
+        kept.commit();
+        return false;
+    }
+    const IQuorixDocument3DPtr& deleting = sourceDoc;
     bool needRebuildCord = false;
     // Only curves whose copy was made go, last listed first; those the host keeps stay beside their
     // copies and are named.
-    Journal kept;
     for (auto it = copied.rbegin(); it != copied.rend(); ++it) {
         const bool route = carriesRouteContour(*it);
         if (DeleteModelObjects(deleting, {copyApiObject(*it)}))
@@ -665,10 +671,8 @@ bool CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::
     }
     const bool whole = !kept.refused();
     kept.commit();
-    kept.tell();
     sourcePart->Rebuild(true);
-    if (sourceDoc)
-        sourcePart->EndEdit(false);
+    sourcePart->EndEdit(false);
     if (needRebuildCord)
         showCopyMessage(translateTextToWString(L"Необходимо перестроить модель жгута"));
     return whole;

@@ -172,9 +172,8 @@ bool CCutSpline::ControlCommand(const IPropertyControlPtr& control, int)
     // The cut keeps what it made; what the host kept of what it took back or replaced is named.
     Journal journal;
     const CutOutcome outcome = CutSpline();
-    journal.commit();
     if (outcome == CutOutcome::Made) {
-        journal.tell();
+        journal.commit();
         OnEndProcess();
         return false;
     }
@@ -182,9 +181,10 @@ bool CCutSpline::ControlCommand(const IPropertyControlPtr& control, int)
                             : outcome == CutOutcome::TooFewVertices ? L"У сплайна меньше трёх вершин"
                                                                     : L"Сплайн не удалось разделить";
     // A refused write names the document the cut was for beside the reason.
-    if (journal.refused())
-        journal.tell(translateTextToQString(reason) + u'\n' + NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
-    else if (quorixApp)
+    const bool refused = journal.refused();
+    journal.commit(refused ? translateTextToQString(reason) + u'\n' + NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord))
+                           : QString());
+    if (!refused && quorixApp)
         quorixApp->MessageBox(translateTextToWString(reason), captionMessage.toStdWString(), qxMessageInformation,
                               qxButtonSetOk, 1);
     ClearPicks();
@@ -404,7 +404,7 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     Journal cutting;
     const auto undo = [&] {
         Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(old));
-        cutting.handBack();
+        cutting.giveUp("a write refused: taken back whole, the caller tells it");
         return CutOutcome::NotMade;
     };
     const ISpline3DPtr splineNew1 = buildCutHalf(doc, container, first, old);

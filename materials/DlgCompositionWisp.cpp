@@ -364,7 +364,6 @@ void DlgCompositionWisp::on_pushButton_Add_clicked()
             Journal adding(cancel_);
             process.CreatePanel();
             adding.commit();
-            adding.tell();
         }
         selectedMaterials = process.Result().materials;
         ShowWindow(window(), true);
@@ -437,7 +436,6 @@ void DlgCompositionWisp::on_pushButton_Del_clicked()
         return;
     }
     deleting.commit();
-    deleting.tell();
 }
 
 void DlgCompositionWisp::on_pushButton_ApplyTo_clicked()

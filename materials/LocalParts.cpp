@@ -251,11 +251,10 @@ void MaterialParts(LocalPartsRun& run)
                     material.value = again;
                     run.measured[WrittenDocumentName(run.docMain, holder)] << material.mark;
                 } else {
-                    journal.undo();
-                    const bool noted = journal.refused();
-                    const QString told = journal.takeBack(NotUpdatedText(run.cord, WrittenDocumentName(run.docMain, holder)));
-                    if (run.refusal.isEmpty() && noted)
-                        run.refusal = told;
+                    // Told with the run's message, in the words of the document that refused it.
+                    if (run.refusal.isEmpty() && journal.refused())
+                        run.refusal = NotUpdatedText(run.cord, WrittenDocumentName(run.docMain, holder));
+                    journal.giveUp("the run is refused, and the harness keeps the bill it had");
                     run.refused = true;
                 }
             }
@@ -506,22 +505,20 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         run.docMain->SetSecondUpdateEnabled(true);
         run.docMain->Rebuild();
     }
-    // A bill not made whole still leaves the lengths measured again in their rows: named as kept.
-    const auto withKept = [&deletions, removed, &run](const QString& text) {
-        QString told = removed ? text : deletions.message(text);
-        for (auto it = run.measured.cbegin(); it != run.measured.cend(); ++it)
-            told += u'\n' + KeptMessage(it.key(), translateTextToQString(L"длины материалов %1").arg(it.value().join(QStringLiteral(", "))));
-        return told;
-    };
+    QString own;
     if (!unwritten.isEmpty())
-        ShowNotStored(withKept(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
-                               .arg(run.cord, QDir::toNativeSeparators(unwritten))));
+        own = translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
+                  .arg(run.cord, QDir::toNativeSeparators(unwritten));
     else if (run.refused)
-        ShowNotStored(withKept(run.refusal.isEmpty() ? NotUpdatedText(run.cord, harnessDocument) : run.refusal));
+        own = run.refusal.isEmpty() ? NotUpdatedText(run.cord, harnessDocument) : run.refusal;
     else if (!designated || !removed)
-        ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
-    // What the host kept is told above; the deletions are no writes to take back.
-    deletions.commit();
+        own = NotWrittenMessage(harnessDocument);
+    // A bill not made whole still leaves the lengths measured again in their rows: named as kept.
+    if (!own.isEmpty())
+        for (auto it = run.measured.cbegin(); it != run.measured.cend(); ++it)
+            Journal::noteKept(it.key(), translateTextToQString(L"длины материалов %1").arg(it.value().join(QStringLiteral(", "))));
+    // Told with what the host kept; the deletions are no writes to take back.
+    deletions.commit(own);
     if (refused)
         *refused = unwritten.isEmpty() && (run.refused || !designated || !removed);
     if (unwrittenFile)

@@ -175,7 +175,6 @@ bool CProcessSelectMaterial::OnEndProcess()
         Journal journal;
         (void)DeleteMaterialTubes(partCord, added.ids); // what the host keeps is told
         journal.commit();
-        journal.tell();
         added.materials.clear();
         added.ids.clear();
         modelMeasures.clear();

@@ -349,10 +349,11 @@ void CBuildCord::DrawContactsByHand(const IPartPtr& part)
     CWireBrush brush({true, PanelListText(cordList)});
     brush.CreatePanel();
     // The brush ends its own edits of the harness; where that ended the harness's edit as well, it
-    // is opened again for the rest of the build.
+    // is opened again for the rest of the build. Refused, it stays closed: each later step of the
+    // build opens its own edit and reads the refusal before it writes.
     const IPartPtr inEdit = doc ? doc->GetPartInEdit() : IPartPtr();
     if (!SameObject(inEdit, part))
-        BeginEditHarness(part);
+        (void)BeginEditHarness(part);
     SplineEndScope::SplinesChanged();
 }
 
@@ -411,7 +412,7 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
     if (path) {
         laid.commit();
     } else {
-        laid.handBack();
+        laid.giveUp("a write refused: taken back whole, the caller tells it");
         if (!contacts.empty())
             SplineEndScope::SplinesChanged();
     }
@@ -824,9 +825,8 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
             (void)DeleteModelObjects(docMain ? docMain : docCord, {IQuorixAPIObjectPtr(oldMacro)});
         if (!oldTubes.empty())
             (void)DeleteModelObjects(docCord, oldTubes);
-        laying.commit();
         // A bend the rebuild did not take keeps the radius it had, told.
-        laying.tell(bends ? QString() : notWritten);
+        laying.commit(bends ? QString() : notWritten);
     } else {
         commonsVector.clear();
         laying.fail(notWritten);

@@ -81,8 +81,8 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
         ConnectionEnds ends = GetConnectionEnds(part, PartsPins, false);
         std::pair<IModelObjectPtr, IModelObjectPtr>& edges = ends.edges;
 
-        if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush) && BrushMode() == 0) {
-            BeginEditHarness(part);
+        // A harness the host does not open gets no stand-in ends: the search goes on without them.
+        if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush) && BrushMode() == 0 && BeginEditHarness(part)) {
             if (!edges.first) {
                 edges.first = CreateContactForAdress(part, PartsPins, adress, true);
                 phantomEdges.first = edges.first;

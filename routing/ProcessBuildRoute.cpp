@@ -657,7 +657,6 @@ bool CProcessBuildRoute::ButtonClick(int button)
         if (refused && !vecPath.empty())
             Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(vecPath.front()));
         journal.commit();
-        journal.tell();
         enterUnbuilt = !route && !refused;
         OnStopProcess();
         return true;

@@ -72,6 +72,12 @@ void CProcessGetRoute::CreatePanel()
     if (!partCord || !PrepareProcess(processCaption, pnEscHelp))
         return;
     docCord = BeginEditPart(partCord);
+    // A harness the host does not open is picked in nowhere: the points and the search's splines
+    // would be made outside its edit.
+    if (!docCord) {
+        ShowNotWritten(doc, partCord);
+        return;
+    }
     // The user picks curves, not contours.
     HiddenModels(partCord, {qx3d_Contour3D}, true);
     HiddenModels(partCord, {qx3d_spline}, false);
@@ -80,8 +86,7 @@ void CProcessGetRoute::CreatePanel()
     const IPropertyTabPtr tab = tabs ? tabs->AddTab(processCaption) : IPropertyTabPtr();
     pControls = tab ? tab->GetControls() : IPropertyControlsPtr();
     if (!pControls) {
-        if (docCord)
-            partCord->EndEdit(true);
+        partCord->EndEdit(true);
         docCord = {};
         return;
     }

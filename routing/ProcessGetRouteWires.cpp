@@ -247,7 +247,6 @@ void CProcessGetRoute::UseConnectionAsRoute()
         if (const IModelObjectPtr contour{path})
             contour->SetHidden(true);
         journal.commit();
-        journal.tell();
     } else {
         // A spline the host built makes a contour of one curve: a route not laid is the host's
         // refusal. A spline that is no route is not left behind, once its contour is gone.
@@ -482,6 +481,5 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
         return refused(first);
     ShowLaid(contour, link);
     journal.commit();
-    journal.tell();
     return true;
 }

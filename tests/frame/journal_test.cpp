@@ -88,6 +88,14 @@ protected:
         ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"Перечень_элементов", std::vector<QString>{"Блок 1#M.1#A2##"}));
     }
 
+    // Fails journal and gives what it told: empty when it showed nothing.
+    QString failed(Journal& journal)
+    {
+        const std::size_t shown = world().messages.size();
+        journal.fail();
+        return world().messages.size() > shown ? QString::fromStdWString(world().messages.back().text) : QString();
+    }
+
     std::unique_ptr<qxhost::PartBuilder> harness, harnessConnector, cabinet, block;
 };
 
@@ -149,7 +157,7 @@ TEST_F(JournalTest, AHostThatKeepsRefusingIsToldExactlyWhatStayedChanged)
         point.arm(world());
         journal.undo();
         const bool refused = point.disarm(world());
-        const QString told = journal.takeBack();
+        const QString told = failed(journal);
         const auto after = state();
         if (!refused) {
             // Past the undo's last write: all of it came back.
@@ -258,7 +266,7 @@ TEST_F(JournalTest, ARefusedWriteNamesItsOwnDocumentNotTheActiveOne)
     world().writes().refuseEvery(qxhost::Write::AddStorage);
     EXPECT_FALSE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{}));
     world().writes().disarm();
-    EXPECT_EQ(journal.takeBack(), "Не удалось записать изменения в документ W1.qxa.\n"
+    EXPECT_EQ(failed(journal), "Не удалось записать изменения в документ W1.qxa.\n"
                                   "Не удалось записать изменения в документ cabinet.qxa.");
 }
 
@@ -289,7 +297,7 @@ TEST_F(JournalTest, AWriteOnAComponentsModelNamesTheComponentsFile)
     // assembly's own model, for the assembly.
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), w7.part()), "W7.qxa");
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), cabinetDoc()->GetTopPart()), "cabinet.qxa");
-    (void)journal.takeBack();
+    (void)failed(journal);
 }
 
 // A component's properties are its model file's: a refused write names that file, and the same
@@ -334,7 +342,7 @@ TEST_F(JournalTest, ADeletionTheHostRefusesIsNamedAndDeletesNothing)
     world().writes().disarm();
     EXPECT_TRUE(DeleteModelObjects(cabinetDoc(), {object}));
     EXPECT_TRUE(cabinet->part()->GetModelContainer()->GetObjects(qx3d_spline).empty());
-    (void)journal.takeBack();
+    (void)failed(journal);
 }
 
 TEST_F(JournalTest, AJournalOpenedInsideAnotherFoldsIntoIt)
@@ -421,6 +429,41 @@ TEST_F(JournalTest, AJournalEndedOtherwiseIsReported)
     world().clearJournalFaults();
 }
 
+// A kept journal with none around tells what it noted itself, once, and shows nothing when it noted
+// nothing; one that ends holding notes nobody told (here the host was let go of before it could be
+// told) is reported.
+TEST_F(JournalTest, AKeptJournalTellsWhatItNotedAndOneLeftHoldingNotesIsReported)
+{
+    {
+        Journal kept;
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "note", "kept", ""));
+        kept.commit();
+    }
+    EXPECT_TRUE(world().messages.empty());
+    {
+        Journal kept;
+        world().writes().refuseEvery(qxhost::Write::AddRow);
+        EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "x", "1", ""));
+        world().writes().disarm();
+        kept.commit();
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ W1.qxa.");
+    EXPECT_TRUE(world().journalFaults().empty());
+    const int line = __LINE__ + 1;
+    { Journal planted;
+        Journal::noteKept("cabinet.qxa", "перечень элементов");
+        quorixApp = nullptr;
+        planted.commit();
+        quorixApp = &world().application();
+    }
+    EXPECT_EQ(world().messages.size(), 1u);
+    ASSERT_EQ(world().journalFaults().size(), 1u);
+    EXPECT_EQ(world().journalFaults()[0],
+              "a journal opened at frame/journal_test.cpp:" + std::to_string(line) + " ended holding notes nobody told");
+    world().clearJournalFaults();
+}
+
 // With no journal around, every way to take back tells what the host kept from being undone; only
 // fail tells the refusal itself. Inside another journal, each leaves the telling to it.
 TEST_F(JournalTest, AJournalWithNoneAroundTellsWhatItCouldNotUndo)
@@ -431,7 +474,6 @@ TEST_F(JournalTest, AJournalWithNoneAroundTellsWhatItCouldNotUndo)
         bool toldRefused;
     } endings[] = {
         {"giveUp", [](Journal& j) { j.giveUp("taken back on purpose"); }, false},
-        {"handBack", [](Journal& j) { j.handBack(); }, false},
         {"fail", [](Journal& j) { j.fail(); }, true},
         {"never", [](Journal&) {}, false},
     };
@@ -458,7 +500,7 @@ TEST_F(JournalTest, AJournalWithNoneAroundTellsWhatItCouldNotUndo)
             const QString refused = "Не удалось записать изменения в документ W1" + suffix + ".qxa.\n";
             if (outer) {
                 EXPECT_TRUE(world().messages.empty());
-                EXPECT_EQ(outer->takeBack(), refused + notUndone);
+                EXPECT_EQ(failed(*outer), refused + notUndone);
             } else {
                 ASSERT_EQ(world().messages.size(), 1u);
                 EXPECT_EQ(QString::fromStdWString(world().messages[0].text), (e.toldRefused ? refused : QString()) + notUndone);
@@ -518,7 +560,7 @@ TEST_F(JournalTest, AnObjectMadeInTheJournalGoesWithItsTables)
     world().writes().refuseEvery(qxhost::Write::CreateObject);
     EXPECT_FALSE(MakeModelObject(cabinetDoc(), container, qx3d_spline));
     world().writes().disarm();
-    EXPECT_EQ(journal.takeBack(), "Не удалось записать изменения в документ cabinet.qxa.");
+    EXPECT_EQ(failed(journal), "Не удалось записать изменения в документ cabinet.qxa.");
 }
 
 // A marking laid anew: the old tables deleted, a new one made with rows. Taken back, the new table
@@ -565,7 +607,6 @@ TEST_F(JournalTest, AWindowsJournalTakesWhatItsActionsKept)
         EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "x", "1", ""));
         world().writes().disarm();
         action.commit();
-        action.tell();
     }
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ W1.qxa.");
