@@ -163,6 +163,22 @@ QString subjectDocument(const IQuorixDocumentPtr& doc, const JournalSubject& sub
 
 } // namespace
 
+namespace {
+
+// first, then the lines of then that first does not hold already.
+QString joinedHeads(const QString& first, const QString& then)
+{
+    if (first.isEmpty())
+        return then;
+    QStringList lines = first.split(u'\n');
+    for (const QString& line : then.split(u'\n', Qt::SkipEmptyParts))
+        if (!lines.contains(line))
+            lines.append(line);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
 QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
 {
     if (const IPartPtr part{object})
@@ -482,7 +498,8 @@ bool Journal::refused() const
 QString Journal::message(const QString& own) const
 {
     QStringList lines;
-    const QString headline = own.isEmpty() ? headline_ : own;
+    // The caller's own message first, then what the journals inside it headed theirs with.
+    const QString headline = own.isEmpty() ? headline_ : joinedHeads(own, headline_);
     // Each document once, in the order first met, with what it lists.
     const auto byDocument = [this](int kind) {
         std::vector<std::pair<QString, QStringList>> documents;
@@ -536,8 +553,8 @@ void Journal::tellAlso(const QStringList& lines)
 void Journal::tell(const QString& own)
 {
     if (Journal* outer = noteOuter()) {
-        if (outer->headline_.isEmpty())
-            outer->headline_ = own.isEmpty() ? headline_ : own;
+        // Each inner journal's own message heads the outer one's, none dropped for another's.
+        outer->headline_ = joinedHeads(outer->headline_, own.isEmpty() ? headline_ : own);
         foldNotes();
         return;
     }

@@ -89,10 +89,10 @@ protected:
     }
 
     // Fails journal and gives what it told: empty when it showed nothing.
-    QString failed(Journal& journal)
+    QString failed(Journal& journal, const QString& own = {})
     {
         const std::size_t shown = world().messages.size();
-        journal.fail();
+        journal.fail(own);
         return world().messages.size() > shown ? QString::fromStdWString(world().messages.back().text) : QString();
     }
 
@@ -382,6 +382,19 @@ TEST_F(JournalTest, AJournalOpenedInsideAnotherFoldsIntoIt)
 
 // What is written after a commit is no longer the command's journal's: it belongs to the journal
 // around, if any, and is never taken back by the one that committed.
+// Journals kept inside another with messages of their own hand each on: the outer one tells its own
+// first, then theirs, each once; none is dropped for another's.
+TEST_F(JournalTest, InnerMessagesAreToldWithTheOuterOneNoneDropped)
+{
+    Journal outer;
+    for (const char* own : {"Первое.", "Второе.", "Первое."}) {
+        Journal inner;
+        inner.commit(own);
+    }
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_EQ(failed(outer, "Своё."), "Своё.\nПервое.\nВторое.");
+}
+
 TEST_F(JournalTest, ACommitClosesTheJournal)
 {
     const auto before = state();
