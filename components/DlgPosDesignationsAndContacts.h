@@ -53,10 +53,11 @@ public:
     // Fills the three filter combo boxes, each list sorted, with its "all" entry in front.
     void fillComponentUI(QStringList listComboBoxName, QStringList listComboBoxWisp, QStringList listComboBoxDesignations);
     // Creates a harness subassembly through its panel (the texts preset it) and lists it in the tree,
-    // the harness filter and the element list; the subassembly made, empty when none was.
-    // *notMade (when given) gets the file of a harness the host refused a write of.
+    // the harness filter and, unless its caller stores the list itself (storeRow false), the stored
+    // element list; the subassembly made, empty when none was. *notMade (when given) gets the file
+    // of a harness the host refused a write of.
     qxapi::IPartPtr CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation,
-                                              QString* notMade = nullptr);
+                                              QString* notMade = nullptr, bool storeRow = true);
     // Re-orders the tree: 1 names, 2 harnesses, 3 markings, 4 search by designation, 5 sort.
     void fillConnectTableWithFilter(int numFilter, QString filter);
     // The context menu of the row at pos (viewport coordinates), not yet shown; null when none.
@@ -132,19 +133,15 @@ private:
     void addConnectorRows(QTreeWidgetItem* row, const qxapi::IPartPtr& block, const QString& designation,
                           const QString& mark);
     // What this opening did to the model, for Cancel, which takes it back through the dialog's
-    // journal, newest first. Blocks and harnesses appended by Add, each with the element-list row
-    // stored for it (and its own document as it was before it was first assigned as a harness);
-    // links of rows with picked parts; rows deleted from the tree, which reach the stored list only
-    // at OK. A kit, a harness subassembly or an import made here is stored at once and stays.
-    void recordAdded(const qxapi::IPartPtr& part, const QString& row);
-    void recordLink(const qxapi::IPartPtr& picked, const QString& pickedOwn, const qxapi::IPartPtr& former,
-                    const QString& formerDesignation, const QString& given);
-    // The harness's own document of a part added here, as it was before its first assigning.
-    void recordHarnessAssigned(const qxapi::IPartPtr& part);
-    // "Обновить" saved what a link of this opening gave the part: Cancel keeps it.
-    void commitLinksOf(const qxapi::IPartPtr& part);
-    // The rows appended in this opening dropped from the stored list, as they read now.
-    Written dropAddedRows();
+    // journal, newest first: each action's writes handed to it as the action's journal keeps them
+    // (blocks and harnesses appended by Add, their rows appended to the stored list, links of rows
+    // with picked parts, a harness assigned to a part appended here). Rows deleted from the tree
+    // reach the stored list only at OK. A kit, a harness subassembly, an import or "Обновить" is
+    // stored at once and stays.
+    void recordAdded(const qxapi::IPartPtr& part, std::size_t from, std::size_t to);
+    void recordLink(const qxapi::IPartPtr& picked, const qxapi::IPartPtr& former, std::size_t from, std::size_t to);
+    // "Обновить" saved what an Add or a link of this opening gave the part: Cancel keeps it.
+    void keepWritesOf(const qxapi::IPartPtr& part);
     bool listedAtOpening(const qxapi::IPartPtr& part) const;
     // Every block, harness and harness connector of the active assembly's model, by the designation
     // it carries.
@@ -188,32 +185,29 @@ private:
     qxapi::IQuorixDocument3DPtr doc;
     bool m_activateEvent = true;
 
+    // The writes of an Add or a link in the dialog's journal, between two of its counts.
+    struct Stretch {
+        std::size_t from = 0;
+        std::size_t to = 0;
+    };
     struct AddedEntry {
         qxapi::IPartPtr part;
-        QString row;
-        // Its own document before "Назначить жгутом/кабелем" first marked it as a harness.
-        HarnessMarkingBefore ownBefore;
+        Stretch written;
     };
-    std::vector<std::shared_ptr<AddedEntry>> addedEntries;
-    // The entry appended in this opening for part, not listed at opening; null when none.
-    AddedEntry* addedInThisOpening(const qxapi::IPartPtr& part);
+    std::vector<AddedEntry> addedEntries;
+    // Whether part was appended in this opening, not listed at opening.
+    bool addedInThisOpening(const qxapi::IPartPtr& part) const;
     struct LinkEntry {
         qxapi::IPartPtr picked;
-        QString pickedOwn;
-        qxapi::IPartPtr former;
-        QString formerDesignation;
-        QString given;
-        // Kept by "Обновить"; taken back by Cancel.
-        bool kept = false;
-        bool takenBack = false;
+        Stretch written;
     };
-    std::vector<std::shared_ptr<LinkEntry>> links;
+    std::vector<LinkEntry> links;
     // What this opening wrote into harnesses' own files (a subassembly made, a part assigned as a
     // harness), as a refused OK names it kept: the files hold it whatever the OK stores.
     QStringList harnessFilesKept;
     // Notes what the harness's own file keeps; the message naming it.
     QString noteHarnessFileKept(const qxapi::IPartPtr& harness, const QString& what);
-    // Kept at OK, undone by Cancel: what this opening's Add and links wrote.
+    // Kept at OK, undone by Cancel: what this opening's Adds, links and harness assignings wrote.
     Journal cancel_{Journal::Held{}};
     QStringList deletedRows;
     std::vector<qxapi::IPartPtr> partsAtOpening;
@@ -227,7 +221,3 @@ void funcDlgPosDesignationsAndContacts();
 // first item showing exactly that text.
 void addElemToComboBox(QComboBox* comboBox, QString textElem);
 void delElemFromComboBox(QComboBox* comboBox, QString textElem);
-
-// Whether a refusal's message names document already: as not written, or with what it did not let
-// back, delete or kept. A command adds its own "not written" only where it does not.
-bool RefusalNamesDocument(const QString& message, const QString& document);

@@ -137,16 +137,14 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
             leaders &= AddPosLeaderConnectors(part);
         }
     leaders &= DeleteModelObjects(active, oldLeaders);
+    if (!leaders)
+        nameLackingComponents(journal);
     journal.commit();
     for (const DesignationsPlan::Rename& rename : plan.renames)
         listParts[rename.entry].second = rename.to;
     if (doc) {
         doc->Activate();
         doc->Rebuild();
-    }
-    if (!leaders) {
-        nameLackingComponents(journal);
-        journal.tell();
     }
     return true;
 }
@@ -238,76 +236,32 @@ void DlgPosDesignationsAndContacts::reportRecordsLeftBehind(const QStringList& d
                                  QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
 }
 
-void DlgPosDesignationsAndContacts::recordAdded(const IPartPtr& part, const QString& row)
+void DlgPosDesignationsAndContacts::recordAdded(const IPartPtr& part, std::size_t from, std::size_t to)
 {
-    auto added = std::make_shared<AddedEntry>(AddedEntry{part, row, {}});
-    addedEntries.push_back(added);
-    const QString document = WrittenDocumentName({});
-    // The first one takes the rows out of the stored list too, after every part let go of them.
-    if (addedEntries.size() == 1)
-        cancel_.add(document, {JournalSubject::Storage, {}, QString::fromStdWString(ElementListStorage())}, [this] { return dropAddedRows(); });
-    // Unmarked under what the part carries when Cancel comes, whatever it was given. A part listed at
-    // opening keeps its marking and its row: "Обновить" saved them.
-    cancel_.add(document, {JournalSubject::Table, IQuorixAPIObjectPtr(part), {}}, [this, added]() -> Written {
-        if (!added->part || listedAtOpening(added->part))
+    addedEntries.push_back({part, {from, to}});
+}
+
+void DlgPosDesignationsAndContacts::recordLink(const IPartPtr& picked, const IPartPtr& former, std::size_t from, std::size_t to)
+{
+    links.push_back({picked, {from, to}});
+    // A row appended here and linked now stands for the linked part.
+    for (AddedEntry& added : addedEntries)
+        if (SameObject(added.part, former))
+            added.part = picked;
+}
+
+void DlgPosDesignationsAndContacts::keepWritesOf(const IPartPtr& part)
+{
+    const auto keep = [this, &part](auto& entries, auto partOf) {
+        std::erase_if(entries, [&](const auto& entry) {
+            if (!SameObject(partOf(entry), part))
+                return false;
+            cancel_.keep(entry.written.from, entry.written.to);
             return true;
-        const QString designation = ReadPartMark(added->part, keyRefdes1);
-        return designation.isEmpty() || RemoveBlockAsElectricalComponent(added->part, designation, false);
-    });
-}
-
-void DlgPosDesignationsAndContacts::recordHarnessAssigned(const IPartPtr& part)
-{
-    const std::shared_ptr<AddedEntry>* added = nullptr;
-    for (const auto& entry : addedEntries)
-        if (SameObject(entry->part, part))
-            added = &entry;
-    if (!added || !(*added)->ownBefore.read)
-        return;
-    // Its own document gets back what it held.
-    cancel_.add(QFileInfo(QString::fromStdWString(part->GetSourceFileName())).fileName(), {JournalSubject::Table, IQuorixAPIObjectPtr(part), {}},
-                [this, added = *added]() -> Written {
-                    return listedAtOpening(added->part) || RestoreHarnessMarking(added->part, added->ownBefore);
-                });
-}
-
-void DlgPosDesignationsAndContacts::recordLink(const IPartPtr& picked, const QString& pickedOwn, const IPartPtr& former,
-                                               const QString& formerDesignation, const QString& given)
-{
-    auto link = std::make_shared<LinkEntry>(LinkEntry{picked, pickedOwn, former, formerDesignation, given});
-    links.push_back(link);
-    const QString document = WrittenDocumentName({});
-    // The former part takes its designation back once the picked one has let go of it.
-    if (former && !formerDesignation.isEmpty())
-        cancel_.add(document, {JournalSubject::Table, IQuorixAPIObjectPtr(former), {}}, [link]() -> Written {
-            return !link->takenBack || DesignBlockAsElectricalComponent(link->former, link->formerDesignation, IQuorixDocument3DPtr());
         });
-    cancel_.add(document, {JournalSubject::Table, IQuorixAPIObjectPtr(picked), {}}, [link]() -> Written {
-        // A part that no longer carries what the link gave was re-designated since; it stays.
-        link->takenBack = !link->kept && link->picked && ReadPartMark(link->picked, keyRefdes1) == link->given;
-        if (!link->takenBack)
-            return true;
-        Written whole = RemoveBlockAsElectricalComponent(link->picked, link->given, false);
-        if (!link->pickedOwn.isEmpty())
-            whole &= DesignBlockAsElectricalComponent(link->picked, link->pickedOwn, IQuorixDocument3DPtr());
-        return whole;
-    });
-}
-
-void DlgPosDesignationsAndContacts::commitLinksOf(const IPartPtr& part)
-{
-    for (auto link = links.begin(); link != links.end();) {
-        if (!SameObject((*link)->picked, part)) {
-            ++link;
-            continue;
-        }
-        // A row appended here and linked now stands for the linked part.
-        for (const auto& added : addedEntries)
-            if (SameObject(added->part, (*link)->former))
-                added->part = part;
-        (*link)->kept = true;
-        link = links.erase(link);
-    }
+    };
+    keep(links, [](const LinkEntry& link) { return link.picked; });
+    keep(addedEntries, [](const AddedEntry& added) { return added.part; });
 }
 
 bool DlgPosDesignationsAndContacts::listedAtOpening(const IPartPtr& part) const
@@ -316,35 +270,17 @@ bool DlgPosDesignationsAndContacts::listedAtOpening(const IPartPtr& part) const
                        [&](const IPartPtr& listed) { return SameObject(listed, part); });
 }
 
-DlgPosDesignationsAndContacts::AddedEntry* DlgPosDesignationsAndContacts::addedInThisOpening(const IPartPtr& part)
+bool DlgPosDesignationsAndContacts::addedInThisOpening(const IPartPtr& part) const
 {
-    if (!part || listedAtOpening(part))
-        return nullptr;
-    for (const auto& added : addedEntries)
-        if (SameObject(added->part, part))
-            return added.get();
-    return nullptr;
-}
-
-Written DlgPosDesignationsAndContacts::dropAddedRows()
-{
-    std::vector<QString> rows;
-    for (const auto& added : addedEntries)
-        if (!listedAtOpening(added->part))
-            rows.push_back(added->row);
-    bool dropped = false;
-    const std::vector<QString> stored = WithoutAddedRows(GetStoragesData(ActiveDocument3D(), ElementListStorage()), rows, &dropped);
-    return !dropped || SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored);
+    return part && !listedAtOpening(part) &&
+           std::any_of(addedEntries.begin(), addedEntries.end(), [&](const AddedEntry& added) { return SameObject(added.part, part); });
 }
 
 void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
 {
-    // The one rule of Cancel: links of this opening are taken back, the parts of the entries
-    // appended in this opening are unmarked, their rows dropped from the stored list and, when
-    // assigned as harnesses here, their own documents put back; newest first, and what the host does
-    // not let back named with its document. A part listed at opening is never unmarked; what
-    // "Обновить", an import, a kit or a harness subassembly stored stays, and rows deleted in the
-    // tree were never taken from the stored list.
+    // The one rule of Cancel: the dialog's journal is taken back, newest first, and what the host
+    // does not let back is named with its document. What "Обновить", an import, a kit or a harness
+    // subassembly stored stays, and rows deleted in the tree were never taken from the stored list.
     cancel_.fail();
     addedEntries.clear();
     links.clear();
@@ -465,7 +401,7 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         const QString& refdesOld = m.from;
         const QString refdesNew = item->text(2);
         listParts[n].second = refdesNew;
-        commitLinksOf(listParts[n].first);
+        keepWritesOf(listParts[n].first);
         if (refdesNew != refdesOld)
             renamedFrom.append(refdesOld);
         const auto rename = [&](QString& row) {
@@ -478,9 +414,6 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
             rename(row);
         for (QString& row : deletedRows)
             rename(row);
-        // Rows added in this opening are stored renamed too; Cancel finds them by their new text.
-        for (const auto& added : addedEntries)
-            rename(added->row);
         refreshUpdatedRow(item, rename);
         updated.append(item);
     }
@@ -492,11 +425,9 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     for (const Moved& m : moved)
         leadersGone.append(m.from);
     const Written leadersDeleted = DeleteModelObjects(ActiveDocument3D(), PosLeadersOf(leadersGone));
-    journal.commit();
-    if (!refusal.isEmpty() || !leadersDeleted) {
+    if (!refusal.isEmpty() || !leadersDeleted)
         nameLackingComponents(journal);
-        journal.tell(refusal);
-    }
+    journal.commit(refusal);
     // Only the updated rows change in the tree: what is typed in the others waits for OK.
     tree->clearSelection();
     for (QTreeWidgetItem* item : std::as_const(updated)) {

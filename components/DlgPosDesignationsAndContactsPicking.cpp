@@ -150,12 +150,18 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         }
         taken.insert(designation);
 
-        // A part the host does not let mark whole keeps what it carried and gets no row.
+        // A part the host does not let mark whole keeps what it carried and gets no row. What the
+        // marking wrote is the dialog's journal's, for its Cancel.
         const QString designationOld = ReadPartMark(part, "refdes_1");
-        if (!RemarkBlock(part, designationOld, designation)) {
+        const std::size_t from = cancel_.recorded();
+        Journal remarking(cancel_);
+        const Written marked = RemarkBlock(part, designationOld, designation);
+        if (!marked) {
+            remarking.giveUp("the part keeps what it carried, told below");
             refused = true;
             continue;
         }
+        remarking.commit();
         if (!designationOld.isEmpty())
             blankEntriesDesignated(designationOld);
         listParts.emplace_back(part, designation);
@@ -170,7 +176,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         row->setData(1, Qt::UserRole, fields);
         row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
         tableElements.append(JoinElementRow(fields));
-        recordAdded(part, tableElements.last());
+        recordAdded(part, from, cancel_.recorded());
         rowsAdded.push_back(tableElements.last());
         tree->addTopLevelItem(row);
 
@@ -187,16 +193,18 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
             addElemToComboBox(ui->comboBox_Designations, marking);
     }
 
-    journal.commit();
-    if (refused || journal.refused())
-        journal.tell(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
+    journal.commit(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
     if (!doc)
         return;
-    // The stored list with this Add's rows appended: a row deleted in the tree leaves it only at OK.
-    std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
-    stored.insert(stored.end(), rowsAdded.begin(), rowsAdded.end());
-    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
-        ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
+    // This Add's rows appended to the stored list, and dropped from it again by Cancel: a row
+    // deleted in the tree leaves it only at OK.
+    if (!rowsAdded.empty()) {
+        Journal appending(cancel_);
+        if (AppendStoragesData(ActiveDocument3D(), ElementListStorage(), rowsAdded))
+            appending.commit();
+        else
+            appending.fail(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList));
+    }
     if (select)
         select->UnselectAll();
 }
@@ -271,24 +279,27 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
                 continue;
             }
         }
-        // The former part's marking goes and the picked part takes the row's designation, in one
-        // journal: a write the host refuses gives both back what they carried, and the row stays
-        // linked as it was. The former's leaders go last.
+        // A replacement, in one journal: the picked part takes the row's designation, laid before
+        // the former part's marking goes. A write the host refuses gives both back what they
+        // carried, and the row stays linked as it was; Cancel takes the link back the same way, the
+        // former's marking laid again before the picked part's goes. The former's leaders go last.
         const bool otherOld = !designationOld.isEmpty() && designationOld != designation;
-        Journal link;
-        if ((former.first && !RemoveBlockAsElectricalComponent(former.first, former.second, false)) ||
-            !RemarkBlock(picked, otherOld ? designationOld : QString(), designation)) {
-            link.handBack();
+        const bool formerGoes = former.first && !SameObject(former.first, picked);
+        const std::size_t from = cancel_.recorded();
+        Journal link(cancel_);
+        if (!RemarkBlock(picked, otherOld ? designationOld : QString(), designation) ||
+            (formerGoes && !RemoveBlockAsElectricalComponent(former.first, former.second, false))) {
+            link.giveUp("the row stays linked as it was, told below");
             refused = true;
             continue;
         }
         link.commit();
         // Leaders the host keeps are named at the end.
-        if (former.first)
+        if (formerGoes)
             (void)DeletePosLeader(former.second);
         if (otherOld)
             blankEntriesDesignated(designationOld);
-        recordLink(picked, designationOld, former.first, former.second, designation);
+        recordLink(picked, former.first, from, cancel_.recorded());
 
         listParts[n] = {picked, designation};
         item->setText(0, ElementFieldFromHost(partName(picked)));
@@ -301,8 +312,6 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         qDeleteAll(oldChildren);
         addConnectorRows(item, picked, designation, QString());
     }
-    journal.commit();
-    if (refused || journal.refused())
-        journal.tell(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
+    journal.commit(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
     ShowWindow(this, true);
 }

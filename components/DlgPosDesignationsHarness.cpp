@@ -27,15 +27,22 @@ namespace {
 
 // What a harness step gathered of the host's refusals, told once. A harness the host would not make
 // or mark leaves the assembly without it too, and the assembly is named with the rest.
-void TellHarnessRefusals(const IQuorixDocument3DPtr& assembly, const QStringList& files, const QStringList& notStored, bool notTaken)
+// What a harness step gathered: the files not saved, the other messages and the documents those name.
+struct Gathered {
+    QStringList files, notStored, named;
+    explicit Gathered(const NotSavedFiles& from) : files(from.files()), notStored(from.notStored()), named(from.named()) {}
+    Gathered() = default;
+};
+
+void TellHarnessRefusals(const IQuorixDocument3DPtr& assembly, const Gathered& gathered, bool notTaken)
 {
     QStringList lines;
-    if (!files.isEmpty())
-        lines.append(NotSavedMessage(files));
-    lines.append(notStored);
+    if (!gathered.files.isEmpty())
+        lines.append(NotSavedMessage(gathered.files));
+    lines.append(gathered.notStored);
     // An assembly named already holds what the host did not let back of the marking: it is not
     // called unwritten over it.
-    if (notTaken && !RefusalNamesDocument(lines.join(u'\n'), WrittenDocumentName(IQuorixDocumentPtr(assembly))))
+    if (notTaken && !gathered.named.contains(WrittenDocumentName(IQuorixDocumentPtr(assembly))))
         lines.append(NotWrittenMessage(assembly));
     if (!lines.isEmpty())
         ShowNotStored(lines.join(u'\n'));
@@ -43,31 +50,23 @@ void TellHarnessRefusals(const IQuorixDocument3DPtr& assembly, const QStringList
 
 } // namespace
 
-bool RefusalNamesDocument(const QString& message, const QString& document)
-{
-    return message.contains(translateTextToQString(L"документа %1:").arg(document)) ||
-           message.contains(translateTextToQString(L"документе %1:").arg(document)) || message.contains(NotWrittenMessage(document));
-}
-
 void DlgPosDesignationsAndContacts::on_action_CreateSelectOfCableOrWisp_triggered()
 {
     ShowWindow(this, false);
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     QString notMade;
-    QStringList files;
-    QStringList notStored;
+    Gathered told;
     {
         const NotSavedFiles gathered;
         CreateSelectOfCableOrWisp(QString(), QString(), QString(), &notMade);
-        files = gathered.files();
-        notStored = gathered.notStored();
+        told = Gathered(gathered);
     }
-    TellHarnessRefusals(assembly, files, notStored, !notMade.isEmpty());
+    TellHarnessRefusals(assembly, told, !notMade.isEmpty());
     ShowWindow(this, true);
 }
 
 IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes, QString name, QString designation,
-                                                                   QString* notMade)
+                                                                   QString* notMade, bool storeRow)
 {
     CCreateCordAssembly process({refdes, name, designation});
     process.CreatePanel();
@@ -91,12 +90,17 @@ IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes
     const QStringList fields{typed.name, typed.mark, typed.refdes, QString(), QString(), QString(), QString()};
     tableElements.append(JoinElementRow(fields));
     // The subassembly file exists from now on: its row is stored at once and Cancel keeps both.
-    std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
-    stored.push_back(tableElements.last());
     const QString kept = noteHarnessFileKept(created, translateTextToQString(L"подсборка жгута %1").arg(typed.refdes));
-    // Refused, the subassembly stays made, saved in its own file, and the row waits for OK.
-    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
-        ShowNotStored(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList) + u'\n' + kept);
+    if (storeRow) {
+        std::vector<QString> stored = GetStoragesData(ActiveDocument3D(), ElementListStorage());
+        stored.push_back(tableElements.last());
+        // Refused, the subassembly stays made, saved in its own file, and the row waits for OK.
+        Journal storing;
+        if (SaveStoragesData(ActiveDocument3D(), ElementListStorage(), stored))
+            storing.commit();
+        else
+            storing.fail(StoragesNotSavedMessage(ActiveDocument3D(), StoredList::ElementList) + u'\n' + kept);
+    }
     item->setData(1, Qt::UserRole, fields);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     ui->treeWidget->addTopLevelItem(item);
@@ -131,23 +135,22 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
             }
         }
         entry.second = refdes;
-        // A part added in this opening: Cancel puts back what its first assigning writes over.
-        AddedEntry* added = addedInThisOpening(entry.first);
-        const bool firstAssigning = added && !added->ownBefore.read;
-        QStringList files;
-        QStringList notStored;
+        Gathered told;
         Written marked = true;
         {
             const NotSavedFiles gathered;
-            marked = SetAsCord(entry.first, refdes, name, designation,
-                               added && !added->ownBefore.read ? &added->ownBefore : nullptr);
-            files = gathered.files();
-            notStored = gathered.notStored();
+            // A part appended in this opening: Cancel takes back what its assigning writes, in the
+            // assembly and in the harness's own file.
+            std::optional<Journal> assigning;
+            if (addedInThisOpening(entry.first))
+                assigning.emplace(cancel_);
+            marked = SetAsCord(entry.first, refdes, name, designation);
+            if (assigning)
+                assigning->commit();
+            told = Gathered(gathered);
         }
         // A marking refused in part was put back: the assembly holds none of it either.
-        TellHarnessRefusals(ActiveDocument3D(), files, notStored, !marked && !(files.isEmpty() && notStored.isEmpty()));
-        if (firstAssigning)
-            recordHarnessAssigned(entry.first);
+        TellHarnessRefusals(ActiveDocument3D(), told, !marked && !(told.files.isEmpty() && told.notStored.isEmpty()));
         if (!marked)
             continue;
         noteHarnessFileKept(entry.first, translateTextToQString(L"атрибуты жгута %1").arg(refdes));

@@ -113,7 +113,8 @@ Written RepeatContacts(const IQuorixDocument3DPtr& kitDoc, const IModelContainer
         const int type = object->GetType();
         if (type != qx3d_conjunctivePoint && type != qx3d_controlPoint)
             continue;
-        const IModelObjectPtr copy = kitContainer->CreateObject(type);
+        // Its refusal is the kit's, told with it.
+        const IModelObjectPtr copy = MakeModelObject(kitDoc, kitContainer, type, {{}, true});
         if (!copy) {
             whole = false;
             continue;
@@ -215,6 +216,7 @@ void DropInsertedTerminals(const IQuorixDocument3DPtr& doc, const std::vector<Se
     for (std::size_t i = 0; i < parts.size(); ++i)
         if (parts[i] && !rows[i].inAssembly)
             inserted.emplace_back(parts[i]);
+    // Refused, noted in the open journal: the kit's refusal is told either way.
     if (!inserted.empty())
         (void)DeleteModelObjects(doc, inserted);
 }
@@ -285,24 +287,22 @@ IPartPtr FormKitSubassembly(const IQuorixDocument3DPtr& doc, const std::vector<S
     return terminalBlock;
 }
 
-// From the formed kit on, a refusal is told once, the first one. A kit of terminals that all came in
-// with this attempt is taken out again whole, its file with it, so the assembly and the list are as
-// they were; a kit that holds terminals placed before keeps them, and what it lacks is told.
+// From the formed kit on, a refusal is told once, through the journal of the kit's finishing: the
+// first one heads the message, with what the host kept. A kit of terminals that all came in with
+// this attempt is taken out again whole, its file with it, so the assembly and the list are as they
+// were; a kit that holds terminals placed before keeps them, and what it lacks is told.
 struct KitRefusal {
     bool allInserted = true;
+    bool refused = false;
+    // The first refusal in the kit's own words; empty when the journal's notes word it.
     QString refusal;
-    void refuse(const QString& message)
+    void refuse(const QString& own)
     {
-        if (refusal.isEmpty())
-            refusal = message;
+        if (!refused)
+            refusal = own;
+        refused = true;
     }
-    bool abandoned() const { return allInserted && !refusal.isEmpty(); }
-    // The refusal of a kit taken out again, which leaves the assembly without it too.
-    QString abandonedIn(const IQuorixDocument3DPtr& doc) const
-    {
-        const QString own = NotWrittenMessage(doc);
-        return refusal.split(u'\n').contains(own) ? refusal : refusal + u'\n' + own;
-    }
+    bool abandoned() const { return allInserted && refused; }
 };
 
 // The formed kit freed of the host's mate, placed where its first terminal stood, named, marked as
@@ -315,14 +315,12 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
         if (const IMateConstraint3DPtr last = mates->GetItem(mates->GetCount() - 1)) {
             const IModelObjectPtr first = last->GetFirstObject();
             const IModelObjectPtr second = last->GetSecondObject();
-            // A mate the host keeps holds the kit: refused, named.
-            Journal kept;
+            // A mate the host keeps holds the kit: refused, named by the journal of the finishing.
             const bool held = ((first && SameObject(first->GetPart(), terminalBlock)) ||
                                (second && SameObject(second->GetPart(), terminalBlock))) &&
                               !DeleteModelObjects(doc, {IQuorixAPIObjectPtr(last)});
-            const QString told = kept.takeBack(NotWrittenMessage(doc));
             if (held)
-                outcome.refuse(told);
+                outcome.refuse(NotWrittenMessage(doc));
         }
     }
     MoveTo(terminalBlock, kit.x, kit.y, kit.z);
@@ -340,9 +338,13 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
             inside.forget();
             // A contact the host keeps is named with what it holds: the file is not called unwritten.
             const QString kitName = WrittenDocumentName(kitDocument);
-            const QString told = inside.takeBack(RefusalNamesDocument(inside.message(), kitName) ? QString() : NotWrittenMessage(kitName));
-            if (!formed)
-                outcome.refuse(told);
+            if (formed) {
+                inside.commit();
+            } else {
+                const QString own = inside.notes().names(kitName) ? QString() : NotWrittenMessage(kitName);
+                outcome.refuse(own);
+                inside.fail(own);
+            }
             if (outcome.abandoned()) {
                 kitDocument->Close(qxCloseDiscard);
             } else {
@@ -442,6 +444,8 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
         return;
     }
 
+    // The kit's finishing: what the host refuses of it is told once, at the end.
+    Journal finishing;
     KitRefusal outcome;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (parts[i] && rows[i].inAssembly)
@@ -451,27 +455,31 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
 
     if (outcome.abandoned()) {
         // A file left behind would only make the next attempt refuse to write over it; a kit the
-        // host keeps keeps its file, which holds what was written of it, and is named as kept.
-        Journal kept;
-        QString told = outcome.abandonedIn(doc);
+        // host keeps keeps its file, which holds what was written of it, and is named as kept. The
+        // kit goes whole: nothing written on it is taken back first. The assembly, which the kit
+        // taken out leaves without it, is named last unless the refusal named it.
+        const bool assemblyNamed = outcome.refusal.isEmpty() ? finishing.notes().refused.contains(WrittenDocumentName(doc))
+                                                             : outcome.refusal == NotWrittenMessage(doc);
+        if (!assemblyNamed)
+            finishing.tellAlso({NotWrittenMessage(doc)});
         if (DeleteModelObjects(doc, {IQuorixAPIObjectPtr(terminalBlock)}))
             QFile::remove(fileName);
         else
-            told += u'\n' + KeptMessage(QFileInfo(fileName).fileName(), nameTermminal);
+            Journal::noteKept(QFileInfo(fileName).fileName(), nameTermminal);
         doc->Rebuild();
-        kept.fail(told);
+        finishing.forget();
+        finishing.fail(outcome.refusal);
         ShowWindow(window(), true);
         return;
     }
 
     listParts.emplace_back(terminalBlock, refTerminal);
     // The terminals' leaders go last; ones the host keeps are named with the kit's message.
-    Journal leaders;
     QStringList terminalsLed;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (parts[i])
             terminalsLed.append(rows[i].designation);
-    if (!DeleteModelObjects(doc, PosLeadersOf(terminalsLed)) && outcome.refusal.isEmpty())
+    if (!DeleteModelObjects(doc, PosLeadersOf(terminalsLed)) && !outcome.refused)
         outcome.refuse(NotWrittenMessage(doc));
     for (const SelectedRow& row : rows) {
         if (!row.topLevel)
@@ -493,8 +501,6 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
 
     doc->Rebuild();
     tree->viewport()->update();
-    leaders.commit();
-    if (!outcome.refusal.isEmpty())
-        leaders.tell(outcome.refusal);
+    finishing.commit(outcome.refusal);
     ShowWindow(window(), true);
 }

@@ -133,7 +133,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         const auto dropPlaced = [&](const qxapi::IPartPtr& part) {
             placing.undo();
             drop(part, row);
-            placing.handBack();
+            placing.giveUp("a write refused: taken back whole, the caller tells it");
         };
         qxapi::IPartPtr keptPart;
         const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart);
@@ -154,7 +154,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         // stays with its block, and the new part with it goes again. Its leaders go last.
         Journal marking;
         if (previous.first && !RemoveBlockAsElectricalComponent(previous.first, previous.second, false)) {
-            marking.handBack();
+            marking.giveUp("a write refused: taken back whole, the caller tells it");
             dropPlaced(part);
             continue;
         }
@@ -162,6 +162,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         placing.commit();
         if (described)
             placedModels.append({ModelDocumentName(qxapi::IQuorixDocumentPtr(ActiveDocument3D()), part), refdes});
+        // Leaders the host keeps are named by the open journal; the placed part stands either way.
         if (previous.first)
             (void)DeletePosLeader(previous.second);
         item->setText(3, translateTextToQString(L"Да"));
@@ -185,21 +186,23 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     if (!whole)
         for (const auto& [file, refdes] : std::as_const(placedModels))
             Journal::noteKept(file, translateTextToQString(L"свойства модели %1").arg(refdes));
-    journal.commit();
+    QStringList own;
     if (!whole || journal.refused()) {
         // A row not placed leaves the assembly without what it meant, unless its part stays, which
         // the journal names with what it kept of it: then the assembly is not called unwritten.
+        const JournalNotes noted = journal.notes();
         const QString document = WrittenDocumentName({});
-        const QString told = journal.message();
-        QStringList own;
-        if (!whole && !RefusalNamesDocument(told, document))
-            own.append(NotWrittenMessage(document));
+        QStringList unwritten;
+        if (!whole && !noted.names(document))
+            unwritten.append(document);
         // A kept part's own file is unwritten where it lacks what the row gives, and not named
         // already (a property write the host did not let back holds what the row gave).
         for (const auto& [part, row] : kept)
             if (const QString file = ModelDocumentName(qxapi::IQuorixDocumentPtr(ActiveDocument3D()), part);
-                RowPropertiesDiffer(part, row) && !RefusalNamesDocument(told, file) && !own.contains(NotWrittenMessage(file)))
-                own.append(NotWrittenMessage(file));
-        journal.tell(own.join(u'\n'));
+                RowPropertiesDiffer(part, row) && !noted.names(file) && !unwritten.contains(file))
+                unwritten.append(file);
+        for (const QString& file : std::as_const(unwritten))
+            own.append(NotWrittenMessage(file));
     }
+    journal.commit(own.join(u'\n'));
 }

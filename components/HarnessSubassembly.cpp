@@ -154,7 +154,7 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
         Journal kept;
         (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
         doc->Activate();
-        ShowHarnessError(kept.takeBack(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile)));
+        kept.fail(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
         return {};
     }
     return partNew;
@@ -180,7 +180,7 @@ void dropComponent(const IQuorixDocument3DPtr& doc, const IPartPtr& partNew, con
     Journal kept;
     (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
     doc->Activate();
-    ShowHarnessError(kept.takeBack(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName)));
+    kept.fail(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName));
 }
 
 } // namespace

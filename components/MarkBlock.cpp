@@ -87,7 +87,7 @@ Written DesignBlockAsElectricalComponent(IPartPtr part, QString refdes, IQuorixD
         if (written)
             journal.commit();
         else
-            journal.handBack();
+            journal.giveUp("a write refused: taken back whole, the caller tells it");
         return written;
     };
     if (!target)
@@ -195,7 +195,7 @@ Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const Q
         for (int index = GetCountAttributes(object) - 1; whole && index >= 1; --index)
             whole = DeleteAttribute(object, index);
     if (!whole || !DropEmptiedMarkings(marked)) {
-        journal.handBack();
+        journal.giveUp("a write refused: taken back whole, the caller tells it");
         return false;
     }
     journal.commit();

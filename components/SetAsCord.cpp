@@ -84,7 +84,7 @@ Written putBackTable(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr&
 
 } // namespace
 
-Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, HarnessMarkingBefore* before)
+Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
 {
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     if (!assembly || !part || refdes.isEmpty())
@@ -134,23 +134,13 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark, Har
     *fileMarked = marked && CloseSavingDocument(IQuorixDocumentPtr(harness));
     if (!*fileMarked) {
         assembly->Activate();
-        journal.undo();
         // A refused save told itself; a refused row is told naming the file that keeps what it held,
         // with whatever the host did not let back.
-        const QString notSaved = NotSavedMessage(file);
-        if (!marked && journal.message(notSaved) == notSaved) {
-            (void)journal.takeBack(); // told as the file not saved
-            ShowNotSaved(file);
-        } else {
-            journal.fail(marked ? QString() : notSaved);
-        }
+        journal.fail(marked ? QString() : NotSavedMessage(file));
         assembly->Activate();
         return false;
     }
     journal.commit();
-    if (before)
-        *before = written;
-
     assembly->Activate();
     return true;
 }

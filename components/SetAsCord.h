@@ -41,10 +41,9 @@ struct HarnessMarkingBefore {
 // active again afterwards. False, with nothing changed, when refdes is empty (silently), holds a
 // character refused in designations or '#' (after the message "Недопустимые символы БЦО " with the
 // designation), the part's own document cannot be opened, or its file cannot be written (after
-// NotSavedMessage naming it: the component and the document get back what they held). With before
-// given, what the marking wrote over is read into it when the marking is done.
-Written SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark,
-                  HarnessMarkingBefore* before = nullptr);
+// NotSavedMessage naming it: the component and the document get back what they held). Done, it is
+// recorded in the open journal: its undo gives the own document and the component what they held.
+Written SetAsCord(qxapi::IPartPtr part, QString refdes, QString name, QString mark);
 
 // Puts back what SetAsCord read into before: the own document gets its top part's name, marking and table again and
 // is saved (or, without save, closed again as it is, unsaved), the component its name and marking;

@@ -41,7 +41,7 @@ Written RedesignatePartMarking(const IPartPtr& part, const QString& refdesOld, c
     }
     // A marking table left empty where the host refuses its deletion would still read as a marking.
     if (!whole || !laying.finish() || !DropEmptiedMarkings(marked)) {
-        journal.handBack();
+        journal.giveUp("a write refused: taken back whole, the caller tells it");
         return false;
     }
     journal.commit();

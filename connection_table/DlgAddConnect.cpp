@@ -198,6 +198,7 @@ QString createStr(QString startAdr, QString endAdr)
 DlgAddConnect::DlgAddConnect(AddConnectInput input, QWidget* parent)
     : QDialog(parent), given(std::move(input)), numCable(given.largestWireId), numConnect(given.largestConnectionId)
 {
+    beginJournal();
     titleBlock = translated({L"Марка", L"Кол-во", L"Документ", L"Кол-во жил", L"Диаметр, мм"});
     titleContact = translated({L"Жгут", L"В жгуте, откуда", L"В жгуте, куда", L"Соединение", L"Цепь",
                                L"Провод, кабель", L"Номер жилы"});
@@ -226,17 +227,31 @@ DlgAddConnect::DlgAddConnect(AddConnectInput input, QWidget* parent)
     setWidgetTextsUI(this);
 }
 
+void DlgAddConnect::beginJournal()
+{
+    if (given.window)
+        journal_.emplace(*given.window);
+    else
+        journal_.emplace();
+}
+
+void DlgAddConnect::refuseBeforeOpening(const QString& own)
+{
+    if (journal_ && journal_->open())
+        journal_->fail(own);
+}
+
 void DlgAddConnect::done(int result)
 {
-    if (journal_.open())
-        journal_.commit();
+    if (journal_ && journal_->open())
+        journal_->commit();
     QDialog::done(result);
 }
 
 DlgAddConnect::~DlgAddConnect()
 {
-    if (journal_.open())
-        journal_.commit();
+    if (journal_ && journal_->open())
+        journal_->commit();
     // The caller locked the host's interface before building the dialog.
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct AddConnectInput {
     // The settings file and the colours file.
     QString configFile;
     QString coloursFile;
+    // The table's journal, which takes what the dialog keeps for the table's Cancel; none: kept.
+    Journal* window = nullptr;
 };
 
 // What the dialog hands back: the records of the connections formed, in order, once OK accepted
@@ -65,6 +68,9 @@ public:
     explicit DlgAddConnect(AddConnectInput input, QWidget* parent = nullptr);
     ~DlgAddConnect() override;
     void done(int result) override;
+    // What its caller wrote before it opens, in its journal, was refused: taken back and told in
+    // own words; the dialog is not shown.
+    void refuseBeforeOpening(const QString& own);
 
     bool event(QEvent* e) override;
 
@@ -167,8 +173,10 @@ private:
 
     const AddConnectInput given;
     // What is written while the dialog is open, the list its caller stores before it opens among
-    // it: kept when it closes, taken back when OK cannot store the contacts and it stays open.
-    Journal journal_;
+    // it: kept when it closes (for the table's Cancel), taken back and told when OK cannot store the
+    // contacts and it stays open, another opened for what follows.
+    std::optional<Journal> journal_;
+    void beginJournal();
     AddConnectResult handedBack;
     unsigned int numCable = 0;
     unsigned int numConnect = 0;

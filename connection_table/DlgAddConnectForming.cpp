@@ -521,10 +521,10 @@ void DlgAddConnect::on_pushButton_Ok_clicked()
         if (!harness.isEmpty() && !written.contains(harness))
             written.append(harness);
         if (!contacts) {
-            // What was written for it goes back, the list stored before it opened among it; the
-            // refusal was told, and what the host does not let back is.
-            journal_.undo();
-            journal_.tellNotUndone();
+            // What was written for it goes back, the list stored before it opened among it, told
+            // with what the host does not let back; the dialog stays open for another try.
+            journal_->fail();
+            beginJournal();
             return;
         }
     }

@@ -26,9 +26,11 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         input.largestWireId = LargestCableId(tableConnections);
         input.configFile = settingsDir + QStringLiteral("/vuror3U.ini");
         input.coloursFile = pathColoursFile;
+        input.window = &cancel_;
         // The list written below is the dialog's journal's: when its OK is refused, it goes back to
         // what the document held (none when it held none), so that a refused Add leaves the table
-        // as it was; a list the host does not let back is named with its document.
+        // as it was; a list the host does not let back is named with its document. Kept, it is the
+        // table's journal's, for its Cancel.
         const qxapi::IQuorixDocument3DPtr assembly = ActiveDocument3D();
         DlgAddConnect dialog(std::move(input), this);
         if (!titlesDialog.contains(dialog.windowTitle()))
@@ -38,13 +40,14 @@ void TableConnectDlg::on_pushButton_Connect_Add_clicked()
         // A storage that holds the list already is not written again: nothing to take back.
         const std::vector<QString> working = FormatConnectionRecords(tableConnections);
         if (GetStoragesData(assembly, storage) != working && !SaveStoragesData(assembly, storage, working)) {
-            ShowStoragesNotSaved(assembly, StoredList::Connections);
+            dialog.refuseBeforeOpening(StoragesNotSavedMessage(assembly, StoredList::Connections));
         } else {
             dialog.initDlgAddConnect();
             if (dialog.exec() == QDialog::Accepted) {
                 // The dialog wrote their contacts into the harnesses before it accepted.
                 const std::vector<ConnectionRecord>& added = dialog.outcome().records;
                 tableConnections.insert(tableConnections.end(), added.begin(), added.end());
+                // A refusal is told there, and the tree shows the working list either way.
                 (void)storeAndShow(HarnessesOfRecords(added), KeptInHarnesses(dialog.outcome().contactsWritten));
             }
         }

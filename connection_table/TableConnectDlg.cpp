@@ -63,10 +63,6 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
     MsgWarningFormCordAfterDelete = translateTextToQString(L"Трассы удаленных соединений удалены. Сформируйте жгут заново:");
     MsgWarningFormCordAfterMove = translateTextToQString(L"Трассы перемещенных соединений удалены. Сформируйте жгут заново:");
 
-    // The snapshot that Cancel writes back after an Add or Change: taken before the first fill may
-    // upgrade the stored records.
-    saveTableConnections = ParseConnectionRecords(GetStoragesData(ActiveDocument3D(), ConnectionTableStorage()));
-
     ui->setupUi(this);
     KeepWithinScreenWhenShown(this);
     setWindowTitle(translateTextToQString(L"Таблица соединений"));
@@ -109,6 +105,9 @@ TableConnectDlg::TableConnectDlg(QWidget* parent) : QDialog(parent), ui(new Ui::
 
 TableConnectDlg::~TableConnectDlg()
 {
+    // Gone otherwise than by OK or Cancel (the library unloaded): what was stored stays.
+    if (cancel_.open())
+        cancel_.commit();
     ModelessDialogClosed(windowTitle());
     delete ui;
 }
@@ -140,12 +139,15 @@ QStringList TableConnectDlg::KeptInHarnesses(const QStringList& contactsWritten,
 
 Written TableConnectDlg::storeAccepted(const QStringList& kept)
 {
-    // Cancel then writes back the opening records. A list the host does not store is told and
-    // leaves the stored one as it was.
+    // Cancel takes the write back. A list the host does not store is told and leaves the stored one
+    // as it was.
     flagAddConnection = true;
-    if (SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), FormatConnectionRecords(tableConnections)))
+    Journal storing(cancel_);
+    if (SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), FormatConnectionRecords(tableConnections))) {
+        storing.commit();
         return true;
-    ShowNotStored((QStringList{StoragesNotSavedMessage(IQuorixDocument3DPtr(), StoredList::Connections)} + kept).join(u'\n'));
+    }
+    storing.fail((QStringList{StoragesNotSavedMessage(IQuorixDocument3DPtr(), StoredList::Connections)} + kept).join(u'\n'));
     return false;
 }
 
@@ -176,12 +178,16 @@ bool TableConnectDlg::event(QEvent* e)
 
 void TableConnectDlg::on_pushButton_Ok_clicked()
 {
-    // Not stored: the dialog stays open with the user's edits.
-    if (!SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(),
-                          FormatConnectionRecords(tableConnections))) {
+    // A storage that holds the working list already is not written again. Not stored: the dialog
+    // stays open with the user's edits.
+    const std::vector<QString> working = FormatConnectionRecords(tableConnections);
+    const bool stands = HasStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage()) &&
+                        GetStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage()) == working;
+    if (!stands && !SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(), working)) {
         ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
         return;
     }
+    cancel_.commit();
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     accept();
@@ -190,10 +196,9 @@ void TableConnectDlg::on_pushButton_Ok_clicked()
 
 void TableConnectDlg::on_pushButton_Cancel_clicked()
 {
-    // Only an accepted Add or Change has written the storage; then the opening state goes back.
-    if (flagAddConnection && !SaveStoragesData(IQuorixDocument3DPtr(), ConnectionTableStorage(),
-                                               FormatConnectionRecords(saveTableConnections)))
-        ShowStoragesNotSaved(IQuorixDocument3DPtr(), StoredList::Connections);
+    // What this opening's Adds and Changes stored goes back, and what the host does not let back is
+    // named.
+    cancel_.fail();
     if (quorixApp)
         quorixApp->SetInterfaceEnabled(true);
     reject();

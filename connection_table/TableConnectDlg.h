@@ -7,6 +7,8 @@
 #include "connections/records.h"
 #include "frame/Written.h"
 
+#include "frame/Journal.h"
+
 #include <QDialog>
 #include <QList>
 #include <QMap>
@@ -67,8 +69,6 @@ public:
 
     // The working list of records: what OK stores.
     const std::vector<ConnectionRecord>& records() const { return tableConnections; }
-    // The records as the dialog opened: what Cancel writes back after an accepted Add or Change.
-    const std::vector<ConnectionRecord>& openingRecords() const { return saveTableConnections; }
     // Per harness the cached rows (CachedConnectionRow) of its rows in the tree.
     const QMap<QString, QList<QStringList>>& cachedRows() const { return mapDataTable; }
     // Whether an accepted Add or Change has written the storage.
@@ -80,7 +80,7 @@ public:
     // behind a row.
     void setRecords(std::vector<ConnectionRecord> records);
     // Takes records as the working list and writes them to the storage, as an accepted Add or Change
-    // does: Cancel then writes back the opening records. A list the host refuses is told.
+    // does: Cancel then takes the write back. A list the host refuses is told.
     Written storeRecords(std::vector<ConnectionRecord> records);
 
 public slots:
@@ -143,8 +143,9 @@ private:
     const QList<int> listChangeCol = {changeColNumBeginTip, changeColNumEndTip};
     QStringList listSpecTip;
     bool flagAddConnection = false;
+    // What this opening's Adds and Changes stored, kept at OK and taken back by Cancel.
+    Journal cancel_{Journal::Held{}};
     // Read from the storage once per fill and written back whole: the records in between are typed.
-    std::vector<ConnectionRecord> saveTableConnections;
     std::vector<ConnectionRecord> tableConnections;
     QString pathColoursFile;
     QMap<QString, QList<QStringList>> mapDataTable;

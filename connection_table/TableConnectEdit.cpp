@@ -114,6 +114,7 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
         input.largestWireId = LargestCableId(tableConnections);
         input.configFile = settingsDir + QStringLiteral("/vuror3U.ini");
         input.coloursFile = pathColoursFile;
+        input.window = &cancel_;
         DlgAddConnect dialog(std::move(input), this);
         dialog.initDlgChangeConnect();
         if (dialog.exec() == QDialog::Accepted) {
@@ -134,22 +135,16 @@ void TableConnectDlg::on_pushButton_Connect_Change_clicked()
             // what follows the stored table reads the routes as they are left.
             // What the host refused of the routes, or kept of them, is told after the table's own; a
             // table stored all the same is named as kept with it.
-            QString routesTold;
-            QStringList routesChanged;
-            {
-                Journal routes;
-                const RoutesKept kept = KeepRoutesTrue(edits);
-                rerouted = kept.rerouted;
-                routesChanged = kept.rerouted + kept.renamed;
-                routes.commit();
-                routesTold = routes.message();
-            }
-            const QString document = WrittenDocumentName({});
+            // The routes' journal stays open over the store, whose own journal tells its refusal first.
+            Journal routes;
+            const RoutesKept kept = KeepRoutesTrue(edits);
+            rerouted = kept.rerouted;
+            const QStringList routesChanged = kept.rerouted + kept.renamed;
+            const bool routesTold = !routes.message().isEmpty();
             if (storeAndShow(HarnessesOfRecords(dialog.outcome().records), KeptInHarnesses(dialog.outcome().contactsWritten, routesChanged)) &&
-                !routesTold.isEmpty())
-                routesTold += u'\n' + KeptMessage(document, translateTextToQString(L"таблица соединений"));
-            if (!routesTold.isEmpty())
-                ShowNotStored(routesTold);
+                routesTold)
+                routes.tellAlso({KeptMessage(WrittenDocumentName({}), translateTextToQString(L"таблица соединений"))});
+            routes.commit();
         }
         m_activateEvent = true;
         ShowWindow(this, true);
@@ -471,7 +466,6 @@ void TableConnectDlg::on_pushButton_Connect_Del_clicked()
         Journal traces;
         rerouted = DeletePickedTraces(picks, picked);
         traces.commit();
-        traces.tell();
     }
     const QList<std::pair<QString, QString>> leftCables = takeDeletedRows(selected, items);
     onSelectionChanged();
@@ -579,7 +573,6 @@ void TableConnectDlg::dropSharedCableRoutes(const QList<std::pair<QString, QStri
             if (!rerouted.contains(name))
                 rerouted.append(name);
         traces.commit();
-        traces.tell();
     }
     if (!rerouted.isEmpty())
         ShowSettingsWarning(this, text + QStringLiteral("\n") + rerouted.join(QStringLiteral(", ")));
@@ -729,7 +722,6 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
         Journal traces;
         rerouted = DeleteRouteTraces(deleteData, TracesTaken::FirstOfEach);
         traces.commit();
-        traces.tell();
     }
     onSelectionChanged();
     dropSharedCableRoutes(movedCables, movedIds, rerouted, MsgWarningFormCordAfterMove);

@@ -372,7 +372,7 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
         if (refused)
             press.undo();
         else if (!replaced.empty() && doc)
-            (void)DeleteModelObjects(doc, replaced);
+            (void)DeleteModelObjects(doc, replaced); // kept lines are noted in the press's journal
         replaced.clear();
         // The lines stand in the harness's own file.
         const QString document = ModelDocumentName(IQuorixDocumentPtr(doc), inEdit ? inEdit : notOpened);
@@ -383,7 +383,6 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             press.fail(NotWrittenMessage(document));
         } else {
             press.commit();
-            press.tell();
         }
     };
 
@@ -427,12 +426,11 @@ void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
             // The splines before this line, by id.
             QHash<QString, std::vector<IModelObjectPtr>>& earlier = linesOf(part, container);
 
-            const IModelObjectPtr line = container->CreateObject(qx3d_spline);
+            const IModelObjectPtr line = MakeModelObject(doc, container, qx3d_spline, ApiObject(startPin));
             if (!line) {
                 refused = true;
                 break;
             }
-            Journal::recordMade(doc, ApiObject(line));
             const ISpline3DPtr spline(line);
             if (!spline)
                 continue;

@@ -104,17 +104,17 @@ public:
         }
     }
 
-    // A coincidence mate of the two objects added to doc, recorded as made in the open journal and
-    // appended to made; false when the host refused the mate or its update. It joins what is kept of
-    // the document at Settle, once the mating it belongs to stands.
+    // A coincidence mate of the two objects added to doc, recorded as made in the open journal (the
+    // maker of mates), *made counted up; false when the host refused the mate or its update. It
+    // joins what is kept of the document at Settle, once the mating it belongs to stands.
     Written Add(const IQuorixDocument3DPtr& doc, const IModelObjectPtr& first, const IModelObjectPtr& second,
-                const int* alignment, std::vector<IQuorixAPIObjectPtr>& made)
+                const int* alignment, int* made)
     {
         const IMateConstraint3DPtr mate = mates->AddMate(mc_Coincidence);
         if (!mate)
             return false;
         Journal::recordMade(doc, IQuorixAPIObjectPtr(mate));
-        made.emplace_back(mate);
+        ++*made;
         mate->SetFirstObject(first);
         mate->SetSecondObject(second);
         mate->SetValue(0.0);
@@ -174,18 +174,16 @@ private:
 };
 
 // The copies of the counterpart's points in the harness part, based on them: "direct" with the
-// edges of its original, "key" on its original. Each copy made is recorded as made in the open
-// journal and appended to made; false when the host refused one of them or its update.
+// edges of its original, "key" on its original. Each copy is made through the journal's maker, *made
+// counted up; false when the host refused one of them or its update.
 Written copyPoints(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, const IConjunctivePointPtr& pointDir1,
                    const std::vector<IModelObjectPtr>& edges, const IControlPointPtr& pointKey1,
-                   IConjunctivePointPtr* pointDirCord, IControlPointPtr* pointKeyCord, std::vector<IQuorixAPIObjectPtr>& made)
+                   IConjunctivePointPtr* pointDirCord, IControlPointPtr* pointKeyCord, int* made)
 {
     // A new object of the type; empty when the host refused it.
     const auto make = [&](int type) {
-        const IModelObjectPtr object = container->CreateObject(type);
-        Journal::recordMade(doc, IQuorixAPIObjectPtr(object));
-        if (object)
-            made.emplace_back(object);
+        const IModelObjectPtr object = MakeModelObject(doc, container, type);
+        *made += object ? 1 : 0;
         return object;
     };
     const IModelObjectPtr direct = make(qx3d_conjunctivePoint);
@@ -389,37 +387,34 @@ Mating MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
 
     // The new copies and mates are made first, in a journal of their own; what they replace leaves
     // only when every write of the mating was taken. A mating the host refused is put back whole:
-    // its copies and mates are deleted again, and the earlier mates stay.
+    // its journal is given up, which deletes its copies and mates again, and the earlier mates stay.
     Journal mating;
     IConjunctivePointPtr pointDirCord;
     IControlPointPtr pointKeyCord;
-    std::vector<IQuorixAPIObjectPtr> copies, newMates;
+    int copies = 0, newMates = 0;
     const int alignment = dir ? qxMCAlignmentCooriented : qxMCAlignmentOpposite;
     const bool whole =
-        copyPoints(docCord, container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord, copies) &&
-        matesCord->Add(docCord, IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr, newMates) &&
-        matesCord->Add(docCord, IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment, newMates);
+        copyPoints(docCord, container, pointDir1, edges, pointKey1, &pointDirCord, &pointKeyCord, &copies) &&
+        matesCord->Add(docCord, IModelObjectPtr(pointKey2), IModelObjectPtr(pointKeyCord), nullptr, &newMates) &&
+        matesCord->Add(docCord, IModelObjectPtr(pointDir2), IModelObjectPtr(pointDirCord), &alignment, &newMates);
     const std::vector<IModelObjectPtr> kept = {IModelObjectPtr(pointDir1), IModelObjectPtr(pointKey1),
                                                IModelObjectPtr(pointDir2), IModelObjectPtr(pointKey2)};
     if (!whole) {
         matesCord->Settle(false);
-        // What was made goes again; what the host keeps is named by the journal around as not
-        // deleted. A document then holds what the mating meant when all it was to get there stands
-        // and nothing earlier was to leave it: the setters stored the copies and mates, and their
+        // What the host keeps of what was made is named by the journal around as not deleted. A
+        // document then holds what the mating meant when all it was to get there stands and
+        // nothing earlier was to leave it: the setters stored the copies and mates, and their
         // updates store nothing more.
-        std::vector<IQuorixAPIObjectPtr> made = copies;
-        made.insert(made.end(), newMates.begin(), newMates.end());
-        const bool stays = !made.empty() && !DeleteModelObjects(docCord, made);
-        mating.forget();
-        mating.handBack();
+        const bool stays = !mating.giveUp("a mating the host refused is put back whole").notDeleted.isEmpty();
         bool oldCopies = false, oldMates = false;
         for (const auto& replaced : {mates->OfPart(part1, partCord, kept), matesCord->OfPart(part2, partCord, kept)})
             for (const IQuorixAPIObjectPtr& object : replaced)
                 (IMateConstraint3DPtr(object) ? oldMates : oldCopies) = true;
-        state->refuse(partCord, !(stays && copies.size() == 2 && !oldCopies), !(stays && newMates.size() == 2 && !oldMates));
+        state->refuse(partCord, !(stays && copies == 2 && !oldCopies), !(stays && newMates == 2 && !oldMates));
         return Mating::NotWritten;
     }
-    // A pair mated stands, whatever befalls the pairs after it.
+    // A pair mated stands, whatever befalls the pairs after it: its caller's journal, which fails
+    // when another pair is refused, does not take it back.
     mating.forget();
     mating.commit();
 

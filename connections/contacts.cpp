@@ -53,7 +53,7 @@ public:
         std::erase_if(lists, [&doc](const auto& list) { return GetStoragesData(doc, list.first) == list.second; });
         *changed = !lists.empty();
         if (lists.empty()) {
-            (void)finish(doc, qxCloseDiscard);
+            (void)finish(doc, qxCloseDiscard); // nothing was written in it: a refused close loses nothing
             return true;
         }
         // A hidden document is saved with its file, or closed with it: no journal can take these
@@ -63,12 +63,11 @@ public:
         for (const auto& [storage, rows] : lists)
             stored &= SaveStoragesData(doc, storage, rows);
         // Named while the document is open: a closed one names nothing.
-        if (!stored)
-            ShowStoragesNotSaved(doc, StoredList::Contacts);
+        const QString notStored = stored ? QString() : StoragesNotSavedMessage(doc, StoredList::Contacts);
         const QString file = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
         if (!doc->IsVisible())
             written.forget();
-        written.commit();
+        written.commit(notStored);
         const bool saved = finish(doc, qxCloseSave);
         if (!saved)
             ShowNotSaved(file);
@@ -162,7 +161,7 @@ Written RenameContactStorages(const IQuorixDocument3DPtr& doc, const std::vector
     Journal journal;
     for (const Move& move : moves)
         if (!SaveStoragesData(doc, ContactStorageName(move.to), move.rows)) {
-            journal.handBack();
+            journal.giveUp("a write refused: taken back whole, the caller tells it");
             return false;
         }
     for (const Move& move : moves)

@@ -188,7 +188,7 @@ Written RenameRoutesOf(const IPartPtr& part, const QHash<QString, RecordEdit>& e
     if (whole)
         journal.commit();
     else
-        journal.handBack();
+        journal.giveUp("a write refused: taken back whole, the caller tells it");
     part->EndEdit(false);
     return whole;
 }

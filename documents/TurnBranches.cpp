@@ -172,7 +172,8 @@ bool CTurnBranches::PlaceMarker()
     point = {};
     const Point3D p = turnVertexInTop(top, segmentPart, vertexLine);
     const IModelContainerPtr container = top->GetModelContainer();
-    const IModelObjectPtr object = container ? container->CreateObject(qx3d_controlPoint) : IModelObjectPtr();
+    // A marker of the pick: it goes again, and a refusal of it loses nothing stored.
+    const IModelObjectPtr object = MakeModelObject(IQuorixDocument3DPtr(doc), container, qx3d_controlPoint, {{}, true});
     point = IControlPointPtr(object);
     if (!point)
         return false;

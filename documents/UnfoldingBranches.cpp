@@ -185,7 +185,7 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
             }
             partLocal->SetPartFlag(false);
             const IModelContainerPtr modelCont = partLocal->GetModelContainer();
-            const IModelObjectPtr lineObject = modelCont ? modelCont->CreateObject(qx3d_polyline) : IModelObjectPtr();
+            const IModelObjectPtr lineObject = MakeModelObject(IQuorixDocument3DPtr(docLocal), modelCont, qx3d_polyline, {{}, true});
             const IPolyLinePtr line(lineObject);
             const ICurveVertexParamPtr vp1 = line ? line->InsertVertex(0) : ICurveVertexParamPtr();
             const ICurveVertexParamPtr vp2 = line ? line->InsertVertex(1) : ICurveVertexParamPtr();
@@ -271,7 +271,7 @@ Written layUnfoldingPipe(const IPartPtr& part, const std::vector<IModelObjectPtr
                          const double* inner, long color, const QString& name, const QString* material)
 {
     const IModelContainerPtr container = part ? part->GetModelContainer() : IModelContainerPtr();
-    const IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
+    const IModelObjectPtr object = MakeModelObject({}, container, qx3d_PipeElement, {{}, true});
     const IPipeElementPtr pipe(object);
     if (!pipe)
         return false;
@@ -352,7 +352,7 @@ Written MakeRoutePolylines(UnfoldingAssembly* unfolding, const std::vector<IMode
             continue;
         const IContour3DPtr contour(contours[std::size_t(i)]);
         const std::vector<IModelObjectPtr> splines = contour ? contour->GetSegments() : std::vector<IModelObjectPtr>();
-        const IModelObjectPtr lineObject = modCord1->CreateObject(qx3d_polyline);
+        const IModelObjectPtr lineObject = MakeModelObject({}, modCord1, qx3d_polyline, {{}, true});
         const IPolyLinePtr line(lineObject);
         if (!line)
             return false;

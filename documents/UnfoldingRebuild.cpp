@@ -68,31 +68,6 @@ std::vector<IModelObjectPtr> rebuildMaterialTubes(const IPartPtr& partTop)
     return out;
 }
 
-// The pipe elements of a container at one moment, by identity: what a relay laid is what stands
-// there afterwards that did not before, half made or whole.
-class PipesBefore {
-public:
-    explicit PipesBefore(const IModelContainerPtr& container)
-    {
-        for (const IModelObjectPtr& pipe : container ? container->GetObjects(qx3d_PipeElement) : std::vector<IModelObjectPtr>()) {
-            held_.push_back(Identity(pipe));
-            ids_.insert(held_.back().get());
-        }
-    }
-    std::vector<IQuorixAPIObjectPtr> laidSince(const IModelContainerPtr& container) const
-    {
-        std::vector<IQuorixAPIObjectPtr> laid;
-        for (const IModelObjectPtr& pipe : container ? container->GetObjects(qx3d_PipeElement) : std::vector<IModelObjectPtr>())
-            if (ids_.count(Identity(pipe).get()) == 0)
-                laid.emplace_back(pipe);
-        return laid;
-    }
-
-private:
-    std::vector<IAPIObjectPtr> held_;
-    std::unordered_set<const IAPIObject*> ids_;
-};
-
 // False when the host refused: what it keeps is noted in the open journal, and the update tells
 // the unfolding's document.
 Written deleteAll(const IQuorixDocument3DPtr& docCord, const std::vector<IQuorixAPIObjectPtr>& objects)
@@ -390,9 +365,11 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
         return 0;
     }
     // The new group is made whole before the old one goes: a list the host does not take leaves the
-    // one the unfolding had.
+    // one the unfolding had. What is made stands in a journal of its own, given up when it is not
+    // whole; what the host keeps of it is noted in the open journal.
     const IModelObjectPtr previous = partTop->FindObjectByName(rebuildMacroName, qx3d_MacroObject, true, false);
-    const IModelObjectPtr created = container->CreateObject(qx3d_MacroObject);
+    Journal making;
+    const IModelObjectPtr created = MakeModelObject(docCord, container, qx3d_MacroObject, {{}, true});
     const IMacroObject3DPtr macroScan(created);
     Written whole = bool(macroScan);
     if (macroScan)
@@ -407,6 +384,7 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
             whole = false;
             continue;
         }
+        Journal::recordMade(docCord, IQuorixAPIObjectPtr(added));
         macroObjects.push_back(IModelObjectPtr(added));
         const IPropertyKeeperPtr keeper(added);
         for (qsizetype j = 0; keeper && j < namePropertyes.size() && j < propertyes.size(); ++j) {
@@ -426,11 +404,8 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
         whole &= created->Update();
     }
     if (!whole) {
-        std::vector<IQuorixAPIObjectPtr> made(macroObjects.begin(), macroObjects.end());
-        if (created)
-            made.emplace_back(created);
         // Told refused either way.
-        (void)deleteAll(docCord, made);
+        making.giveUp("a list the host does not take leaves the one the unfolding had");
         if (refused)
             *refused = true;
         return 0;
@@ -438,14 +413,12 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
     // The parts of the old group go with it, as they do in the harness. An old group the host keeps
     // takes the new one back: the unfolding keeps the list it had, and is told.
     if (!RemovePreviousRun(docCord, previous)) {
-        std::vector<IQuorixAPIObjectPtr> made(macroObjects.begin(), macroObjects.end());
-        made.emplace_back(created);
-        // Told refused either way; what the host keeps is noted in the open journal.
-        (void)deleteAll(docCord, made);
+        making.giveUp("an old group the host keeps takes the new one back");
         if (refused)
             *refused = true;
         return 0;
     }
+    making.commit();
     return int(macroObjects.size());
 }
 
@@ -502,10 +475,9 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
         relay = relay || !asItIs(along[k], lines[k].line, snapshots.back());
     }
     std::vector<IQuorixAPIObjectPtr> old;
-    // The new tubes are laid before the old ones go.
-    const PipesBefore laidBefore(container);
-    // The polylines' names and rows are put back by this journal's undo; what the host does not let
-    // back is named by the update's message.
+    // The new tubes are laid before the old ones go. The polylines' names and rows, and the tubes
+    // laid, are taken back by this journal's undo; what the host does not let back is named by the
+    // update's message.
     Journal journal;
     Written whole = true;
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -544,11 +516,9 @@ int RelayUnfoldingRouteTubes(const IQuorixDocument3DPtr& docCord, const std::vec
     if (whole && !deleteAll(docCord, old))
         whole = false;
     if (!whole) {
-        // Every route keeps the tube, name and diameter it had: rows and names first, then the new
-        // tubes go. The user is told either way, with what the host keeps.
-        journal.undo();
-        (void)deleteAll(docCord, laidBefore.laidSince(container));
-        journal.handBack();
+        // Every route keeps the tube, name and diameter it had. The user is told either way, with
+        // what the host keeps.
+        journal.giveUp("every route keeps the tube, name and diameter it had");
         if (rowsRefused)
             *rowsRefused = true;
         return 0;
@@ -566,16 +536,16 @@ int RelayUnfoldingMaterialTubes(const IQuorixDocument3DPtr& docCord, const std::
     std::vector<IQuorixAPIObjectPtr> pipesMaterial;
     for (const IModelObjectPtr& pipe : rebuildMaterialTubes(partTop))
         pipesMaterial.emplace_back(pipe);
-    // The new tubes are laid before the old ones go: tubes the host does not take leave those the
-    // unfolding had.
-    const IModelContainerPtr container = partTop->GetModelContainer();
-    const PipesBefore before(container);
-    // Old tubes the host keeps take the new ones back, as a refused new one does; either way the
-    // refusal is told.
+    // The new tubes are laid before the old ones go, in a journal of their own: tubes the host does
+    // not take leave those the unfolding had. Old tubes the host keeps take the new ones back, as a
+    // refused new one does; either way the refusal is told.
+    Journal laying;
     if (!MakeUnfoldingMaterialTubes(partTop, pipesParams) || !deleteAll(docCord, pipesMaterial)) {
-        (void)deleteAll(docCord, before.laidSince(container));
+        laying.giveUp("the unfolding keeps the tubes it had");
         if (refused)
             *refused = true;
+    } else {
+        laying.commit();
     }
     return int(rebuildMaterialTubes(partTop).size());
 }
@@ -692,7 +662,7 @@ Written relabel(const IModelObjectPtr& leader, const QString& name, const QStrin
     if (!*changed)
         return true;
     if (leader->Update()) {
-        Journal::record({}, {JournalSubject::Object, IQuorixAPIObjectPtr(leader), {}}, [before] {
+        Journal::record(qxapi::IQuorixDocumentPtr(), {JournalSubject::Object, IQuorixAPIObjectPtr(leader), {}}, [before] {
             bool back = false;
             return relabel(before.leader, before.name, before.text, &back);
         });
@@ -748,7 +718,7 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
         if (!sameRows(ReadAttributeRowsForDocument(docCord, object, 0), rows)) {
             if (!ReplaceAttributeRowsForDocument(docCord, object, 0, rows)) {
                 // The host refused a row: the connector keeps its rows and, with them, its labels.
-                journal.handBack();
+                journal.giveUp("a write refused: taken back whole, the caller tells it");
                 if (refused)
                     refused->append(connector.designation);
                 continue;
@@ -794,7 +764,7 @@ int UpdateUnfoldingConnectors(const IQuorixDocument3DPtr& docCord, const Harness
             touched = true;
         }
         if (!labelled) {
-            journal.handBack();
+            journal.giveUp("a write refused: taken back whole, the caller tells it");
             if (labelsRefused)
                 *labelsRefused = true;
             continue;
@@ -864,10 +834,9 @@ QString UnfoldingUpdateProblem(const IQuorixDocument3DPtr& docCord, const QList<
     return problem;
 }
 
-// What of the update the host did not take, told; the first message names what the update keeps
-// all the same, when given.
-void TellUpdateRefusals(const UnfoldingRebuildResult& result, const QString& unwritten, bool specificationRefused,
-                        const Journal& journal, const QString& kept)
+// What of the update the host did not take, in the order told: the first heads what the update's
+// journal noted (refused names a write refused in it).
+QStringList UpdateRefusals(const UnfoldingRebuildResult& result, const QString& unwritten, bool specificationRefused, bool refused)
 {
     QStringList texts;
     // A name, a route's diameter or a tube's mark the host did not take is what a later rebuild reads
@@ -884,11 +853,9 @@ void TellUpdateRefusals(const UnfoldingRebuildResult& result, const QString& unw
     else if (specificationRefused)
         texts << QStringLiteral("Объекты спецификации развертки %1 не обновлены: не удалось записать изменения в документ %1.")
                      .arg(result.unfoldingFile);
-    if (texts.isEmpty() && journal.refused())
+    if (texts.isEmpty() && refused)
         texts << notWritten;
-    // What the host kept of the objects and put-backs of the update goes with the first message.
-    for (qsizetype k = 0; k < texts.size(); ++k)
-        ShowHarnessError(k == 0 ? journal.message(texts[k]) + (kept.isEmpty() ? QString() : u'\n' + kept) : texts[k]);
+    return texts;
 }
 
 } // namespace
@@ -1046,7 +1013,13 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     result.materialTubes = RelayUnfoldingMaterialTubes(docCord, pipesParams, &result.rowsRefused);
     result.connectorsChanged =
         UpdateUnfoldingConnectors(docCord, ownConnectors, paramsParts, isTable, &result.connectorsKept, &result.rowsRefused);
-    journal.commit();
-    TellUpdateRefusals(result, copies.unwritten, specificationRefused, journal, kept.mid(1));
+    // What the host kept of the objects and put-backs of the update goes with the first message,
+    // with what the update keeps all the same.
+    QStringList texts = UpdateRefusals(result, copies.unwritten, specificationRefused, journal.refused());
+    if (!texts.isEmpty() && !kept.isEmpty())
+        journal.tellAlso({kept.mid(1)});
+    journal.commit(texts.isEmpty() ? QString() : translateTextToQString(texts.takeFirst().toStdWString()));
+    for (const QString& text : std::as_const(texts))
+        ShowHarnessError(text);
     return result;
 }

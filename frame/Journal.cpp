@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 using namespace qxapi;
@@ -113,7 +114,7 @@ QString journalSubjectText(const JournalSubject& subject)
     case JournalSubject::Object:
         break;
     }
-    return translateTextToQString(L"объект %1").arg(journalQuoted(JournalObjectTitle(subject.object)));
+    return translateTextToQString(L"объект %1").arg(journalQuoted(subject.object ? JournalObjectTitle(subject.object) : subject.name));
 }
 
 } // namespace
@@ -162,6 +163,22 @@ QString subjectDocument(const IQuorixDocumentPtr& doc, const JournalSubject& sub
 
 } // namespace
 
+namespace {
+
+// first, then the lines of then that first does not hold already.
+QString joinedHeads(const QString& first, const QString& then)
+{
+    if (first.isEmpty())
+        return then;
+    QStringList lines = first.split(u'\n');
+    for (const QString& line : then.split(u'\n', Qt::SkipEmptyParts))
+        if (!lines.contains(line))
+            lines.append(line);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
 QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
 {
     if (const IPartPtr part{object})
@@ -178,9 +195,69 @@ QString JournalObjectTitle(const IQuorixAPIObjectPtr& object)
     return {};
 }
 
-Journal::Journal(const char* file, unsigned line) : outer_(openJournal), opened_{file, line} { openJournal = this; }
+Journal::Journal(const char* file, unsigned line) : outer_(openJournal), opened_{file, line}, undoDepth_(journalUndoing)
+{
+    openJournal = this;
+}
 
 Journal::Journal(Held, const char* file, unsigned line) : opened_{file, line}, held_(true) {}
+
+Journal::Journal(Journal& held, const char* file, unsigned line)
+    : outer_(openJournal), opened_{file, line}, undoDepth_(journalUndoing)
+{
+    // A held journal stands in the chain once: within an action of its window it is there already.
+    bool inChain = false;
+    for (const Journal* j = openJournal; j && !inChain; j = j->outer_)
+        inChain = j == &held;
+    if (held.held_ && held.open() && !inChain) {
+        held.outer_ = openJournal;
+        outer_ = &held;
+        resumed_ = &held;
+    }
+    openJournal = this;
+}
+
+std::size_t Journal::recorded() const { return entries_.size(); }
+
+bool Journal::withinUndo() const { return outer_ && outer_->undoDepth_ < undoDepth_; }
+
+void Journal::keep(std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to && i < entries_.size(); ++i)
+        entries_[i].live = false;
+    const auto between = [from, to](const auto& made) { return made.second >= from && made.second < to; };
+    std::erase_if(made_, between);
+    std::erase_if(madeTables_, between);
+}
+
+Journal* Journal::tableMadeIn(const void* unit, std::size_t* at)
+{
+    for (Journal* journal = openJournal; journal && unit; journal = journal->outer_)
+        if (const auto found = journal->madeTables_.find(unit); found != journal->madeTables_.end()) {
+            *at = found->second;
+            return journal;
+        }
+    return nullptr;
+}
+
+Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at)
+{
+    if (!object)
+        return nullptr;
+    const void* identity = nullptr;
+    for (Journal* journal = openJournal; journal; journal = journal->outer_) {
+        if (journal->made_.empty())
+            continue;
+        if (!identity)
+            identity = Identity(object).get();
+        if (const auto found = journal->made_.find(identity); found != journal->made_.end()) {
+            if (at)
+                *at = found->second;
+            return journal;
+        }
+    }
+    return nullptr;
+}
 
 void Journal::add(const QString& document, JournalSubject subject, std::function<Written()> undo)
 {
@@ -190,8 +267,12 @@ void Journal::add(const QString& document, JournalSubject subject, std::function
 
 Journal::~Journal()
 {
-    if (state_ != State::open)
+    if (state_ != State::open) {
+        // Every ending tells its notes or hands them on: one that holds some was never told.
+        if (!notes_.empty())
+            ReportJournalFault(QStringLiteral("a journal opened at %1 ended holding notes nobody told").arg(journalSite(opened_)));
         return;
+    }
     ReportJournalFault(QStringLiteral("a journal opened at %1 ended neither kept, told nor given up").arg(journalSite(opened_)));
     close(State::givenUp);
     undo();
@@ -209,6 +290,10 @@ bool Journal::close(State ended)
         return true;
     if (openJournal == this) {
         openJournal = outer_;
+        if (resumed_) {
+            openJournal = resumed_->outer_;
+            resumed_->outer_ = nullptr;
+        }
         return true;
     }
     // Closed under a journal opened inside it and still open: that one folds into the outer one.
@@ -221,15 +306,17 @@ bool Journal::close(State ended)
     return true;
 }
 
-void Journal::commit()
+void Journal::commit(const QString& own)
 {
     // Entries are moved, never copied, as the vector grows and into the journal around.
     static_assert(std::is_nothrow_move_constructible_v<Entry>);
     if (!close(State::kept))
         return;
-    if (!outer_) {
+    if (!outer_ || withinUndo()) {
         entries_.clear();
         made_.clear();
+        madeTables_.clear();
+        tell(own);
         return;
     }
     const std::size_t base = outer_->entries_.size();
@@ -240,9 +327,12 @@ void Journal::commit()
                                 std::make_move_iterator(entries_.end()));
     for (const auto& [identity, at] : made_)
         outer_->made_[identity] = base + at;
+    for (const auto& [unit, at] : madeTables_)
+        outer_->madeTables_[unit] = base + at;
     entries_.clear();
     made_.clear();
-    foldNotes();
+    madeTables_.clear();
+    tell(own);
 }
 
 void Journal::fail(const QString& own)
@@ -253,40 +343,48 @@ void Journal::fail(const QString& own)
     tell(own);
 }
 
-void Journal::giveUp(const char* why)
+JournalNotes Journal::giveUp(const char* why)
 {
     if (!close(State::givenUp))
-        return;
+        return {};
     qCDebug(vivevLog).noquote() << "journal given up:" << why;
     undo();
+    const JournalNotes passed = notes();
     passNotes();
+    return passed;
 }
 
-void Journal::handBack()
+JournalNotes Journal::notes() const
 {
-    if (!close(State::failed))
-        return;
-    undo();
-    passNotes();
+    JournalNotes out;
+    for (const Note& n : notes_) {
+        switch (n.kind) {
+        case journalRefused:
+            if (!out.refused.contains(n.document))
+                out.refused.append(n.document);
+            break;
+        case journalNotUndone:
+            out.notUndone[n.document].append(n.what);
+            break;
+        case journalNotDeleted:
+            out.notDeleted[n.document].append(n.what);
+            break;
+        case journalKept:
+            out.kept[n.document].append(n.what);
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
 }
 
 void Journal::passNotes()
 {
-    if (outer_)
+    if (noteOuter())
         foldNotes();
     else
         tellLeftovers();
-}
-
-QString Journal::takeBack(const QString& own)
-{
-    if (!close(State::failed))
-        return {};
-    undo();
-    const QString text = message(own);
-    notes_.clear();
-    headline_.clear();
-    return text;
 }
 
 void Journal::undo()
@@ -302,6 +400,32 @@ void Journal::undo()
             (void)DeleteAllAttributesForDocument(entry.tablesIn, entry.subject.object); // named as not deleted either way
         noteNotDeletedObject(entryDocument(entry), entry.subject.object);
     };
+    // The objects a table of which did not come back whole: the tables made on them stay.
+    std::unordered_set<const void*> notBack;
+    // Undoes one write, reading its undo: one the host refuses is noted with what stayed changed.
+    const auto undoEntry = [&](Entry& entry) {
+        // Taken out first: the undo may find its own entry again (a deletion of what it made).
+        const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
+        const JournalSubject& subject = entry.subject;
+        if (undo()) {
+            if (subject.whole && subject.unit)
+                notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
+                                            [&subject](const Note& n) {
+                                                // A table deleted again takes its rows' with it.
+                                                return n.kind == journalNotUndone && n.unit == subject.unit &&
+                                                       (n.unitName == subject.name || (subject.kind == JournalSubject::Table && subject.name.isEmpty()));
+                                            }),
+                             notes_.end());
+            return;
+        }
+        if (entry.made)
+            kept(entry);
+        else
+            note(journalNotUndone, entryDocument(entry), journalSubjectText(subject), subject.unit, subject.name);
+        if (subject.kind == JournalSubject::Table && subject.deletes && subject.object)
+            notBack.insert(Identity(subject.object).get());
+    };
+    std::vector<std::size_t> madeTables;
     for (std::size_t i = entries_.size(); i-- > 0;) {
         Entry& entry = entries_[i];
         if (!entry.live)
@@ -330,28 +454,25 @@ void Journal::undo()
                     kept(entries_[*k]);
             continue;
         }
-        // Taken out first: the undo may find its own entry again (a deletion of what it made).
-        const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
-        const JournalSubject& subject = entry.subject;
-        if (undo()) {
-            if (subject.whole && subject.unit)
-                notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
-                                            [&subject](const Note& n) {
-                                                // A table deleted again takes its rows' with it.
-                                                return n.kind == journalNotUndone && n.unit == subject.unit &&
-                                                       (n.unitName == subject.name || (subject.kind == JournalSubject::Table && subject.name.isEmpty()));
-                                            }),
-                             notes_.end());
+        // A table the journal made goes last: the tables the undo brings back on its object stand
+        // first, so that an object marked anew is never left without its marking.
+        if (!entry.made && entry.subject.kind == JournalSubject::Table && entry.subject.whole && entry.subject.name.isEmpty()) {
+            madeTables.push_back(i);
             continue;
         }
-        if (entry.made)
-            kept(entry);
+        undoEntry(entry);
+    }
+    for (auto i = madeTables.rbegin(); i != madeTables.rend(); ++i) {
+        Entry& entry = entries_[*i];
+        if (!entry.subject.object || !notBack.contains(Identity(entry.subject.object).get()))
+            undoEntry(entry);
         else
-            note(journalNotUndone, entryDocument(entry), journalSubjectText(subject), subject.unit, subject.name);
+            note(journalNotUndone, entryDocument(entry), journalSubjectText(entry.subject), entry.subject.unit, entry.subject.name);
     }
     --journalUndoing;
     entries_.clear();
     made_.clear();
+    madeTables_.clear();
 }
 
 QString Journal::entryDocument(const Entry& entry)
@@ -368,7 +489,6 @@ void Journal::tellLeftovers()
     tell();
 }
 
-void Journal::tellNotUndone() { tellLeftovers(); }
 
 bool Journal::refused() const
 {
@@ -378,7 +498,8 @@ bool Journal::refused() const
 QString Journal::message(const QString& own) const
 {
     QStringList lines;
-    const QString headline = own.isEmpty() ? headline_ : own;
+    // The caller's own message first, then what the journals inside it headed theirs with.
+    const QString headline = own.isEmpty() ? headline_ : joinedHeads(own, headline_);
     // Each document once, in the order first met, with what it lists.
     const auto byDocument = [this](int kind) {
         std::vector<std::pair<QString, QStringList>> documents;
@@ -431,14 +552,23 @@ void Journal::tellAlso(const QStringList& lines)
 
 void Journal::tell(const QString& own)
 {
-    if (outer_) {
-        if (outer_->headline_.isEmpty())
-            outer_->headline_ = own.isEmpty() ? headline_ : own;
+    if (Journal* outer = noteOuter()) {
+        // Each inner journal's own message heads the outer one's, none dropped for another's.
+        outer->headline_ = joinedHeads(outer->headline_, own.isEmpty() ? headline_ : own);
         foldNotes();
         return;
     }
-    if (const QString text = message(own); !text.isEmpty())
-        ShowNotStored(text);
+    // With no host to show it to (the library let go of it), the notes stay untold.
+    if (const QString text = message(own); !text.isEmpty()) {
+        if (!quorixApp)
+            return;
+        // The documents the message names, as data: refused ones appear where nothing heads it.
+        const JournalNotes noted = notes();
+        QStringList named = own.isEmpty() && headline_.isEmpty() ? noted.refused : QStringList();
+        for (const auto* documents : {&noted.notUndone, &noted.notDeleted, &noted.kept})
+            named += documents->keys();
+        ShowNotStored(text, named);
+    }
     notes_.clear();
     headline_.clear();
 }
@@ -447,13 +577,14 @@ void Journal::forget()
 {
     entries_.clear();
     made_.clear();
+    madeTables_.clear();
 }
 
-bool Journal::recording() { return openJournal && !journalUndoing; }
+bool Journal::recording() { return openJournal && openJournal->undoDepth_ == journalUndoing; }
 
 bool Journal::recordingFor(const IQuorixAPIObjectPtr& object)
 {
-    return recording() && (openJournal->made_.empty() || !object || !openJournal->made_.contains(Identity(object).get()));
+    return recording() && !madeIn(object);
 }
 
 void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo)
@@ -462,24 +593,42 @@ void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std:
         makeGoodProperty(doc, subject);
     if (!recording())
         return;
-    if (!openJournal->made_.empty() && subject.object)
-        if (const auto made = openJournal->made_.find(Identity(subject.object).get()); made != openJournal->made_.end()) {
-            // Goes with the object; its tables, should the host keep the object, are stripped.
-            if (Entry& entry = openJournal->entries_[made->second]; subject.kind == JournalSubject::Table && !entry.tablesIn)
-                entry.tablesIn = IQuorixDocument3DPtr(doc || !quorixApp ? doc : quorixApp->GetActiveDocument());
+    // An object made in any journal of the chain goes with its tables; should the host keep it, they
+    // are stripped.
+    std::size_t at = 0;
+    if (Journal* maker = madeIn(subject.object, &at)) {
+        if (Entry& entry = maker->entries_[at]; subject.kind == JournalSubject::Table && !entry.tablesIn)
+            entry.tablesIn = IQuorixDocument3DPtr(doc || !quorixApp ? doc : quorixApp->GetActiveDocument());
+        return;
+    }
+    // A table made in a journal of the chain takes what is written on it with it; deleted again, it
+    // needs no undo.
+    if (subject.kind == JournalSubject::Table)
+        if (Journal* maker = tableMadeIn(subject.unit, &at)) {
+            if (subject.deletes) {
+                maker->entries_[at].live = false;
+                maker->madeTables_.erase(subject.unit);
+            }
             return;
         }
+    if (subject.kind == JournalSubject::Table && subject.unit && subject.whole && subject.name.isEmpty())
+        openJournal->madeTables_[subject.unit] = openJournal->entries_.size();
     // The document is named as it stands now: a null one is the document active now.
     openJournal->entries_.emplace_back(doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo));
 }
 
+void Journal::record(const QString& document, JournalSubject subject, std::function<Written()> undo)
+{
+    if (recording())
+        openJournal->entries_.emplace_back(IQuorixDocumentPtr(), std::move(subject), std::move(undo), nullptr, document);
+}
+
 void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& object, std::function<Written()> deleteIt)
 {
-    if (!recording() || !object)
+    if (!recording() || !object || madeIn(object))
         return;
     const void* identity = Identity(object).get();
-    if (!openJournal->made_.try_emplace(identity, openJournal->entries_.size()).second)
-        return;
+    openJournal->made_.emplace(identity, openJournal->entries_.size());
     openJournal->entries_.emplace_back(IQuorixDocumentPtr(doc), JournalSubject{JournalSubject::Object, object, {}}, std::move(deleteIt), identity);
 }
 
@@ -557,10 +706,14 @@ void Journal::note(int kind, const QString& document, const QString& what, const
 
 void Journal::foldNotes()
 {
-    if (!outer_)
+    Journal* outer = noteOuter();
+    if (!outer)
         return;
+    // What a writer refused within an undo is that undo's to name, as not undone; only what it left
+    // behind passes.
     for (Note& n : notes_)
-        outer_->note(n.kind, n.document, n.what, n.unit, n.unitName);
+        if (!withinUndo() || n.kind != journalRefused)
+            outer->note(n.kind, n.document, n.what, n.unit, n.unitName);
     notes_.clear();
 }
 
@@ -584,7 +737,6 @@ void DropModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorix
     Journal kept;
     (void)DeleteModelObjects(doc, objects);
     kept.commit();
-    kept.tell();
 }
 
 void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
@@ -592,17 +744,22 @@ void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& objec
     Journal told;
     Journal::noteRefused(doc, object);
     told.commit();
-    told.tell();
 }
 
-IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type,
-                                const IQuorixAPIObjectPtr& inModel)
+IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type, const MadeObject& how)
 {
     const IModelObjectPtr made = container ? container->CreateObject(type) : IModelObjectPtr();
-    if (!made)
-        Journal::noteRefused(IQuorixDocumentPtr(doc), inModel);
-    else
-        Journal::recordMade(doc, IQuorixAPIObjectPtr(made));
+    if (!made) {
+        if (!how.unnoted)
+            Journal::noteRefused(IQuorixDocumentPtr(doc), how.inModel);
+        return made;
+    }
+    const IQuorixAPIObjectPtr object(made);
+    std::function<Written()> deleteIt;
+    if (how.deleteIt)
+        deleteIt = [deleteIt = how.deleteIt, object] { return deleteIt(object); };
+    // Without a document given, the object is the active document's, whose model holds it.
+    Journal::recordMade(doc ? doc : ActiveDocument3D(), object, std::move(deleteIt));
     return made;
 }
 

@@ -1,32 +1,35 @@
 // One journal of a command's host writes, so that a command the host refuses part-way is undone
 // whole, and what could not be undone is told exactly.
 //
-// A command, or a dialog's OK, opens one for its writes and ends it in exactly one of three ways:
+// A journal ends in exactly one of three ways:
+//   commit(own)  kept: the writes stand; with no journal around it tells what it noted (own first,
+//                when given; nothing noted, nothing shown), inside another it hands it all on;
+//   fail(own)    taken back, newest first, and told (own, or the documents refused, and what stayed);
+//   giveUp(why)  given up on purpose, nothing written being wanted: taken back, what stayed told.
 //
 //     Journal journal;
 //     if (!SaveStoragesData(doc, name, rows) || !AddRowAttributeForDocument(doc, part, 0, key, value, {}))
-//         return journal.fail();          // taken back, newest first, and told once
-//     journal.commit();                   // kept: the journal closes
+//         return journal.fail();
+//     journal.commit();
 //
-// or journal.giveUp("why"): taken back on purpose, where nothing written was what the user wanted
-// (a cancel, a route that came out unusable). commit() closes the journal: what the command writes
-// after it is recorded in the journal around it, if any, and never taken back by this one. A journal
-// that goes out of scope still open is a fault: it is undone, and reported on the "vivev.journal"
-// logging category, which the tests, the demo and the sweeps fail on.
+// commit() closes the journal: what the command writes after it is recorded in the journal around
+// it, if any, and never taken back by this one. A journal that goes out of scope still open is a
+// fault: it is undone, and reported on the "vivev.journal" logging category, which the tests, the
+// demo and the sweeps fail on; so is one that ends holding notes nobody told.
 //
-// fail(own) undoes and tells: own (the command's own message, when it has one) or, for each document
-// a write was refused in, "Не удалось записать изменения в документ <document>."; then, where the host
-// refused an undo too, "Не удалось отменить изменения в документе <document>: <what>." naming each
-// table, storage, property or object that stayed changed once the whole undo is done; the objects
-// whose deletion the host refused; and what the command keeps of its work all the same (noteKept),
-// "Сохранены изменения в документе <document>: <what>." tell() shows the same without undoing, also
-// after the journal closed.
+// What is told: own (the command's own message, when it has one) or, for each document a write was
+// refused in, "Не удалось записать изменения в документ <document>."; then, where the host refused
+// an undo too, "Не удалось отменить изменения в документе <document>: <what>." naming each table,
+// storage, property or object that stayed changed once the whole undo is done; the objects whose
+// deletion the host refused; and what the command keeps of its work all the same (noteKept),
+// "Сохранены изменения в документе <document>: <what>." notes() gives the same as data, for a
+// caller that words its own message by them.
 //
 // A journal opened while another is open folds into it: its commit hands its writes to the outer one
 // (undone with it when that one fails), its undo takes back only its own, and its notes and its
 // telling pass to the outer one, which alone tells. So a helper that must be whole opens its own and
-// hands it back on a refusal (handBack), leaving the message to its caller's journal. A journal with none around it
-// that ends without telling (given up, or never ended) still tells what it could not undo.
+// gives it up on a refusal, leaving the message to its caller's journal. A window's journal (Held)
+// takes the writes of the window's actions for its Cancel, never their notes.
 //
 // Writers: every frame writer (attribute tables, rows and cells, storages, property values, material
 // tubes) records here, while a journal is open, how to undo each write it made, and notes each write
@@ -46,7 +49,9 @@
 
 #include <qxapi/qxapi.h>
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <unordered_map>
@@ -66,7 +71,8 @@ struct JournalSubject {
     };
     Kind kind = Object;
     qxapi::IQuorixAPIObjectPtr object;
-    // For a storage or a property, its name; for a table, the row written, when one is.
+    // For a storage or a property, its name; for a table, the row written, when one is; for an
+    // object that may be gone when the message names it, its title.
     QString name;
     // What the undo brings back (a table, a storage of a document, with name; a row of a table,
     // with its name), and whether it brings it back whole (a table or a row it deletes again, a list
@@ -74,6 +80,25 @@ struct JournalSubject {
     // nothing changed. A table's whole undo covers its rows too.
     const void* unit = nullptr;
     bool whole = false;
+    // For a table, whether the write deleted it: a table the journal made and deleted again needs no
+    // undo.
+    bool deletes = false;
+};
+
+// What a journal noted, as data: the documents the host refused writes in, and per document what
+// stayed changed once an undo was done, the objects the host did not delete, and what the command
+// keeps of its work although it did not complete.
+struct JournalNotes {
+    QStringList refused;
+    QMap<QString, QStringList> notUndone;
+    QMap<QString, QStringList> notDeleted;
+    QMap<QString, QStringList> kept;
+    bool empty() const { return refused.isEmpty() && notUndone.isEmpty() && notDeleted.isEmpty() && kept.isEmpty(); }
+    // Whether a note names the document: a write refused in it, or something left there.
+    bool names(const QString& document) const
+    {
+        return refused.contains(document) || notUndone.contains(document) || notDeleted.contains(document) || kept.contains(document);
+    }
 };
 
 // Where a journal was opened, as the compiler gives it at the call.
@@ -86,29 +111,30 @@ class Journal {
 public:
     explicit Journal(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
     // A journal a window holds for its Cancel: never the open journal, so that writes are not
-    // recorded in it on their own; add() puts in what the window takes back. It ends as any other.
+    // recorded in it on their own; the journals of the window's actions hand it what its Cancel
+    // takes back. It ends as any other.
     struct Held {};
     explicit Journal(Held, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
+    // A journal of a window's action whose kept writes go to the window's held journal, to be taken
+    // back by its Cancel; while it is open, held stands around it (what held made goes with its
+    // tables, and what is deleted of it needs no undo), yet its notes are told as a journal with none
+    // around it tells them.
+    explicit Journal(Journal& held, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
     // A journal still open here is a fault (reported, see above): its writes are undone, and with no
     // journal around it what could not be undone is told.
     ~Journal();
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // Keeps every write recorded so far and closes the journal: forgotten, or handed with the notes
-    // to the journal this one is opened in.
-    void commit();
-    // undo(), then tell(own), and closes the journal.
+    // Keeps every write recorded so far and closes the journal: with none around, tells what was
+    // noted (own first, when given); else hands the writes, the notes and own to the outer journal.
+    void commit(const QString& own = {});
+    // undo(), then tells own (or the documents refused) with what stayed, and closes the journal.
     void fail(const QString& own = {});
     // Takes back every write recorded, on purpose, and closes the journal: why says why nothing of it
     // was wanted. The notes pass to the journal around; with none, what could not be undone is told.
-    void giveUp(const char* why);
-    // For a helper whose caller tells the refusal: undo(), then closes the journal; the notes pass to
-    // the journal around, and with none, what could not be undone is told.
-    void handBack();
-    // undo(), then closes the journal and hands its message (message(own)) to the caller, who tells
-    // it, alone or within its own: the notes go nowhere else.
-    [[nodiscard]] QString takeBack(const QString& own = {});
+    // Returns the notes it passed on.
+    JournalNotes giveUp(const char* why);
 
     // Undoes every write recorded since the journal opened or last committed, newest first, reading
     // each undo: one the host refuses is noted with what stayed changed. The journal stays open.
@@ -119,19 +145,19 @@ public:
     // Whether a write was refused (a deletion, an undo) since the journal opened or last told; what
     // is kept is no refusal.
     bool refused() const;
+    // What was noted since the journal opened or last told.
+    JournalNotes notes() const;
     // The message of what was refused, as described above; empty when nothing was and own is empty.
     QString message(const QString& own = {}) const;
     // Lines the next message tells after all else, when it tells anything: what stands beside the
     // refusal that the user must know of.
     void tellAlso(const QStringList& lines);
-    // Shows the message once (ShowNotStored) and forgets the notes; nothing is shown when it is
-    // empty. In a journal opened inside another, the outer one tells instead. Open or closed.
-    void tell(const QString& own = {});
-    // Shows what the host did not let back or did not delete, and forgets the notes: the refusals
-    // themselves were told where they came. In a journal opened inside another, the outer one tells.
-    void tellNotUndone();
     // Whether the journal has not ended yet.
     bool open() const { return state_ == State::open; }
+    // How many writes the journal holds to undo; keep(from, to) keeps those recorded between two
+    // such counts: they are no longer taken back (a window's action its user saved meanwhile).
+    std::size_t recorded() const;
+    void keep(std::size_t from, std::size_t to);
     // Adds to this journal how to undo a write just made; one the host does not let back is named
     // as subject in document.
     void add(const QString& document, JournalSubject subject, std::function<Written()> undo);
@@ -145,6 +171,9 @@ public:
     // none is open, or when the subject's object was made in the open journal. The write is for doc,
     // or for the document of the component part whose model holds the subject's object.
     static void record(const qxapi::IQuorixDocumentPtr& doc, JournalSubject subject, std::function<Written()> undo);
+    // The same for a write named by its document's name, on an object that may be gone by the time
+    // the message names it (subject.name then names it).
+    static void record(const QString& document, JournalSubject subject, std::function<Written()> undo);
     // Records an object just made in doc (a model object, a part, a mate, a leader): the undo
     // deletes it, through DeleteModelObjects unless delete is given. One the host keeps is named as
     // an object it refused to delete.
@@ -174,6 +203,16 @@ private:
     // A property written: the refusals of it noted in the open journals are made good.
     static void makeGoodProperty(const qxapi::IQuorixDocumentPtr& doc, const JournalSubject& subject);
     void foldNotes();
+    // Shows the message once (ShowNotStored) and forgets the notes; nothing is shown when it is
+    // empty. In a journal opened inside another, the outer one tells instead.
+    void tell(const QString& own = {});
+    // The journal this one's notes pass to: the one around it, unless that is a window's held
+    // journal, which takes writes alone.
+    Journal* noteOuter() const { return outer_ && !outer_->held_ ? outer_ : nullptr; }
+    // The journal of the chain that made object (or the table of unit), with the index of its entry;
+    // null when none did.
+    static Journal* madeIn(const qxapi::IQuorixAPIObjectPtr& object, std::size_t* at = nullptr);
+    static Journal* tableMadeIn(const void* unit, std::size_t* at);
     // Leaves the chain of open journals and ends in state; false (a fault reported) when it had
     // ended before.
     bool close(State ended);
@@ -183,14 +222,24 @@ private:
     static QString entryDocument(const Entry& entry);
 
     Journal* outer_ = nullptr;
+    // The held journal this one resumed around itself, when it did.
+    Journal* resumed_ = nullptr;
     std::vector<Entry> entries_;
     // The objects this journal's entries made, by identity, with their entry's index.
     std::unordered_map<const void*, std::size_t> made_;
+    // The tables its entries made (a whole table's unit), with their entry's index: what is written
+    // on them goes with them.
+    std::unordered_map<const void*, std::size_t> madeTables_;
     std::vector<Note> notes_;
     QString headline_;
     JournalSite opened_;
     State state_ = State::open;
     bool held_ = false;
+    // How many undos were running when it opened: a journal opened by an undo (a writer that must be
+    // whole) records its own writes, and hands none of them, nor its refusals, to a journal opened
+    // before that undo.
+    int undoDepth_ = 0;
+    bool withinUndo() const;
 };
 
 // Reports a journal that ended otherwise than kept, told or given up on the "vivev.journal" logging
@@ -222,7 +271,20 @@ void DropModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<
 // A write the host refused in doc on object (see noteRefused): named by the open journal, else told
 // at once.
 void TellRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
-// A new object of type in container, in doc's model, recorded as made; empty, and noted refused (for
-// the document of inModel, when given), when the host made none.
+// The one maker of model objects: a new object of type in container, in doc's model (null: the
+// active document's), recorded as made in the open journal, which deletes it when undone (through
+// deleteIt when given, else DeleteModelObjects); empty, and noted refused (for the document of
+// inModel, when given), when the host made none. unnoted: a refusal its caller tells in words of
+// its own, or of a temporary that only serves a search, is not noted.
+struct MadeObject {
+    qxapi::IQuorixAPIObjectPtr inModel = {};
+    bool unnoted = false;
+    std::function<Written(const qxapi::IQuorixAPIObjectPtr&)> deleteIt = {};
+};
 qxapi::IModelObjectPtr MakeModelObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IModelContainerPtr& container,
-                                       int type, const qxapi::IQuorixAPIObjectPtr& inModel = {});
+                                       int type, const MadeObject& how);
+inline qxapi::IModelObjectPtr MakeModelObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IModelContainerPtr& container,
+                                              int type, const qxapi::IQuorixAPIObjectPtr& inModel = {})
+{
+    return MakeModelObject(doc, container, type, MadeObject{inModel});
+}

@@ -43,14 +43,14 @@ Written SaveParamsMaterialsPart(IPartPtr part, const std::vector<MaterialRecord>
         Journal table;
         const int index = appendTable(object);
         if (index < 1) {
-            table.handBack();
+            table.giveUp("a write refused: taken back whole, the caller tells it");
             whole = false;
             continue;
         }
         for (const MaterialField& field : materialFields)
             if (!AddRowAttribute(object, index, QString::fromLatin1(field.key), record.*field.member,
                                  QString::fromLatin1(field.description))) {
-                table.handBack();
+                table.giveUp("a write refused: taken back whole, the caller tells it");
                 return false;
             }
         table.commit();
@@ -72,7 +72,7 @@ Written ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std
         if (!SaveParamsMaterialsPart(parts[i].first, parts[i].second)) {
             if (failed)
                 *failed = i;
-            journal.handBack();
+            journal.giveUp("a write refused: taken back whole, the caller tells it");
             return false;
         }
     }
@@ -80,7 +80,7 @@ Written ReplaceParamsMaterialsParts(const std::vector<PartMaterials>& parts, std
         if (!DeleteAttributesByNumber(IModelObjectPtr(parts[i].first), 1, count - 1)) {
             if (failed)
                 *failed = i;
-            journal.handBack();
+            journal.giveUp("a write refused: taken back whole, the caller tells it");
             return false;
         }
     journal.commit();

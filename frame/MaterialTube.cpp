@@ -21,7 +21,8 @@ using namespace qxapi;
 namespace {
 
 // Deletes tubes of part through the active document, inside an in-place edit of part unless it is
-// edited already.
+// edited already. An edit the host does not open deletes nothing: false, nothing noted (the caller
+// names the tubes kept).
 Written deleteTubesOf(const IPartPtr& part, const std::vector<IQuorixAPIObjectPtr>& tubes)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
@@ -29,8 +30,10 @@ Written deleteTubesOf(const IPartPtr& part, const std::vector<IQuorixAPIObjectPt
         return tubes.empty();
     const bool editing = SameObject(doc->GetPartInEdit(), part);
     const IQuorixDocument3DPtr edited = editing ? doc : part->BeginEdit(NewOpenDocumentParam());
+    if (!edited)
+        return false;
     const Written deleted = DeleteModelObjects(doc, tubes);
-    if (!editing && edited)
+    if (!editing)
         part->EndEdit(true);
     return deleted;
 }
@@ -82,15 +85,15 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
     for (const ISpline3DPtr& curve : pathObject) {
         if (refused)
             break;
-        const IModelObjectPtr object = container->CreateObject(qx3d_PipeElement);
+        const IModelObjectPtr object = MakeModelObject(
+            active, container, qx3d_PipeElement,
+            {inModel, false, [part](const IQuorixAPIObjectPtr& tube) { return deleteTubesOf(part, {tube}); }});
         const IPipeElementPtr pipe(object);
         if (!pipe) {
-            Journal::noteRefused(IQuorixDocumentPtr(active), inModel);
             refused = true;
             break;
         }
         const IQuorixAPIObjectPtr tube = ApiObject(object);
-        Journal::recordMade(active, tube, [part, tube] { return deleteTubesOf(part, {tube}); });
         pipe->SetDiameter(2 * rmax);
         pipe->SetInnerDiameter(2 * rmin);
         pipe->SetTrajectory({IModelObjectPtr(curve)});
@@ -122,7 +125,7 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
     }
     // A material's tubes are laid whole or not at all.
     if (refused)
-        journal.handBack();
+        journal.giveUp("a write refused: taken back whole, the caller tells it");
     else
         journal.commit();
     part->EndEdit(true);
@@ -164,11 +167,30 @@ Written DeleteMaterialTubes(const IPartPtr& part, const std::vector<QString>& id
     if (tubes.empty())
         return true;
     const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
-    Written whole = true;
+    std::vector<IQuorixAPIObjectPtr> objects;
     for (const IModelObjectPtr& tube : tubes)
-        whole &= DeleteModelObjects(doc, {ApiObject(tube)});
-    if (edited)
-        part->EndEdit(true);
+        objects.push_back(ApiObject(tube));
+    // An edit the host does not open deletes nothing: the tubes stay, named.
+    if (!edited) {
+        Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
+        return false;
+    }
+    Written whole = true;
+    for (std::size_t k = 0; k < tubes.size(); ++k) {
+        // A tube the command did not make is laid again by the undo, as it reads now.
+        std::optional<MaterialTubeLaying> laying;
+        const QString document = Journal::recordingFor(objects[k]) ? WrittenDocumentName(IQuorixDocumentPtr(doc), objects[k]) : QString();
+        if (!document.isEmpty())
+            laying = ReadMaterialTube(tubes[k]);
+        const QString title = laying ? JournalObjectTitle(objects[k]) : QString();
+        if (!DeleteModelObjects(doc, {objects[k]})) {
+            whole = false;
+            continue;
+        }
+        if (laying)
+            Journal::record(document, {JournalSubject::Object, {}, title}, [part, laying = std::move(*laying)] { return LayMaterialTube(part, laying); });
+    }
+    part->EndEdit(true);
     return whole;
 }
 

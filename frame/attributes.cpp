@@ -152,12 +152,12 @@ void retarget(TableRef& ref, const IAttributePtr& table)
 QString rowUnit(int row) { return QStringLiteral("row %1").arg(row); }
 
 void recordOn(const Site& site, const IAttributePtr& table, std::function<Written(TableRef&)> undo, bool whole = false,
-              const QString& row = {})
+              const QString& row = {}, bool deletes = false)
 {
     if (!Journal::recording())
         return;
     std::shared_ptr<TableRef> ref = refOf(site, table);
-    Journal::record(IQuorixDocumentPtr(site.doc), {JournalSubject::Table, site.object, row, ref.get(), whole},
+    Journal::record(IQuorixDocumentPtr(site.doc), {JournalSubject::Table, site.object, row, ref.get(), whole, deletes},
                     [ref, undo = std::move(undo)] { return undo(*ref); });
 }
 
@@ -312,7 +312,7 @@ Written deleteTable(const Site& site, const IAttributePtr& table)
         for (const RowTexts& row : rows)
             whole &= appendFilledRow(ref.site, made, columns, row) >= 0;
         return whole;
-    });
+    }, false, {}, true);
     return true;
 }
 

@@ -262,11 +262,14 @@ void ShowNotWritten(const IQuorixDocumentPtr& doc, const IPartPtr& part)
     ShowNotStored(NotWrittenMessage(ModelDocumentName(doc, part)));
 }
 
-void ShowNotStored(const QString& message)
+void ShowNotStored(const QString& message, const QStringList& named)
 {
     if (gatheringNotSaved) {
         if (!gatheringNotSaved->notStored_.contains(message))
             gatheringNotSaved->notStored_.append(message);
+        for (const QString& document : named)
+            if (!gatheringNotSaved->named_.contains(document))
+                gatheringNotSaved->named_.append(document);
         return;
     }
     showError(message);

@@ -54,8 +54,9 @@ QString NotSavedMessage(const QStringList& files);
 void ShowNotSaved(const QString& file);
 // The files a step could not write, told in one message (none: nothing is shown), or gathered.
 void ShowNotSaved(const QStringList& files);
-// Any other message of a write that did not reach the model or a document, shown and gathered alike.
-void ShowNotStored(const QString& message);
+// Any other message of a write that did not reach the model or a document, shown and gathered alike;
+// named: the documents it names as left changed or unwritten (a journal's, which knows them).
+void ShowNotStored(const QString& message, const QStringList& named = {});
 // "Не удалось записать изменения в документ <document>.", translated, naming doc (null: the active
 // document) by its name: the message of a refused write whose command has none of its own. Shown
 // through ShowNotStored.
@@ -78,11 +79,15 @@ public:
     const QStringList& files() const { return files_; }
     // Each message of ShowNotStored once, in the order first met.
     const QStringList& notStored() const { return notStored_; }
+    // The documents those messages name as left changed or unwritten, as the journals that told
+    // them noted them: data, for a caller that must not name one again.
+    const QStringList& named() const { return named_; }
 
 private:
     friend void ShowNotSaved(const QStringList& files);
-    friend void ShowNotStored(const QString& message);
+    friend void ShowNotStored(const QString& message, const QStringList& named);
     QStringList files_;
     QStringList notStored_;
+    QStringList named_;
     NotSavedFiles* outer_ = nullptr;
 };

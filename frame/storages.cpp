@@ -5,6 +5,9 @@
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace qxapi;
 
 std::wstring ConnectionTableStorage() { return translateTextToWString(L"Таблица соединений"); }
@@ -100,8 +103,11 @@ void recordStorage(const IQuorixDocument3DPtr& doc, const std::wstring& nameStor
                     });
 }
 
+// How a list is recorded in the open journal: written back whole, or left to the writer.
+enum class Recorded { whole, byWriter };
+
 template <class List>
-bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const List& vecData)
+bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const List& vecData, Recorded recorded = Recorded::whole)
 {
     if (!doc)
         doc = ActiveDocument3D();
@@ -109,7 +115,7 @@ bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, con
         return false;
     // The list as it was, for the journal to bring back.
     std::vector<QString> before;
-    if (Journal::recording())
+    if (recorded == Recorded::whole && Journal::recording())
         before = readStorages<std::vector<QString>>(doc->GetStorageManager(), nameStorage);
     const IUserDataStoragesMngPtr manager = doc->GetStorageManager();
     if (!manager)
@@ -139,7 +145,8 @@ bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, con
         return false;
     }
     removeStorages(manager, nameStorage, fresh);
-    recordStorage(doc, nameStorage, std::move(before));
+    if (recorded == Recorded::whole)
+        recordStorage(doc, nameStorage, std::move(before));
     return true;
 }
 
@@ -150,6 +157,17 @@ std::vector<QString> GetStoragesData(IQuorixDocument3DPtr doc, std::wstring name
     if (!doc)
         doc = ActiveDocument3D();
     return doc ? readStorages<std::vector<QString>>(doc->GetStorageManager(), nameStorage) : std::vector<QString>();
+}
+
+bool HasStoragesData(IQuorixDocument3DPtr doc, const std::wstring& nameStorage)
+{
+    if (!doc)
+        doc = ActiveDocument3D();
+    bool found = false;
+    const QString wanted = QString::fromStdWString(nameStorage);
+    if (doc)
+        walkStorages(doc->GetStorageManager(), [&](const IUserDataStoragePtr&, const QString& name) { found = found || name == wanted; });
+    return found;
 }
 
 QVector<QString> GetStoragesData(IQuorixDocumentPtr doc, std::wstring nameStorage)
@@ -214,6 +232,31 @@ Written SaveStoragesData(IQuorixDocument3DPtr doc, std::wstring nameStorage, QVe
     if (!saveStorages(std::move(doc), nameStorage, vecData))
         return false;
     tellSaved(nameStorage);
+    return true;
+}
+
+Written AppendStoragesData(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const std::vector<QString>& rows)
+{
+    if (!doc)
+        doc = ActiveDocument3D();
+    if (!doc)
+        return false;
+    std::vector<QString> list = GetStoragesData(doc, nameStorage);
+    list.insert(list.end(), rows.begin(), rows.end());
+    if (!saveStorages(doc, nameStorage, list, Recorded::byWriter))
+        return false;
+    tellSaved(nameStorage);
+    Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Storage, {}, QString::fromStdWString(nameStorage)},
+                    [doc, nameStorage, rows]() -> Written {
+                        std::vector<QString> stands = GetStoragesData(doc, nameStorage);
+                        bool dropped = false;
+                        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+                            if (const auto at = std::find(stands.rbegin(), stands.rend(), *row); at != stands.rend()) {
+                                stands.erase(std::next(at).base());
+                                dropped = true;
+                            }
+                        return !dropped || SaveStoragesData(doc, nameStorage, stands);
+                    });
     return true;
 }
 

@@ -39,6 +39,10 @@ private:
 // list whole; the earlier list then stays as it was.
 Written SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, std::vector<QString> vecData);
 Written SaveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage, QVector<QString> vecData);
+// Appends rows to the list of that name, as SaveStoragesData stores it. Its undo drops those rows
+// again from the list as it stands then (each once, the last of its text), so that what was stored
+// over it meanwhile stays; a row changed meanwhile is no longer the one appended and stays too.
+Written AppendStoragesData(qxapi::IQuorixDocument3DPtr doc, const std::wstring& nameStorage, const std::vector<QString>& rows);
 // What a list that was not saved held, as its message names it.
 enum class StoredList { Connections, ElementList, Contacts, ContactChains };
 // "Не удалось сохранить <what> документа <document>.", translated, what being "таблицу соединений",
@@ -49,5 +53,7 @@ void ShowStoragesNotSaved(qxapi::IQuorixDocument3DPtr doc, StoredList what);
 // The one reader told, by the storage's name, each time SaveStoragesData has saved: what shows a
 // stored table while it is open (the harness panel) follows it at once. An empty function stops it.
 void FollowSavedStorages(std::function<void(const std::wstring&)> follower);
+// Whether the document (null: the active one) holds a storage of that name, empty or not.
+bool HasStoragesData(qxapi::IQuorixDocument3DPtr doc, const std::wstring& nameStorage);
 // Removes every storage of that name from the document; true when there was one.
 bool RemoveStoragesData(qxapi::IQuorixDocument3DPtr doc, std::wstring nameStorage);

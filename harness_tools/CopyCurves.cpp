@@ -346,7 +346,8 @@ bool CCopyCurves::CopySpline(const ISpline3DPtr& source, std::vector<ISpline3DPt
     const IPartPtr sourcePart = partOut.front().first;
     const IPartPtr targetPart = partTo.front().first;
     const IModelContainerPtr container = targetPart->GetModelContainer();
-    const ISpline3DPtr spline = container ? ISpline3DPtr(container->CreateObject(qx3d_spline)) : ISpline3DPtr();
+    // Its refusal is named with the curve not copied.
+    const ISpline3DPtr spline(MakeModelObject(targetDoc, container, qx3d_spline, {{}, true}));
     if (!spline)
         return false;
     bool whole = true;
@@ -389,7 +390,8 @@ bool CCopyCurves::ConvertCurve(const IModelObjectPtr& curve, std::vector<ISpline
         const IMathCurve3DPtr math = edge ? edge->GetMathCurve() : IMathCurve3DPtr();
         const std::vector<float> points = math ? math->Approximate(curveApproximation) : std::vector<float>();
         // Fewer than one point makes no spline: an empty one would have no ends to join.
-        const ISpline3DPtr spline = points.size() < 3 ? ISpline3DPtr() : ISpline3DPtr(container->CreateObject(qx3d_spline));
+        const ISpline3DPtr spline =
+            points.size() < 3 ? ISpline3DPtr() : ISpline3DPtr(MakeModelObject(targetDoc, container, qx3d_spline, {{}, true}));
         if (!spline) {
             whole = false;
             continue;
@@ -556,7 +558,7 @@ void CCopyCurves::CopyListedCurves()
     bool refused = false;
     // A target that cannot be edited takes nothing, and the sources stay; the list is done with as
     // after a copy, so that a later copy elsewhere does not take these too.
-    const IQuorixDocument3DPtr targetDoc = targetPart->BeginEdit(documents->CreateOpenDocumentParam());
+    targetDoc = targetPart->BeginEdit(documents->CreateOpenDocumentParam());
     if (!targetDoc) {
         for (const auto& [curve, text] : curves)
             notCopied.push_back(text);
@@ -581,17 +583,13 @@ void CCopyCurves::CopyListedCurves()
             } else {
                 made = ConvertCurve(curve, splines, counterparts);
             }
-            for (std::size_t k = splinesBefore; k < splines.size(); ++k) {
-                const IQuorixAPIObjectPtr copy(splines[k]);
-                Journal::recordMade(IQuorixDocument3DPtr(targetDoc), copy);
-            }
             if (made) {
                 one.commit();
                 copied.push_back(curve);
             } else {
                 if (splines.size() > splinesBefore)
                     Journal::noteRefused(targetDoc, IQuorixAPIObjectPtr(splines[splinesBefore]));
-                one.handBack();
+                one.giveUp("a write refused: taken back whole, the caller tells it");
                 splines.resize(splinesBefore);
                 counterparts.resize(counterpartsBefore);
                 notCopied.push_back(text);
@@ -607,14 +605,11 @@ void CCopyCurves::CopyListedCurves()
         const bool removing = butRemove && butRemove->IsChecked() && !copied.empty();
         const bool notDeleted = removing && !DeleteCopiedCurves(documents, copied);
         ClearCurveList();
-        journal.commit();
         // A copy the host refused names the harness file it was for, and what the host kept of it.
         refused = journal.refused();
-        if (refused && notCopied.empty())
-            journal.tell();
-        else if (refused)
-            journal.tell(QString::fromStdWString(notCopiedText(notCopied)) + u'\n' +
-                         NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), targetPart)));
+        journal.commit(refused && !notCopied.empty() ? QString::fromStdWString(notCopiedText(notCopied)) + u'\n' +
+                                                           NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), targetPart))
+                                                     : QString());
         // A copy that tells nothing leaves its documents to be named, should another copy of the
         // process be refused.
         if (!refused && notCopied.empty() && !notDeleted) {
@@ -655,11 +650,20 @@ bool CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::
 {
     const IPartPtr sourcePart = partOut.front().first;
     const IQuorixDocument3DPtr sourceDoc = sourcePart->BeginEdit(documents->CreateOpenDocumentParam());
-    const IQuorixDocument3DPtr deleting = sourceDoc ? sourceDoc : doc;
+    Journal kept;
+    // An edit the host does not open deletes nothing: every curve stays beside its copy, named.
+    if (!sourceDoc) {
+        std::vector<IQuorixAPIObjectPtr> objects;
+        for (const IModelObjectPtr& curve : copied)
+            objects.push_back(copyApiObject(curve));
+        Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
+        kept.commit();
+        return false;
+    }
+    const IQuorixDocument3DPtr& deleting = sourceDoc;
     bool needRebuildCord = false;
     // Only curves whose copy was made go, last listed first; those the host keeps stay beside their
     // copies and are named.
-    Journal kept;
     for (auto it = copied.rbegin(); it != copied.rend(); ++it) {
         const bool route = carriesRouteContour(*it);
         if (DeleteModelObjects(deleting, {copyApiObject(*it)}))
@@ -667,10 +671,8 @@ bool CCopyCurves::DeleteCopiedCurves(const IDocumentsPtr& documents, const std::
     }
     const bool whole = !kept.refused();
     kept.commit();
-    kept.tell();
     sourcePart->Rebuild(true);
-    if (sourceDoc)
-        sourcePart->EndEdit(false);
+    sourcePart->EndEdit(false);
     if (needRebuildCord)
         showCopyMessage(translateTextToWString(L"Необходимо перестроить модель жгута"));
     return whole;

@@ -92,6 +92,8 @@ private:
     void CopyListedCurves();
     // The new spline appended to splines; false when no whole copy was made.
     bool CopySpline(const qxapi::ISpline3DPtr& source, std::vector<qxapi::ISpline3DPtr>& splines);
+    // The document the target part is edited in while a copy runs: the copies are made there.
+    qxapi::IQuorixDocument3DPtr targetDoc;
     // One new spline per edge appended to splines, each edge noted with its spline (the curve too
     // when it gave one); false unless every edge gave one.
     bool ConvertCurve(const qxapi::IModelObjectPtr& curve, std::vector<qxapi::ISpline3DPtr>& splines,

@@ -47,14 +47,14 @@ double cutVertexRadius(const ICurveVertexParamPtr& vp)
 }
 
 // A new spline of the container through the vertices, each committed, then updated; empty when
-// the host refuses any of it (what was made is recorded in the open journal, to be taken back).
+// the host refuses any of it (what was made is recorded in the open journal, to be taken back). A
+// refusal is the document's that holds the cut spline.
 ISpline3DPtr buildCutHalf(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container,
-                          const std::vector<CutVertex>& vertices)
+                          const std::vector<CutVertex>& vertices, const IModelObjectPtr& cut)
 {
-    const ISpline3DPtr spline(container->CreateObject(qx3d_spline));
+    const ISpline3DPtr spline(MakeModelObject(doc, container, qx3d_spline, IQuorixAPIObjectPtr(cut)));
     if (!spline)
         return {};
-    Journal::recordMade(doc, IQuorixAPIObjectPtr(spline));
     for (std::size_t k = 0; k < vertices.size(); ++k) {
         const ICurveVertexParamPtr vp = spline->InsertVertex(static_cast<int>(k));
         if (!vp)
@@ -172,9 +172,8 @@ bool CCutSpline::ControlCommand(const IPropertyControlPtr& control, int)
     // The cut keeps what it made; what the host kept of what it took back or replaced is named.
     Journal journal;
     const CutOutcome outcome = CutSpline();
-    journal.commit();
     if (outcome == CutOutcome::Made) {
-        journal.tell();
+        journal.commit();
         OnEndProcess();
         return false;
     }
@@ -182,9 +181,10 @@ bool CCutSpline::ControlCommand(const IPropertyControlPtr& control, int)
                             : outcome == CutOutcome::TooFewVertices ? L"У сплайна меньше трёх вершин"
                                                                     : L"Сплайн не удалось разделить";
     // A refused write names the document the cut was for beside the reason.
-    if (journal.refused())
-        journal.tell(translateTextToQString(reason) + u'\n' + NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
-    else if (quorixApp)
+    const bool refused = journal.refused();
+    journal.commit(refused ? translateTextToQString(reason) + u'\n' + NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partCord))
+                           : QString());
+    if (!refused && quorixApp)
         quorixApp->MessageBox(translateTextToWString(reason), captionMessage.toStdWString(), qxMessageInformation,
                               qxButtonSetOk, 1);
     ClearPicks();
@@ -404,11 +404,11 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     Journal cutting;
     const auto undo = [&] {
         Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(old));
-        cutting.handBack();
+        cutting.giveUp("a write refused: taken back whole, the caller tells it");
         return CutOutcome::NotMade;
     };
-    const ISpline3DPtr splineNew1 = buildCutHalf(doc, container, first);
-    const ISpline3DPtr splineNew2 = splineNew1 ? buildCutHalf(doc, container, second) : ISpline3DPtr();
+    const ISpline3DPtr splineNew1 = buildCutHalf(doc, container, first, old);
+    const ISpline3DPtr splineNew2 = splineNew1 ? buildCutHalf(doc, container, second, old) : ISpline3DPtr();
     if (!splineNew2)
         return undo();
 
@@ -428,11 +428,13 @@ CutOutcome CutSplineAt(const IQuorixDocument3DPtr& doc, const IPartPtr& partCord
     if (!new2->Update())
         return undo();
 
+    // The undo is judged by what the spline reads once it is done: an update the host refuses after
+    // its name and look came back leaves the spline as it was.
     Journal::record(IQuorixDocumentPtr(doc), {JournalSubject::Object, IQuorixAPIObjectPtr(old), {}},
                     [old, name = old->GetName(), hidden = old->IsHidden()] {
                         old->SetName(name);
                         old->SetHidden(hidden);
-                        return Written(old->Update());
+                        return Written(old->Update() || (old->GetName() == name && old->IsHidden() == hidden));
                     });
     old->SetName(L"Deleted");
     old->SetHidden(true);

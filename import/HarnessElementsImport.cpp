@@ -259,13 +259,12 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
             if (!part)
                 continue;
             const QString& row = tableElements.at(static_cast<int>(i));
-            (void)DlgPosDesignationsAndContacts::SetPropertiesPart(part, row);
+            (void)DlgPosDesignationsAndContacts::SetPropertiesPart(part, row); // refused: noted in described
             ImportKept::note(ModelDocumentName(IQuorixDocumentPtr(docCord), part),
                              translateTextToQString(L"свойства модели %1").arg(ElementRowDesignation(row)));
             components << translateTextToQString(L"объект «%1»").arg(JournalObjectTitle(IQuorixAPIObjectPtr(part)));
         }
         described.commit();
-        described.tell();
     }
     if (!leftOut.isEmpty())
         ShowNotStored(MissingComponentsMessage(refdes, leftOut));
@@ -296,19 +295,22 @@ void RefreshHarnessInAssembly(const IQuorixDocument3DPtr& doc, const IPartPtr& c
             ImportKept::note(WrittenDocumentName(IQuorixDocumentPtr(doc)),
                              translateTextToQString(L"атрибуты «%1»").arg(JournalObjectTitle(IQuorixAPIObjectPtr(cordPart))));
         } else {
-            ImportKept::refreshRefused(refdes, journal.takeBack(MaterialsNotSavedMessage(refdes) + u'\n' + NotWrittenMessage(IQuorixDocumentPtr(doc))));
+            // Told at the import's end unless a later refresh makes it good; what the host does not
+            // let back stays changed either way, and is named with the journal around.
+            ImportKept::refreshRefused(refdes, MaterialsNotSavedMessage(refdes) + u'\n' + NotWrittenMessage(IQuorixDocumentPtr(doc)));
+            journal.giveUp("the import goes on with the harness's earlier tables");
         }
     }
-    // A leader the host refuses is told; the import goes on. The update applies no setting of the
-    // part's own: what the refresh wrote is stored whether the host takes it or not.
+    // A leader the host refuses is told; the import goes on.
     Written leaders = true;
     {
         // A leader the host keeps though its update was refused is named as not deleted.
         Journal placed;
         leaders = AddPosLeaderConnectors(cordPart);
         placed.commit();
-        placed.tell();
     }
+    // The update applies no setting of the part's own: what the refresh and the leaders wrote is
+    // stored whether the host takes it or not, so a refusal of it loses nothing.
     (void)cordPart->Update();
     if (!leaders)
         ShowNotWritten(doc);
@@ -356,7 +358,7 @@ Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pa
     if (Journal contacts; RenameContactStorages(docCord, renames)) {
         contacts.commit();
     } else {
-        contacts.handBack();
+        contacts.giveUp("a write refused: taken back whole, the caller tells it");
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
         whole = false;
     }

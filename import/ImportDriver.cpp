@@ -169,7 +169,6 @@ void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<Q
         routes.fail((QStringList{StoragesNotSavedMessage(doc, StoredList::Connections)} + refusalNotes).join(u'\n'));
         return;
     }
-    routes.commit();
     const QString document = WrittenDocumentName(IQuorixDocumentPtr(doc));
     ImportKept::note(document, translateTextToQString(L"таблица соединений"));
     for (const QString& harness : kept.renamed) {
@@ -184,7 +183,7 @@ void StoreKeepingRoutesTrue(const IQuorixDocument3DPtr& doc, const std::vector<Q
     QStringList notRenamed;
     for (const QString& harness : kept.notRenamed)
         notRenamed.append(RoutesNotRenamedText(harness));
-    routes.tell(notRenamed.join(u'\n'));
+    routes.commit(notRenamed.join(u'\n'));
 }
 
 namespace {

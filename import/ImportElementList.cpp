@@ -66,7 +66,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     if (Journal contacts; RenameContactStorages(doc, blocks)) {
         contacts.commit();
     } else {
-        contacts.handBack();
+        contacts.giveUp("a write refused: taken back whole, the caller tells it");
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath()));
     }
     // The assembly's list and table of connections take the new designations all the same, and the
@@ -145,18 +145,12 @@ void CreateImportedHarness(DlgPosDesignationsAndContacts& dialog, const QString&
     {
         const NotSavedFiles gathered;
         Journal making;
-        part = dialog.CreateSelectOfCableOrWisp(harness, name, mark, &notMade);
+        // The harness's row joins the element list the import stores at its end, which tells its
+        // own refusal: the panel does not store it.
+        part = dialog.CreateSelectOfCableOrWisp(harness, name, mark, &notMade, false);
+        making.commit();
         notSaved = gathered.files();
         notStored = gathered.notStored();
-        // The harness's row joins the element list the import stores at its end, which tells its
-        // own refusal: the panel's store of it refused alone loses nothing (the panel names the
-        // harness file it keeps after it; the import names that itself).
-        if (part && notSaved.isEmpty() && notStored.size() == 1 &&
-            notStored.front().section(u'\n', 0, 0) == StoragesNotSavedMessage(assembly, StoredList::ElementList)) {
-            notStored.clear();
-            making.tellNotUndone();
-        }
-        making.commit();
     }
     if (!notSaved.isEmpty())
         ShowNotSaved(notSaved);
@@ -245,7 +239,6 @@ void CompleteImportedHarnesses(const ExchangeTables& tables, const QStringList& 
         Journal writes;
         (void)ImportHarnessElements(harnessRows.value(harness), harness, &missing);
         writes.commit();
-        writes.tell();
     }
 }
 
@@ -288,7 +281,6 @@ void CreateImportedHarnesses(DlgPosDesignationsAndContacts& dialog, const Exchan
         Journal writes;
         CreateImportedHarness(dialog, harness, harnessRecords.value(harness), harnessRows, firstRows, stored, counts);
         writes.commit();
-        writes.tell();
     }
 }
 

@@ -53,14 +53,11 @@ PlacementCounts ImportTableConnectFromXML_SetPlacement(const std::vector<Connect
     // A mating the host refused was put back and counts among the ends not placed; the import
     // hears of the refusal once.
     const Written finished = positioning.Finish();
-    // The matings made stay: only what the host refused is told.
-    journal.commit();
+    // The matings made stay: only what the host refused is told, each document that does not hold
+    // what its matings meant named by the session that knows it.
+    journal.commit(finished && !journal.refused() ? QString() : positioning.RefusedMessage());
     // The copies a mating made stand in the harness's file.
     for (const IPartPtr& cord : matedIn)
         ImportKept::note(ModelDocumentName(IQuorixDocumentPtr(ActiveDocument3D()), cord), translateTextToQString(L"сопряжения соединителей"));
-    if (finished && !journal.refused())
-        return counts;
-    // Each document that does not hold what its matings meant, from the session that knows it.
-    journal.tell(positioning.RefusedMessage());
     return counts;
 }

@@ -82,6 +82,9 @@ DlgCompositionWisp::DlgCompositionWisp(QWidget* parent) : QDialog(parent), ui(ne
 
 DlgCompositionWisp::~DlgCompositionWisp()
 {
+    // Gone otherwise than by OK or Cancel (the library unloaded): the tubes stay as they are.
+    if (cancel_.open())
+        cancel_.commit();
     ModelessDialogClosed(windowTitle());
     delete ui;
 }
@@ -312,42 +315,15 @@ void DlgCompositionWisp::on_pushButton_Ok_clicked()
     if (!SaveMaterialsToCord())
         return;
     // What was saved keeps its tubes.
-    tubesLaid.clear();
-    tubesRemoved.clear();
+    cancel_.commit();
     closeDialog();
 }
 
 void DlgCompositionWisp::reject()
 {
-    takeBackTubeChanges();
+    if (cancel_.open())
+        cancel_.fail();
     QDialog::reject();
-}
-
-void DlgCompositionWisp::takeBackTubeChanges()
-{
-    // Each part is read once for all the ids laid in it.
-    std::vector<std::pair<IPartPtr, std::vector<QString>>> laid;
-    for (const auto& [part, id] : tubesLaid) {
-        const auto same = [&tube = part](const auto& entry) { return SameObject(entry.first, tube); };
-        auto it = std::find_if(laid.begin(), laid.end(), same);
-        if (it == laid.end())
-            it = laid.insert(laid.end(), {part, {}});
-        it->second.push_back(id);
-    }
-    // The tubes removed come back before the ones laid here go, deletions being the last writes; a
-    // tube the host does not take back, or keeps, is told once for all of them, a kept one by name.
-    Journal journal;
-    bool relaid = true;
-    for (const auto& [part, tube] : tubesRemoved)
-        relaid = LayMaterialTube(part, tube) && relaid;
-    for (const auto& [part, ids] : laid)
-        relaid = DeleteMaterialTubes(part, ids) && relaid;
-    journal.commit();
-    if (!relaid)
-        journal.tell(journal.refused() ? QString() : NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(ActiveDocument3D()),
-                                                                                     laid.empty() ? IPartPtr() : laid.front().first)));
-    tubesLaid.clear();
-    tubesRemoved.clear();
 }
 
 void DlgCompositionWisp::on_pushButton_Cancel_clicked()
@@ -383,10 +359,13 @@ void DlgCompositionWisp::on_pushButton_Add_clicked()
         CProcessSelectMaterial process({harness, static_cast<int>(highestMaterialIdInUse(harness))});
         m_activateEvent = false;
         ShowWindow(window(), false);
-        process.CreatePanel();
+        {
+            // The tubes the pick lays are this opening's, for its Cancel.
+            Journal adding(cancel_);
+            process.CreatePanel();
+            adding.commit();
+        }
         selectedMaterials = process.Result().materials;
-        for (const QString& id : process.Result().ids)
-            tubesLaid.emplace_back(harness, id);
         ShowWindow(window(), true);
         m_activateEvent = true;
         appendPickedMaterials();
@@ -449,22 +428,14 @@ void DlgCompositionWisp::on_pushButton_Del_clicked()
     const IPartPtr harness = shownHarnessPart();
     if (!harness)
         return;
-    // A tube an Add of this opening laid goes for good; any other is noted to be laid again.
-    const auto laidHere = [&](const std::pair<IPartPtr, QString>& entry) { return entry.second == id && SameObject(entry.first, harness); };
-    std::vector<MaterialTubeLaying> removed;
-    if (std::none_of(tubesLaid.begin(), tubesLaid.end(), laidHere))
-        for (const IModelObjectPtr& tube : MaterialTubes(harness, id))
-            if (std::optional<MaterialTubeLaying> laying = ReadMaterialTube(tube))
-                removed.push_back(std::move(*laying));
-    // Tubes the host keeps stay where they are, named, and are not laid a second time at Cancel.
-    Journal journal;
+    // A tube an Add of this opening laid goes for good; Cancel lays any other again. Tubes the host
+    // keeps stay where they are, named.
+    Journal deleting(cancel_);
     if (!DeleteMaterialTubes(harness, {id})) {
-        journal.fail();
+        deleting.fail();
         return;
     }
-    journal.commit();
-    for (MaterialTubeLaying& laying : removed)
-        tubesRemoved.emplace_back(harness, std::move(laying));
+    deleting.commit();
 }
 
 void DlgCompositionWisp::on_pushButton_ApplyTo_clicked()

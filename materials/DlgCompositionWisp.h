@@ -4,7 +4,7 @@
 
 #include "frame/Written.h"
 
-#include "frame/MaterialTube.h"
+#include "frame/Journal.h"
 #include "materials/CompositionData.h"
 
 #include <QDialog>
@@ -52,7 +52,8 @@ public:
     bool materialPickRunning() const { return flgAddMaterial; }
 
 public slots:
-    // Cancel, Esc and the frame's close: the tube changes of this opening are taken back.
+    // Cancel, Esc and the frame's close: the tube changes of this opening are taken back, and what
+    // the host does not let back is named.
     void reject() override;
     void onTreeItemClicked(QTreeWidgetItem* item, int column);
     void onSelectionChanged();
@@ -90,15 +91,12 @@ private:
     bool m_activateEvent = true;
     // The materials handed back by the last material pick.
     std::vector<MaterialPick> selectedMaterials;
-    // What this opening did to the tubes in the model, taken back when it closes without OK: the
-    // materials whose tubes its Adds laid, and the tubes its Dels removed.
-    std::vector<std::pair<qxapi::IPartPtr, QString>> tubesLaid;
-    std::vector<std::pair<qxapi::IPartPtr, MaterialTubeLaying>> tubesRemoved;
+    // What this opening did to the tubes in the model (the tubes its Adds laid, those its Dels
+    // removed), kept at OK and taken back when it closes otherwise.
+    Journal cancel_{Journal::Held{}};
     Ui::DlgCompositionWisp* ui;
 
     void closeDialog();
-    // Deletes the tubes this opening's Adds laid and lays again those its Dels removed.
-    void takeBackTubeChanges();
     // The harness part of the shown harness; empty when no harness part has its designation.
     qxapi::IPartPtr shownHarnessPart() const;
     // The highest material id the shown harness uses: in the cache, in the tables stored on its

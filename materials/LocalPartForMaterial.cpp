@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
+#include "frame/Journal.h"
 #include "frame/LocalPartTexts.h"
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace qxapi;
 
@@ -194,6 +197,18 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
         *refused = true;
         return {};
     }
+    // What is written on the new part and on its passing document goes with them: neither needs an
+    // undo, and the caller records the part as made. Refusals are noted all the same.
+    std::optional<Journal> made;
+    if (Journal::recording())
+        made.emplace();
+    const auto finish = [&made](IPartPtr result) {
+        if (made) {
+            made->forget();
+            made->commit();
+        }
+        return result;
+    };
     top->SetName(ws(namePart));
     top->SetMarking(ws(markPart));
     SetManualMass(top, 0.0);
@@ -211,7 +226,7 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     if (nameLocalPart.isEmpty()) {
         files->noteUnwritten(QDir(QDir::tempPath()).filePath(QStringLiteral("material.qxp")));
         doc->Close(qxCloseDiscard);
-        return {};
+        return finish({});
     }
     // Saved once: the document has nothing more to keep.
     const bool saved = doc->SaveAs(ws(nameLocalPart));
@@ -229,5 +244,5 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
                 *refused = true;
     if (part)
         index->insert(key, amounts ? LocalPart{part, *amounts, true} : LocalPart{part, {}, false});
-    return part;
+    return finish(part);
 }

@@ -83,8 +83,11 @@ struct LocalPartsRun {
         const IPartPtr part =
             CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index, &files, &amounts,
                                   &refused);
-        if (part && index.size() > made)
+        if (part && index.size() > made) {
             spcobjects.push_back(part);
+            // Made in this run: a bill not made whole takes it back with its journal.
+            Journal::recordMade(docMain ? docMain : ActiveDocument3D(), IQuorixAPIObjectPtr(part));
+        }
     }
 };
 
@@ -242,15 +245,16 @@ void MaterialParts(LocalPartsRun& run)
                 // the run is refused, and the harness keeps the bill it had.
                 Journal journal;
                 if (!run.refused && write(valueRow, again) && write(MaterialFieldOf(&MaterialRecord::body), ModelMeasureMark(again))) {
+                    // Kept whatever becomes of the bill: no journal around takes it back.
+                    journal.forget();
                     journal.commit();
                     material.value = again;
                     run.measured[WrittenDocumentName(run.docMain, holder)] << material.mark;
                 } else {
-                    journal.undo();
-                    const bool noted = journal.refused();
-                    const QString told = journal.takeBack(NotUpdatedText(run.cord, WrittenDocumentName(run.docMain, holder)));
-                    if (run.refusal.isEmpty() && noted)
-                        run.refusal = told;
+                    // Told with the run's message, in the words of the document that refused it.
+                    if (run.refusal.isEmpty() && journal.refused())
+                        run.refusal = NotUpdatedText(run.cord, WrittenDocumentName(run.docMain, holder));
+                    journal.giveUp("the run is refused, and the harness keeps the bill it had");
                     run.refused = true;
                 }
             }
@@ -453,7 +457,10 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     }
 
     // The new parts are made before the earlier ones go: a bill of materials that cannot be made
-    // whole leaves the one the harness had.
+    // whole leaves the one the harness had, its journal taking back what this run made. Deletions
+    // come last: the earlier run once the new one is whole. What the host keeps is named with the
+    // message.
+    Journal deletions;
     const LeftOutRows left = WireParts(run);
     MaterialParts(run);
     LugParts(run);
@@ -465,11 +472,10 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     // The harness's own file is written, not the assembly it is edited in.
     const QString harnessDocument = ModelDocumentName(docPartCord, partCord);
     bool designated = true;
-    IModelObjectPtr refusedGroup;
     if (unwritten.isEmpty() && !run.refused) {
         // The new group is made whole before the earlier one goes: a group the host does not take
         // leaves the earlier one with its parts.
-        const IModelObjectPtr macroObject = modCont ? modCont->CreateObject(qx3d_MacroObject) : IModelObjectPtr();
+        const IModelObjectPtr macroObject = MakeModelObject(deleting, modCont, qx3d_MacroObject, {{}, true});
         const IMacroObject3DPtr macro{macroObject};
         bool grouped = false;
         if (macro) {
@@ -480,27 +486,18 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
             macro->AddObjects(macroObjects);
             grouped = macroObject->Update();
         }
-        if (grouped) {
+        if (grouped)
             designated = static_cast<bool>(ConnectorDesignations(run));
-        } else {
+        else
             run.refused = true;
-            refusedGroup = macroObject;
-        }
     }
-    // Deletions come last: the earlier run once the new one is whole, else what this run made, parts
-    // first, as a previous run goes. What the host keeps is named with the message.
-    Journal deletions;
     bool removed = true;
     if (unwritten.isEmpty() && !run.refused) {
         removed = static_cast<bool>(RemovePreviousRun(deleting, previous));
     } else {
-        std::vector<IQuorixAPIObjectPtr> made;
-        for (const IPartPtr& part : std::as_const(run.spcobjects))
-            made.emplace_back(part);
-        if (!made.empty())
-            removed = static_cast<bool>(DeleteModelObjects(deleting, made));
-        if (refusedGroup)
-            removed = DeleteModelObjects(deleting, {IQuorixAPIObjectPtr(refusedGroup)}) && removed;
+        // What this run made goes again, as a previous run goes.
+        deletions.undo();
+        removed = deletions.notes().notDeleted.isEmpty();
     }
 
     partCord->SetUpdateEnabled(true);
@@ -510,22 +507,20 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
         run.docMain->SetSecondUpdateEnabled(true);
         run.docMain->Rebuild();
     }
-    // A bill not made whole still leaves the lengths measured again in their rows: named as kept.
-    const auto withKept = [&deletions, removed, &run](const QString& text) {
-        QString told = removed ? text : deletions.message(text);
-        for (auto it = run.measured.cbegin(); it != run.measured.cend(); ++it)
-            told += u'\n' + KeptMessage(it.key(), translateTextToQString(L"длины материалов %1").arg(it.value().join(QStringLiteral(", "))));
-        return told;
-    };
+    QString own;
     if (!unwritten.isEmpty())
-        ShowNotStored(withKept(translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
-                               .arg(run.cord, QDir::toNativeSeparators(unwritten))));
+        own = translateTextToQString(L"Объекты спецификации жгута %1 не обновлены: не удалось записать файл «%2».")
+                  .arg(run.cord, QDir::toNativeSeparators(unwritten));
     else if (run.refused)
-        ShowNotStored(withKept(run.refusal.isEmpty() ? NotUpdatedText(run.cord, harnessDocument) : run.refusal));
+        own = run.refusal.isEmpty() ? NotUpdatedText(run.cord, harnessDocument) : run.refusal;
     else if (!designated || !removed)
-        ShowNotStored(withKept(NotWrittenMessage(harnessDocument)));
-    // What the host kept is told above; the deletions are no writes to take back.
-    deletions.commit();
+        own = NotWrittenMessage(harnessDocument);
+    // A bill not made whole still leaves the lengths measured again in their rows: named as kept.
+    if (!own.isEmpty())
+        for (auto it = run.measured.cbegin(); it != run.measured.cend(); ++it)
+            Journal::noteKept(it.key(), translateTextToQString(L"длины материалов %1").arg(it.value().join(QStringLiteral(", "))));
+    // Told with what the host kept; the deletions are no writes to take back.
+    deletions.commit(own);
     if (refused)
         *refused = unwritten.isEmpty() && (run.refused || !designated || !removed);
     if (unwrittenFile)

@@ -175,7 +175,6 @@ bool CProcessSelectMaterial::OnEndProcess()
         Journal journal;
         (void)DeleteMaterialTubes(partCord, added.ids); // what the host keeps is told
         journal.commit();
-        journal.tell();
         added.materials.clear();
         added.ids.clear();
         modelMeasures.clear();
@@ -213,9 +212,18 @@ void CProcessSelectMaterial::SetMeasuring(bool on)
         ShowParameterControls();
         if (measuring)
             return;
-        measuring = true;
-        if (!partEdited && partCord && BeginEditPart(partCord))
+        if (!partEdited && partCord) {
+            // A harness the host does not open for editing is not measured in: nothing of it
+            // changes, the box is cleared again, and the user is told.
+            if (!BeginEditPart(partCord)) {
+                if (butFromModel)
+                    butFromModel->SetChecked(false);
+                ShowNotWritten(IQuorixDocumentPtr(doc), partCord);
+                return;
+            }
             partEdited = true;
+        }
+        measuring = true;
         // Segments are picked, not the contours over them.
         HiddenModels(partCord, {qx3d_Contour3D}, true);
         HiddenModels(partCord, {qx3d_spline}, false);

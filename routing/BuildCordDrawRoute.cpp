@@ -117,7 +117,6 @@ void CBuildCord::CreateSelectRout()
                 unbuilt = false;
             if (buildRoute.RouteBuilt() && changed) {
                 journal.commit();
-                journal.tell();
             } else if (journal.refused()) {
                 journal.fail();
             } else {

@@ -56,12 +56,6 @@ void refreshActiveDocument()
         active->Refresh();
 }
 
-void deleteObject(const IQuorixDocument3DPtr& document, const IModelObjectPtr& object)
-{
-    if (object)
-        DropModelObjects(document, {IQuorixAPIObjectPtr(object)});
-}
-
 // How far a point lies from its projection onto the curve; nothing when it does not project.
 std::optional<double> offCurve(const IMathCurve3DPtr& curve, double x, double y, double z)
 {
@@ -320,12 +314,10 @@ Written CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius
     if (!part || !trajectory)
         return true;
     IModelContainerPtr container = part->GetModelContainer();
-    IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
+    IModelObjectPtr object = MakeModelObject(activeDocument3D(), container, qx3d_PipeElement, ApiObject(trajectory));
     IPipeElementPtr pipe(object);
-    if (!pipe) {
-        deleteObject(activeDocument3D(), object);
+    if (!pipe)
         return false;
-    }
     pipe->SetDiameter(2 * radius);
     pipe->SetTrajectory({trajectory});
     if (IColorParamPtr colour = object->GetColorParam())
@@ -346,11 +338,10 @@ Written CBuildCord::CreateCommonTube(IPartPtr part, IEdgePtr edge, double radius
         }
         whole = body->Update() && whole;
     }
-    // A tube the host did not build, or whose bodies kept their mass, is not left in the harness.
-    if (!whole) {
-        deleteObject(activeDocument3D(), object);
+    // A tube the host did not build, or whose bodies kept their mass, is not left in the harness:
+    // the journal of the laying takes it back.
+    if (!whole)
         return false;
-    }
     commonsVector.push_back(object);
     return true;
 }
@@ -360,10 +351,11 @@ void CBuildCord::DrawContactsByHand(const IPartPtr& part)
     CWireBrush brush({true, PanelListText(cordList)});
     brush.CreatePanel();
     // The brush ends its own edits of the harness; where that ended the harness's edit as well, it
-    // is opened again for the rest of the build.
+    // is opened again for the rest of the build. Refused, it stays closed: each later step of the
+    // build opens its own edit and reads the refusal before it writes.
     const IPartPtr inEdit = doc ? doc->GetPartInEdit() : IPartPtr();
     if (!SameObject(inEdit, part))
-        BeginEditHarness(part);
+        (void)BeginEditHarness(part);
     SplineEndScope::SplinesChanged();
 }
 
@@ -422,7 +414,7 @@ IContour3DPtr CBuildCord::BuildRowRoute(const IPartPtr& part, int row, const std
     if (path) {
         laid.commit();
     } else {
-        laid.handBack();
+        laid.giveUp("a write refused: taken back whole, the caller tells it");
         if (!contacts.empty())
             SplineEndScope::SplinesChanged();
     }
@@ -789,22 +781,22 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     IMacroObjects3DPtr macros = modCord->GetMacroObjects();
     const IQuorixDocument3DPtr docMain = activeDocument3D();
 
-    // What the previous run left: its macro and every tube named with "Common".
+    // What the previous run left: its macro and every tube named with "Common". They go last, once
+    // the new ones stand; a laying the host refused is taken back whole and leaves them.
     const IMacroObject3DPtr oldMacro = macros ? macros->FindByName(commonName.toStdWString()) : IMacroObject3DPtr();
-    const std::vector<IModelObjectPtr> tubes = modCord->GetObjects(qx3d_PipeElement);
-    // The new macro first: without it the stretches laid before stay as they were.
-    IModelObjectPtr macroObject = modCord->CreateObject(qx3d_MacroObject);
+    std::vector<IQuorixAPIObjectPtr> oldTubes;
+    for (const IModelObjectPtr& tube : modCord->GetObjects(qx3d_PipeElement))
+        if (tube && QString::fromStdWString(tube->GetName()).contains(commonName))
+            oldTubes.emplace_back(tube);
+    Journal laying;
+    const QString notWritten = NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), part));
+    IModelObjectPtr macroObject = MakeModelObject(docCord, modCord, qx3d_MacroObject, ApiObject(part));
     if (!macroObject) {
+        laying.fail(notWritten);
         part->EndEdit(true);
-        ShowNotWritten(doc, part);
         return;
     }
-    if (oldMacro)
-        deleteObject(docMain ? docMain : docCord, IModelObjectPtr(oldMacro));
     macroObject->SetName(commonName.toStdWString());
-    for (const IModelObjectPtr& tube : tubes)
-        if (tube && QString::fromStdWString(tube->GetName()).contains(commonName))
-            deleteObject(docCord, tube);
     commonsVector.clear();
 
     if (doc)
@@ -815,11 +807,11 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     const float kd = forming.kd;
     const long color = forming.color;
     std::map<QString, double> bendingRadius;
-    // Every "Common" tube and widened bend made whole.
-    Written whole = TubeSharedStretches(part, modCord, kd, color, &bendingRadius);
+    // Every "Common" tube made whole.
+    Written tubes = TubeSharedStretches(part, modCord, kd, color, &bendingRadius);
     part->SetUpdateEnabled(true);
 
-    whole &= WidenSharedBends(part, bendingRadius, forming.kr);
+    const Written bends = WidenSharedBends(part, bendingRadius, forming.kr);
 
     part->SetUpdateEnabled(true);
     part->SetSecondUpdateEnabled(true);
@@ -827,16 +819,25 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
         macro->AddObjects(commonsVector);
         // The members are stored as they are added: a refused rebuild loses only those not there.
         if (!macroObject->Update() && macro->GetCount() < int(commonsVector.size()))
-            whole = false;
+            tubes = false;
+    }
+    if (tubes) {
+        // What the host keeps of the earlier stretches is named with what was laid.
+        if (oldMacro)
+            (void)DeleteModelObjects(docMain ? docMain : docCord, {IQuorixAPIObjectPtr(oldMacro)});
+        if (!oldTubes.empty())
+            (void)DeleteModelObjects(docCord, oldTubes);
+        // A bend the rebuild did not take keeps the radius it had, told.
+        laying.commit(bends ? QString() : notWritten);
+    } else {
+        commonsVector.clear();
+        laying.fail(notWritten);
     }
     part->EndEdit(true);
     if (doc)
         doc->SetUpdateEnabled(true);
     refreshActiveDocument();
-    // The routes are laid: the bill of materials follows them, and the user hears what of the
-    // shared stretches was not.
-    if (!whole)
-        ShowNotWritten(doc, part);
+    // The routes are laid: the bill of materials follows them.
     if (const auto& harnessFormed = libraryHooks().harnessFormed)
         harnessFormed(part);
     refreshActiveDocument();

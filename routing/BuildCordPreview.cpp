@@ -81,8 +81,8 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
         ConnectionEnds ends = GetConnectionEnds(part, PartsPins, false);
         std::pair<IModelObjectPtr, IModelObjectPtr>& edges = ends.edges;
 
-        if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush) && BrushMode() == 0) {
-            BeginEditHarness(part);
+        // A harness the host does not open gets no stand-in ends: the search goes on without them.
+        if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush) && BrushMode() == 0 && BeginEditHarness(part)) {
             if (!edges.first) {
                 edges.first = CreateContactForAdress(part, PartsPins, adress, true);
                 phantomEdges.first = edges.first;
@@ -182,14 +182,12 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
         return {};
     const IModelObjectPtr nearestSpline = candidates[nearest->curve].spline;
 
-    const IModelObjectPtr edge = modCord->CreateObject(qx3d_spline);
-    const ISpline3DPtr splineTemp(edge);
     // Told for the harness's own file, where the route curves are.
     const IQuorixAPIObjectPtr inModel(nearestSpline);
-    if (!splineTemp) {
-        Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), inModel);
+    const IModelObjectPtr edge = MakeModelObject(ActiveDocument3D(), modCord, qx3d_spline, inModel);
+    const ISpline3DPtr splineTemp(edge);
+    if (!splineTemp)
         return {};
-    }
     const ICurveVertexParamPtr v0 = splineTemp->InsertVertex(0);
     const ICurveVertexParamPtr v1 = splineTemp->InsertVertex(1);
     if (v0)
@@ -223,6 +221,5 @@ IModelObjectPtr CBuildCord::CreateContactForAdress(IPartPtr part, std::vector<IM
         DropModelObjects(ActiveDocument3D(), {IQuorixAPIObjectPtr(edge)});
         return {};
     }
-    Journal::recordMade(ActiveDocument3D(), IQuorixAPIObjectPtr(edge));
     return edge;
 }

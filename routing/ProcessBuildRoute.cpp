@@ -334,7 +334,8 @@ bool CProcessBuildRoute::SelectObjects(const IQuorixAPIObjectPtr& object)
         const IModelContainerPtr container = partCord ? partCord->GetModelContainer() : IModelContainerPtr();
         if (!container)
             return false;
-        splineCreate = ISpline3DPtr(container->CreateObject(qx3d_spline));
+        // Its refusal is told here, for the harness's own file.
+        splineCreate = ISpline3DPtr(MakeModelObject(doc, container, qx3d_spline, {{}, true}));
         if (!splineCreate) {
             ShowNotWritten(doc, partCord);
             return false;
@@ -409,7 +410,8 @@ bool CProcessBuildRoute::CreateSpline()
         return false;
     const bool tangent = IsPanelBoxChecked(butTangent);
     if (!splineCreate) {
-        splineCreate = ISpline3DPtr(container->CreateObject(qx3d_spline));
+        // Its refusal is told here, for the harness's own file.
+        splineCreate = ISpline3DPtr(MakeModelObject(doc, container, qx3d_spline, {{}, true}));
         if (!splineCreate) {
             ShowNotWritten(doc, partCord);
             return false;
@@ -655,7 +657,6 @@ bool CProcessBuildRoute::ButtonClick(int button)
         if (refused && !vecPath.empty())
             Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(vecPath.front()));
         journal.commit();
-        journal.tell();
         enterUnbuilt = !route && !refused;
         OnStopProcess();
         return true;

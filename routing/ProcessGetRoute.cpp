@@ -72,6 +72,12 @@ void CProcessGetRoute::CreatePanel()
     if (!partCord || !PrepareProcess(processCaption, pnEscHelp))
         return;
     docCord = BeginEditPart(partCord);
+    // A harness the host does not open is picked in nowhere: the points and the search's splines
+    // would be made outside its edit.
+    if (!docCord) {
+        ShowNotWritten(doc, partCord);
+        return;
+    }
     // The user picks curves, not contours.
     HiddenModels(partCord, {qx3d_Contour3D}, true);
     HiddenModels(partCord, {qx3d_spline}, false);
@@ -80,8 +86,7 @@ void CProcessGetRoute::CreatePanel()
     const IPropertyTabPtr tab = tabs ? tabs->AddTab(processCaption) : IPropertyTabPtr();
     pControls = tab ? tab->GetControls() : IPropertyControlsPtr();
     if (!pControls) {
-        if (docCord)
-            partCord->EndEdit(true);
+        partCord->EndEdit(true);
         docCord = {};
         return;
     }
@@ -398,9 +403,9 @@ bool CProcessGetRoute::PickCurve(const IQuorixAPIObjectPtr& object)
 IControlPointPtr CProcessGetRoute::CreateControlPoint(const IModelObjectPtr& vertex, double x, double y, double z)
 {
     const IModelContainerPtr container = partCord->GetModelContainer();
-    const IModelObjectPtr object = container ? container->CreateObject(qx3d_controlPoint) : IModelObjectPtr();
-    const IControlPointPtr point(object);
     // A point the host did not make, or would not place, is no pick: told, and one it keeps goes.
+    const IModelObjectPtr object = MakeModelObject(doc, container, qx3d_controlPoint, {{}, true});
+    const IControlPointPtr point(object);
     if (!point) {
         if (container)
             TellRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(vertex));
@@ -551,7 +556,7 @@ IModelObjectPtr CProcessGetRoute::CreateConnectingSpline(const IModelObjectPtr& 
     end->GetPoint(x, y, z, r);
     // A connecting spline only serves the search and goes again: a refusal of it loses nothing
     // stored, and the proposal is left out without a word, the user picking the curves instead.
-    const IModelObjectPtr object = container->CreateObject(qx3d_spline);
+    const IModelObjectPtr object = MakeModelObject(doc, container, qx3d_spline, {{}, true});
     const ISpline3DPtr spline(object);
     if (!spline)
         return {};
@@ -581,21 +586,15 @@ void CProcessGetRoute::RouteBuilding(QString nameLink)
     const std::vector<IModelObjectPtr> curves = container ? container->GetObjects(qx3d_spline) : std::vector<IModelObjectPtr>();
     if (numLine1 >= int(curves.size()) || numLine2 >= int(curves.size()))
         return;
+    // The connecting splines stand in a journal of the search: given up, it deletes those made, and
+    // only when one was nothing else is asked of the host.
+    Journal search;
     const IModelObjectPtr splineTemp1 = CreateConnectingSpline(curves[std::size_t(numLine1)], numVertex1, PartsPins[ppPinFrom]);
     // The second only when the first was made.
     const IModelObjectPtr splineTemp2 =
         splineTemp1 ? CreateConnectingSpline(curves[std::size_t(numLine2)], numVertex2, PartsPins[ppPinTo]) : IModelObjectPtr();
-    // Those made, and only when one was: nothing else is asked of the host.
-    const auto deleteTemporaries = [&] {
-        std::vector<IQuorixAPIObjectPtr> made;
-        for (const IModelObjectPtr& spline : {splineTemp1, splineTemp2})
-            if (spline)
-                made.emplace_back(spline);
-        if (!made.empty())
-            DropModelObjects(doc, made);
-    };
     if (!splineTemp1 || !splineTemp2) {
-        deleteTemporaries();
+        search.giveUp("a proposal without both connecting splines is left out");
         return;
     }
     vecPath.clear();
@@ -608,9 +607,12 @@ void CProcessGetRoute::RouteBuilding(QString nameLink)
         DropModelObjects(doc, {IQuorixAPIObjectPtr(vecPath.front()), IQuorixAPIObjectPtr(vecPath.back())});
         vecPath.erase(vecPath.begin());
         vecPath.pop_back();
+        search.commit();
     } else if (vecPath.empty()) {
         // Unjoined temporaries would later pass for route curves.
-        deleteTemporaries();
+        search.giveUp("the connecting splines joined nothing");
+    } else {
+        search.commit();
     }
     ListChain();
 }

@@ -211,8 +211,9 @@ void CProcessGetRoute::UseConnectionAsRoute()
         Journal::noteRefused(IQuorixDocumentPtr(doc), IQuorixAPIObjectPtr(link));
         journal.fail();
     };
+    // Its refusal is told below, for the harness's own document.
     const IModelContainerPtr container = partCord->GetModelContainer();
-    const IModelObjectPtr object = container ? container->CreateObject(qx3d_spline) : IModelObjectPtr();
+    const IModelObjectPtr object = MakeModelObject(doc, container, qx3d_spline, {{}, true});
     const ISpline3DPtr spline(object);
     const ICurveVertexParamPtr v0 = spline ? spline->GetVertexParam(0) : ICurveVertexParamPtr();
     const ICurveVertexParamPtr v1 = spline ? spline->GetVertexParam(1) : ICurveVertexParamPtr();
@@ -246,7 +247,6 @@ void CProcessGetRoute::UseConnectionAsRoute()
         if (const IModelObjectPtr contour{path})
             contour->SetHidden(true);
         journal.commit();
-        journal.tell();
     } else {
         // A spline the host built makes a contour of one curve: a route not laid is the host's
         // refusal. A spline that is no route is not left behind, once its contour is gone.
@@ -288,7 +288,8 @@ bool CProcessGetRoute::CreateCables(const std::vector<std::wstring>& links, cons
     // A refusal is told for the harness's own document, where the curves are.
     const QString harnessDocument =
         WrittenDocumentName(IQuorixDocumentPtr(doc), picked.empty() ? IQuorixAPIObjectPtr() : IQuorixAPIObjectPtr(picked.front()));
-    const IModelObjectPtr temporary = chain.modCord->CreateObject(qx3d_Contour3D);
+    // Told here, not noted: it only serves to find the ends.
+    const IModelObjectPtr temporary = MakeModelObject(doc, chain.modCord, qx3d_Contour3D, {{}, true});
     const IContour3DPtr path(temporary);
     if (!path) {
         deleteWireObjects(doc, {temporary});
@@ -402,7 +403,7 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
     bool refusedSpline = false;
     auto connect = [&](const IModelObjectPtr& pin, const IModelObjectPtr& chainEnd, const IModelObjectPtr& endCurve,
                        const QString& address) -> IModelObjectPtr {
-        const IModelObjectPtr object = chain.modCord->CreateObject(qx3d_spline);
+        const IModelObjectPtr object = MakeModelObject(doc, chain.modCord, qx3d_spline, {{}, true});
         const ISpline3DPtr spline(object);
         const ICurveVertexParamPtr v0 = spline ? spline->GetVertexParam(0) : ICurveVertexParamPtr();
         const ICurveVertexParamPtr v1 = spline ? spline->GetVertexParam(1) : ICurveVertexParamPtr();
@@ -480,6 +481,5 @@ bool CProcessGetRoute::CreateCable(PickedChain& chain, const std::wstring& nameL
         return refused(first);
     ShowLaid(contour, link);
     journal.commit();
-    journal.tell();
     return true;
 }

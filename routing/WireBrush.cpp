@@ -469,12 +469,16 @@ void CWireBrush::CreateWireBrush()
         GetVertexEdgeObject(selectedPins[std::size_t(i)], pinVertex, pinEdge);
         if (pinVertex && !CreateSplineBrush(nodeVertex, nodeEdge, pinVertex, pinEdge)) {
             // A fan-out is drawn whole or not at all: the splines of this press go again, in an
-            // edit of the harness.
+            // edit of the harness. One the host does not open deletes nothing: they stay, named.
+            const std::vector<IQuorixAPIObjectPtr> pressed(drawn.splines.begin() + std::ptrdiff_t(drawnBefore), drawn.splines.end());
             drawn.splines.resize(drawnBefore);
-            const IQuorixDocument3DPtr edited = BeginEditPart(partCord);
-            journal.undo();
-            if (edited)
+            if (BeginEditPart(partCord)) {
+                journal.undo();
                 partCord->EndEdit(true);
+            } else {
+                Journal::noteNotDeleted(IQuorixDocumentPtr(doc), pressed);
+                journal.forget();
+            }
             // The press's own work is named: a spline the host keeps unbuilt may hold all it was
             // meant to, and what stays is named by the journal.
             journal.fail(translateTextToQString(L"Не удалось построить кисточку в документе %1.")
@@ -524,7 +528,7 @@ Written CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVerte
     if (!BeginEditPart(partCord))
         return false;
     const IModelContainerPtr container = partCord->GetModelContainer();
-    const ISpline3DPtr spline(container ? container->CreateObject(qx3d_spline) : IModelObjectPtr());
+    const ISpline3DPtr spline(MakeModelObject(doc, container, qx3d_spline, brushApiObject(IModelObjectPtr(vertex2))));
     const ICurveVertexParamPtr first = spline ? spline->InsertVertex(0) : ICurveVertexParamPtr();
     const ICurveVertexParamPtr last = first ? spline->InsertVertex(1) : ICurveVertexParamPtr();
     Written tangents = true;
@@ -545,10 +549,8 @@ Written CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVerte
     // A spline the host did not make or build, or whose ends it did not turn, is not left behind.
     const IModelObjectPtr object(spline);
     const bool built = object && first && last && bool(tangents) && object->Update();
-    if (built) {
+    if (built)
         drawn.splines.push_back(object);
-        Journal::recordMade(doc, brushApiObject(object));
-    }
     // A spline the host keeps is named by the press's journal; the press fails either way.
     else if (object)
         (void)DeleteModelObjects(doc, {brushApiObject(object)});

@@ -49,7 +49,7 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
         Journal route;
         path = CreatePath(part, curves, radius, RoutePathName(adress));
         if (!path) {
-            route.handBack();
+            route.giveUp("a write refused: taken back whole, the caller tells it");
             return {};
         }
         bool colourOk = false;
@@ -60,7 +60,7 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
             route.commit();
         } else {
             route.forget();
-            route.handBack();
+            route.giveUp("a write refused: taken back whole, the caller tells it");
         }
     }
     // A contour without its rows, or without its whole tube, is no route: it goes, and the record

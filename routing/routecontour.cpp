@@ -14,21 +14,19 @@ using namespace qxapi;
 
 namespace {
 
-// Opens the part for editing in place; the document when it could be opened.
-IQuorixDocument3DPtr beginEdit(const IPartPtr& part)
+// Opens the part for editing in place; the document when it could be opened. *open is set when the
+// part is in edit afterwards, opened here or before: a part the host does not open takes nothing.
+IQuorixDocument3DPtr beginEdit(const IPartPtr& part, bool* open)
 {
     IOpenDocumentParamPtr param = NewOpenDocumentParam();
-    return part->BeginEdit(param);
+    const IQuorixDocument3DPtr edited = part->BeginEdit(param);
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
+    *open = edited || (active && SameObject(active->GetPartInEdit(), part));
+    return edited;
 }
 
 // An object made for a route that came out unusable goes again.
 void deleteObject(const IModelObjectPtr& object) { DropModelObjects(ActiveDocument3D(), {IQuorixAPIObjectPtr(object)}); }
-
-// An object made for a route goes again with the open journal's undo.
-void recordMade(const IModelObjectPtr& object)
-{
-    Journal::recordMade(ActiveDocument3D(), IQuorixAPIObjectPtr(object));
-}
 
 // Curves that join end to end as the host joins a contour's segments build one: a contour over
 // them that did not build was refused, not impossible.
@@ -59,15 +57,18 @@ IContour3DPtr CreatePath(IPartPtr part, std::vector<IModelObjectPtr> vecpath, fl
 {
     if (!part)
         return {};
-    const IQuorixDocument3DPtr edited = beginEdit(part);
-    IContour3DPtr result;
-    IModelContainerPtr container = part->GetModelContainer();
-    IModelObjectPtr object = container ? container->CreateObject(qx3d_Contour3D) : IModelObjectPtr();
-    IContour3DPtr contour(object);
     // Told for the harness's own file, where its curves are.
     const IQuorixAPIObjectPtr inModel = vecpath.empty() ? IQuorixAPIObjectPtr() : IQuorixAPIObjectPtr(vecpath.front());
-    if (!contour && container)
+    bool open = false;
+    const IQuorixDocument3DPtr edited = beginEdit(part, &open);
+    if (!open) {
         Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), inModel);
+        return {};
+    }
+    IContour3DPtr result;
+    IModelContainerPtr container = part->GetModelContainer();
+    IModelObjectPtr object = MakeModelObject(ActiveDocument3D(), container, qx3d_Contour3D, inModel);
+    IContour3DPtr contour(object);
     if (contour) {
         contour->SetBuildingType(qxCBTEdges);
         contour->SetContourType(qxCTSpace);
@@ -94,7 +95,6 @@ IContour3DPtr CreatePath(IPartPtr part, std::vector<IModelObjectPtr> vecpath, fl
         }
         if (built && object->GetMathCurve()) {
             result = contour;
-            recordMade(object);
         } else {
             if (!built && joinsAsContour(vecpath))
                 Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), inModel);
@@ -110,7 +110,13 @@ void DeletePath(const IPartPtr& part, const IContour3DPtr& path)
 {
     if (!part || !path)
         return;
-    const IQuorixDocument3DPtr edited = beginEdit(part);
+    bool open = false;
+    const IQuorixDocument3DPtr edited = beginEdit(part, &open);
+    // A part the host does not open keeps the route, named.
+    if (!open) {
+        Journal::noteNotDeleted(IQuorixDocumentPtr(ActiveDocument3D()), {IQuorixAPIObjectPtr(path)});
+        return;
+    }
     deleteObject(IModelObjectPtr(path));
     if (edited)
         part->EndEdit(true);
@@ -120,11 +126,16 @@ Written CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
 {
     if (!part || !path)
         return true;
-    const IQuorixDocument3DPtr edited = beginEdit(part);
+    const IQuorixAPIObjectPtr pathObject(path);
+    bool open = false;
+    const IQuorixDocument3DPtr edited = beginEdit(part, &open);
+    if (!open) {
+        Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), pathObject);
+        return false;
+    }
     IModelContainerPtr container = part->GetModelContainer();
     // The name lists the cables: "mark(wires);" per cable table, the tables after the connection's.
     QString name;
-    const IQuorixAPIObjectPtr pathObject(path);
     for (int i = 1; pathObject && i < GetCountAttributes(pathObject); ++i) {
         QString mark, wires;
         ReadRowAttribute(pathObject, i, QStringLiteral("cable_name"), &mark);
@@ -133,13 +144,13 @@ Written CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
     }
     if (name.isEmpty())
         name = QString::fromStdWString(translateTextToWString(L"Провод"));
-    IModelObjectPtr object = container ? container->CreateObject(qx3d_PipeElement) : IModelObjectPtr();
+    IModelObjectPtr object = MakeModelObject(ActiveDocument3D(), container, qx3d_PipeElement, pathObject);
     IPipeElementPtr pipe(object);
     bool whole = false;
     // A pipe of a real size along a built contour has a body: one the host did not make whole was
     // refused, and is told for the harness's own file.
     const bool sized = std::isfinite(r) && r > 0;
-    bool refused = !pipe && container;
+    bool refused = false;
     if (pipe) {
         pipe->SetDiameter(2 * r);
         pipe->SetTrajectory({IModelObjectPtr(path)});
@@ -169,8 +180,6 @@ Written CreateTube(IPartPtr part, IContour3DPtr path, double r, long color)
         // A sweep that made no body, or whose bodies kept the host's mass, leaves no pipe behind.
         if (!whole)
             deleteObject(object);
-        else
-            recordMade(object);
     }
     if (refused)
         Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), pathObject);

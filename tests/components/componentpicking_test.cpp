@@ -389,8 +389,9 @@ TEST_F(ComponentPickingTest, AnAddOrALinkWhoseMarkingTheHostRefusesChangesNothin
 }
 
 // Cancel after an add, the host refusing to take the added part's marking away: Cancel closes all
-// the same, and the user is told once what stayed, and where: the assembly's part, and the part's
-// own file that its assigning as a harness wrote.
+// the same, the part and its connectors keep the marking whole, and the user is told once what
+// stayed, and where: the assembly's part and its connectors, and the part's own file that its
+// assigning as a harness wrote.
 TEST_F(ComponentPickingTest, ACancelWhoseUnmarkingTheHostRefusesIsTold)
 {
     open();
@@ -405,8 +406,10 @@ TEST_F(ComponentPickingTest, ACancelWhoseUnmarkingTheHostRefusesIsTold)
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
-              "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок управления».");
+              "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок управления», атрибуты «Блок "
+              "управления/Вилка X1», атрибуты «Блок управления/Вилка X2».");
     EXPECT_EQ(ReadPartMark(unit, "refdes_1"), QString("A2"));
+    EXPECT_EQ(ReadPartMark(unit->GetParts()->GetItem(1), "refdes_1"), QString("A2"));
 }
 
 TEST_F(ComponentPickingTest, ACancelNamesTheHarnessFileAnAssigningWroteWhereItStays)
@@ -427,7 +430,8 @@ TEST_F(ComponentPickingTest, ACancelNamesTheHarnessFileAnAssigningWroteWhereItSt
     ASSERT_EQ(world().messages.size(), 1u);
     EXPECT_EQ(QString::fromStdWString(world().messages[0].text),
               "Не удалось отменить изменения в документе control_unit.qxa: атрибуты «Блок управления».\n"
-              "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок управления».");
+              "Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок управления», атрибуты «Блок "
+              "управления/Вилка X1», атрибуты «Блок управления/Вилка X2».");
 }
 
 TEST_F(ComponentPickingTest, LinkingMarksThePickedPartAndBlanksOnlyTheRowThatCarriedItsDesignation)

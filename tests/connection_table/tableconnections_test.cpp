@@ -2,6 +2,7 @@
 // stored records, the upgrade of records of an earlier format, the lug-count edit, the lookups and
 // what OK and Cancel leave in the storage.
 #include "connection_table/ConnectionTable.h"
+#include "connection_table/DlgAddConnect.h"
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
 #include "frame/storages.h"
@@ -231,8 +232,6 @@ TEST_F(TableOfConnectionsTest, EntriesOfAnEarlierFormatAreUpgradedAndSavedOnce)
     EXPECT_EQ(stored(), expected);
     EXPECT_EQ(Stored(dialog->records()), expected);
     EXPECT_EQ(writes(), 1u);
-    // The snapshot holds the records as they were before the upgrade.
-    EXPECT_EQ(Stored(dialog->openingRecords()), old);
     EXPECT_EQ(dialog->cachedRows().value("W1").at(0).at(15), expected[0].section('#', 7, 7));
 
     // A second fill finds nothing left to upgrade.
@@ -475,6 +474,54 @@ TEST_F(TableOfConnectionsTest, OkAndCancelLeaveTheStorageAsTheButtonsWrote)
         EXPECT_EQ(stored(), c.after) << c.what;
         EXPECT_FALSE(flStartNoModalDlg) << c.what;
         EXPECT_TRUE(world().interfaceSwitchLog.back()) << c.what;
+        dialog.reset();
+    }
+}
+
+// A Delete, then an Add whose dialog is cancelled (it stores the working list before it opens), then
+// OK or Cancel, the host refusing every storage from the end of the Add on: OK finds the table as
+// the user left it and writes nothing, so nothing is said; Cancel takes the Add's write back, or
+// names the table that stayed changed.
+TEST_F(TableOfConnectionsTest, AnAddCancelledInItsDialogIsNotWrittenAgainAtOkAndGoesAtCancel)
+{
+    const QString a = record("W1", "A1", "A2", "", "", "1", cable15, "0", "", "");
+    const QString b = record("W1", "A1", "A3", "", "", "2", cable15, "0", "", "");
+    const struct Case {
+        const char* button;
+        bool refusing;
+        std::vector<QString> after;
+        QStringList told;
+    } cases[] = {
+        {"pushButton_Ok", false, {b}, {}},
+        {"pushButton_Ok", true, {b}, {}},
+        {"pushButton_Cancel", false, {a, b}, {}},
+        {"pushButton_Cancel", true, {b}, {"Не удалось отменить изменения в документе cabinet.qxa: таблица соединений."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.refusing ? ", storages refused" : ""));
+        store({a, b});
+        open();
+        dialog->setRecords(withoutFirst(dialog->records()));
+        {
+            ModalScript script(world());
+            script.inDialog<DlgAddConnect>([](DlgAddConnect& d) { d.reject(); });
+            click("pushButton_Connect_Add");
+        }
+        EXPECT_EQ(stored(), std::vector<QString>{b});
+        world().messages.clear();
+        world().clearCalls();
+        if (c.refusing)
+            world().writes().refuseEvery(qxhost::Write::AddStorage);
+        click(c.button);
+        world().writes().disarm();
+        EXPECT_EQ(stored(), c.after);
+        QStringList told;
+        for (const auto& m : world().messages)
+            told << QString::fromStdWString(m.text);
+        EXPECT_EQ(told, c.told);
+        // OK asks for no write; Cancel for the one that takes the Add's back.
+        EXPECT_EQ(writes(), std::string(c.button) == "pushButton_Ok" ? 0u : 1u);
+        EXPECT_FALSE(dialog->isVisible());
         dialog.reset();
     }
 }

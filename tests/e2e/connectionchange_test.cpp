@@ -15,7 +15,7 @@ using qxhost::Step;
 
 namespace {
 
-const std::wstring table = L"Таблица соединений";
+const std::wstring tableTitle = L"Таблица соединений";
 const std::wstring harnessPanel = L"Создать модель жгута";
 const std::wstring cables = L"Кабели и провода";
 
@@ -48,14 +48,14 @@ protected:
     }
     void store(const std::vector<std::wstring>& records)
     {
-        qxhost::Scene::storage(top->document(), table, records);
+        qxhost::Scene::storage(top->document(), tableTitle, records);
         ASSERT_NO_FATAL_FAILURE(loadModule());
     }
     std::vector<std::wstring> stored()
     {
         for (const auto& collection : top->document().definition()->collections)
             for (const auto& s : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
-                if (!s->removed && s->name == table)
+                if (!s->removed && s->name == tableTitle)
                     return s->values;
         return {};
     }
@@ -77,12 +77,12 @@ protected:
     void change(const QString& from, std::vector<Step> inDialog)
     {
         module.run(200);
-        play(Step::qtSelectRows("treeWidget", 1, {from}), table);
+        play(Step::qtSelectRows("treeWidget", 1, {from}), tableTitle);
         for (Step& step : inDialog)
             world().agent() << std::move(step);
-        play(Step::qtClick("pushButton_Connect_Change"), table);
+        play(Step::qtClick("pushButton_Connect_Change"), tableTitle);
         EXPECT_EQ(world().agent().pending(), 0u);
-        play(Step::qtClick("pushButton_Ok"), table);
+        play(Step::qtClick("pushButton_Ok"), tableTitle);
     }
     // Steps in the change dialog: the wire from the reference table in place of the selected one.
     static std::vector<Step> chooseFromTable(const char* button, const QString& mark)

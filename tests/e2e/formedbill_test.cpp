@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString table = QStringLiteral("Таблица соединений");
+const QString tableTitle = QStringLiteral("Таблица соединений");
 const QString panel = QStringLiteral("Создать модель жгута");
 // The harness panel's buttons.
 constexpr int formingControl = 6;
@@ -36,25 +36,25 @@ QJsonObject qtStep(const char* kind, const char* name, const QString& on)
 // reference table, and the table kept.
 QJsonArray changeWire(const QString& from, const QString& wire)
 {
-    QJsonObject select = qtStep("selectRows", "treeWidget", table);
+    QJsonObject select = qtStep("selectRows", "treeWidget", tableTitle);
     select["column"] = 1;
     select["texts"] = QJsonArray{from};
-    QJsonObject harnessRow = qtStep("selectRows", "tableWidget_newConnect", table);
+    QJsonObject harnessRow = qtStep("selectRows", "tableWidget_newConnect", tableTitle);
     harnessRow["column"] = 0;
     harnessRow["texts"] = QJsonArray{"W1"};
     QJsonObject wireRow = qtStep("selectRows", "tableWidget", "Кабели и провода");
     wireRow["column"] = 1;
     wireRow["texts"] = QJsonArray{wire};
-    QJsonObject change = qtStep("click", "pushButton_Connect_Change", table);
+    QJsonObject change = qtStep("click", "pushButton_Connect_Change", tableTitle);
     change["user"] = QJsonArray{harnessRow,
-                                qtStep("click", "radioButton_FromTxtFile", table),
-                                qtStep("click", "pushButton_SelectWire", table),
+                                qtStep("click", "radioButton_FromTxtFile", tableTitle),
+                                qtStep("click", "pushButton_SelectWire", tableTitle),
                                 wireRow,
                                 qtStep("click", "pushButton_Accept", "Кабели и провода"),
-                                qtStep("click", "pushButton_Ok", table),
+                                qtStep("click", "pushButton_Ok", tableTitle),
                                 QJsonObject{{"answer", "ok"}, {"on", "Внимание!"}}};
     return {QJsonObject{{"activate", "cabinet.qxa"}}, QJsonObject{{"command", 200}}, select, change,
-            qtStep("click", "pushButton_Ok", table)};
+            qtStep("click", "pushButton_Ok", tableTitle)};
 }
 
 // The harness panel on W1 (with `row` chosen when given), forming shown, `control` pressed, the panel
@@ -77,7 +77,7 @@ std::vector<std::wstring>* connectionTable(qxhost::Document& doc)
 {
     for (const auto& collection : doc.definition()->collections)
         for (const auto& s : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
-            if (!s->removed && QString::fromStdWString(s->name) == table)
+            if (!s->removed && QString::fromStdWString(s->name) == tableTitle)
                 return &s->values;
     return nullptr;
 }

@@ -33,7 +33,7 @@ using qxhost::Step;
 // Named, so that its helpers meet no other file's in a unity batch.
 namespace tableedits {
 
-const std::wstring table = L"Таблица соединений";
+const std::wstring tableTitle = L"Таблица соединений";
 const std::wstring harnessPanel = L"Создать модель жгута";
 const std::wstring formAgainAfterDelete = L"Трассы удаленных соединений удалены. Сформируйте жгут заново:\nW1";
 
@@ -115,8 +115,8 @@ protected:
     {
         for (const auto& collection : top->document().definition()->collections)
             if (collection)
-                std::erase_if(collection->storages, [](const qxhost::StoragePtr& s) { return s->name == table; });
-        qxhost::Scene::storage(top->document(), table, records);
+                std::erase_if(collection->storages, [](const qxhost::StoragePtr& s) { return s->name == tableTitle; });
+        qxhost::Scene::storage(top->document(), tableTitle, records);
         if (load) {
             ASSERT_NO_FATAL_FAILURE(loadModule());
         }
@@ -146,13 +146,13 @@ protected:
     void editTable(const QStringList& starts, std::vector<Step> click)
     {
         module.run(200);
-        play(Step::qtSelectRows("treeWidget", 1, starts), table);
+        play(Step::qtSelectRows("treeWidget", 1, starts), tableTitle);
         world().agent() << Step::answer(qxapi::qxAnswerOk).on(L"Внимание!");
         for (Step& step : click)
-            play(std::move(step), table);
+            play(std::move(step), tableTitle);
         // A click that told nothing leaves its answer unused.
         world().agent().clear();
-        play(Step::qtClick("pushButton_Ok"), table);
+        play(Step::qtClick("pushButton_Ok"), tableTitle);
     }
     static std::vector<Step> deleting() { return {Step::qtClick("pushButton_Connect_Del")}; }
     static std::vector<Step> movingTo(const QString& harness)
@@ -486,16 +486,16 @@ protected:
     void changeWire(const QString& from, const QString& mark)
     {
         module.run(200);
-        play(Step::qtSelectRows("treeWidget", 1, {from}), table);
+        play(Step::qtSelectRows("treeWidget", 1, {from}), tableTitle);
         world().agent() << Step::qtSelectRows("tableWidget_newConnect", 0, {"W3"}).on(L"DlgAddConnect")
                         << Step::qtClick("radioButton_FromTxtFile").on(L"DlgAddConnect")
                         << Step::qtClick("pushButton_SelectWire").on(L"DlgAddConnect")
                         << Step::qtSelectRows("tableWidget", 1, {mark}).on(L"Кабели и провода")
                         << Step::qtClick("pushButton_Accept").on(L"Кабели и провода")
                         << Step::qtClick("pushButton_Ok").on(L"DlgAddConnect") << Step::answer(qxapi::qxAnswerOk).on(L"Внимание!");
-        play(Step::qtClick("pushButton_Connect_Change"), table);
+        play(Step::qtClick("pushButton_Connect_Change"), tableTitle);
         EXPECT_EQ(world().agent().pending(), 0u);
-        play(Step::qtClick("pushButton_Ok"), table);
+        play(Step::qtClick("pushButton_Ok"), tableTitle);
     }
     // Command 591 with its button pressed: the wire rows of the table it writes (the template's own
     // row left out).

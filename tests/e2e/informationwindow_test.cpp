@@ -16,8 +16,8 @@ using qxhost::Step;
 // Named, so that its helpers meet no other file's in a unity batch.
 namespace informationwindow {
 
-const std::wstring info = L"Информация";
-const std::wstring table = L"Таблица соединений";
+const std::wstring infoTitle = L"Информация";
+const std::wstring tableTitle = L"Таблица соединений";
 const std::wstring spcObjectsPanel = L"Создание/обновление объектов СП жгута/кабеля после выполнения команд приложения";
 
 qxapi::IQuorixAPIObjectPtr api(const qxhost::Ref<qxhost::ModelObj>& o)
@@ -39,7 +39,7 @@ protected:
         route = w1.route(L"Трасса_1", {w1.spline(L"s1", {{0, 0, 0}, {10, 0, 0}})}, L"1");
         qxhost::PartBuilder::rows(*route, {{L"refBeginBlock", L"A1*X1:1", {}}, {L"refEndBlock", L"A2*X2:1", {}}});
         curve = top->block(L"Шкаф управления", L"A5").harnessPart(L"Жгут внутренний", L"W5").spline(L"кривая", {{0, 0, 0}, {5, 0, 0}});
-        qxhost::Scene::storage(top->document(), table, {L"A1*X1:1#W1*XS1:1#A2*X2:1#W1*XS2:1#ПВ#0#1#ПВ$1$$1$$$$$$1$$$$$#$#0#Ц1#"});
+        qxhost::Scene::storage(top->document(), tableTitle, {L"A1*X1:1#W1*XS1:1#A2*X2:1#W1*XS2:1#ПВ#0#1#ПВ$1$$1$$$$$$1$$$$$#$#0#Ц1#"});
         ASSERT_NO_FATAL_FAILURE(loadModule());
     }
     void TearDown() override
@@ -55,7 +55,7 @@ protected:
     static QWidget* window(const std::wstring& title) { return visibleWindow(title); }
     static QString text()
     {
-        QWidget* w = window(info);
+        QWidget* w = window(infoTitle);
         return w ? w->findChild<QTextEdit*>("textEdit")->toPlainText() : QString();
     }
     void select(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects)
@@ -81,7 +81,7 @@ protected:
 TEST_F(InformationWindowReportModule, SelectionsAppendReportsInOrderOnTheFirstObjectOnly)
 {
     module.run(592);
-    ASSERT_TRUE(window(info));
+    ASSERT_TRUE(window(infoTitle));
     EXPECT_TRUE(text().isEmpty());
     // The host's windows stay usable: the user picks in the model.
     EXPECT_TRUE(world().interfaceSwitchLog.empty());
@@ -103,7 +103,7 @@ TEST_F(InformationWindowReportModule, SelectionsAppendReportsInOrderOnTheFirstOb
     // An empty selection reports nothing.
     select({});
     EXPECT_EQ(text(), shown);
-    close(info);
+    close(infoTitle);
 }
 
 TEST_F(InformationWindowReportModule, ASelectionTheWindowMakesItselfStartsNoSecondReport)
@@ -114,33 +114,33 @@ TEST_F(InformationWindowReportModule, ASelectionTheWindowMakesItselfStartsNoSeco
     select({api(route)});
     EXPECT_EQ(text().count("Трасса A1*X1:1_A2*X2:1 (_)"), 1) << text().toStdString();
     EXPECT_EQ(text().count("БЦО: W1"), 1) << text().toStdString();
-    close(info);
+    close(infoTitle);
 }
 
 TEST_F(InformationWindowReportModule, TheClosedWindowLeavesTheOtherWindowsGuardingTheirDocument)
 {
     // No window open: a selection does nothing.
     select({api(x1)});
-    EXPECT_FALSE(window(info));
+    EXPECT_FALSE(window(infoTitle));
     EXPECT_TRUE(world().messages.empty());
 
     module.run(592);
-    ASSERT_TRUE(window(info));
+    ASSERT_TRUE(window(infoTitle));
     // While it is open no other command starts, and the document cannot close.
     module.run(200);
-    EXPECT_FALSE(window(table));
+    EXPECT_FALSE(window(tableTitle));
     EXPECT_FALSE(closeDocument());
     EXPECT_EQ(world().messages.size(), 1u);
 
-    close(info);
+    close(infoTitle);
     module.run(200);
-    ASSERT_TRUE(window(table));
+    ASSERT_TRUE(window(tableTitle));
     select({api(xs1)});
-    EXPECT_TRUE(window(table));
+    EXPECT_TRUE(window(tableTitle));
     EXPECT_FALSE(closeDocument());
     EXPECT_EQ(world().messages.size(), 2u);
 
-    EXPECT_TRUE(world().agent().play(Step::qtClick("pushButton_Cancel").on(table)));
+    EXPECT_TRUE(world().agent().play(Step::qtClick("pushButton_Cancel").on(tableTitle)));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // With no window left the close goes on; the panel of the harnesses' specification objects
     // the library then offers is closed with Esc.
@@ -163,14 +163,14 @@ TEST(InformationWindowReportLayers, TheFrameReachesTheWindowOnlyThroughItsHook)
 TEST_F(InformationWindowReportModule, TheWindowFollowsItsDocumentWhenTheUserSwitchesBack)
 {
     module.run(592);
-    ASSERT_TRUE(window(info));
+    ASSERT_TRUE(window(infoTitle));
     // Reading a component's contacts for a report switches documents the same way.
     qxhost::PartBuilder other = scene().assembly("other.qxa");
     other.document().Activate();
-    EXPECT_FALSE(window(info)->isEnabled());
+    EXPECT_FALSE(window(infoTitle)->isEnabled());
     top->document().Activate();
-    EXPECT_TRUE(window(info)->isEnabled());
-    close(info);
+    EXPECT_TRUE(window(infoTitle)->isEnabled());
+    close(infoTitle);
 }
 
 } // namespace informationwindow

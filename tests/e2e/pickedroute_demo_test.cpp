@@ -12,7 +12,7 @@
 namespace pickedroute {
 
 const QString harnessPanel = QStringLiteral("Создать модель жгута");
-const QString table = QStringLiteral("Таблица соединений");
+const QString tableTitle = QStringLiteral("Таблица соединений");
 
 QJsonObject qtStep(const QString& action, const QString& name, const QString& on)
 {
@@ -41,17 +41,17 @@ QString scenarioChangingAnotherWire(const QTemporaryDir& dir)
         while (steps.size() > picked + 2)
             steps.removeLast();
         steps.append(QJsonObject{{"command", 200}});
-        steps.append(selectRows("treeWidget", 1, "A1*X1:2", table));
-        QJsonObject change = qtStep("click", "pushButton_Connect_Change", table);
-        change["user"] = QJsonArray{selectRows("tableWidget_newConnect", 0, "W1", table),
-                                    qtStep("click", "radioButton_FromTxtFile", table),
-                                    qtStep("click", "pushButton_SelectWire", table),
+        steps.append(selectRows("treeWidget", 1, "A1*X1:2", tableTitle));
+        QJsonObject change = qtStep("click", "pushButton_Connect_Change", tableTitle);
+        change["user"] = QJsonArray{selectRows("tableWidget_newConnect", 0, "W1", tableTitle),
+                                    qtStep("click", "radioButton_FromTxtFile", tableTitle),
+                                    qtStep("click", "pushButton_SelectWire", tableTitle),
                                     selectRows("tableWidget", 1, "ПВ-3 2,5", "Кабели и провода"),
                                     qtStep("click", "pushButton_Accept", "Кабели и провода"),
-                                    qtStep("click", "pushButton_Ok", table),
+                                    qtStep("click", "pushButton_Ok", tableTitle),
                                     QJsonObject{{"answer", "ok"}}};
         steps.append(change);
-        steps.append(qtStep("click", "pushButton_Ok", table));
+        steps.append(qtStep("click", "pushButton_Ok", tableTitle));
         steps.append(QJsonObject{{"command", 940}});
         steps.append(QJsonObject{{"chooseItem", 1}, {"text", "W1"}, {"on", harnessPanel}});
         for (int control : {6, 64})

@@ -446,6 +446,7 @@ TEST_F(AttributesTest, RowsReplacedAreLaidBeforeTheOldGo)
             if (!replaced)
                 journal.undo();
             world().writes().disarm();
+            const QString told = journal.message();
             journal.commit();
             if (world().writes().refused() == refused) {
                 ASSERT_TRUE(replaced);
@@ -463,7 +464,7 @@ TEST_F(AttributesTest, RowsReplacedAreLaidBeforeTheOldGo)
             const bool newWhole = after.size() >= laid.size() && std::equal(laid.rbegin(), laid.rend(), after.rbegin());
             EXPECT_TRUE(oldKept || newWhole);
             // What the host kept against the undo is named.
-            EXPECT_EQ(journal.message().contains("Не удалось отменить"), after != before) << journal.message().toStdString();
+            EXPECT_EQ(told.contains("Не удалось отменить"), after != before) << told.toStdString();
         }
 }
 

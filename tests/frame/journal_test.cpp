@@ -8,6 +8,7 @@
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
 #include "frame/storages.h"
 #include "support/refusals.h"
 
@@ -87,6 +88,14 @@ protected:
         ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"Перечень_элементов", std::vector<QString>{"Блок 1#M.1#A2##"}));
     }
 
+    // Fails journal and gives what it told: empty when it showed nothing.
+    QString failed(Journal& journal, const QString& own = {})
+    {
+        const std::size_t shown = world().messages.size();
+        journal.fail(own);
+        return world().messages.size() > shown ? QString::fromStdWString(world().messages.back().text) : QString();
+    }
+
     std::unique_ptr<qxhost::PartBuilder> harness, harnessConnector, cabinet, block;
 };
 
@@ -148,7 +157,7 @@ TEST_F(JournalTest, AHostThatKeepsRefusingIsToldExactlyWhatStayedChanged)
         point.arm(world());
         journal.undo();
         const bool refused = point.disarm(world());
-        const QString told = journal.takeBack();
+        const QString told = failed(journal);
         const auto after = state();
         if (!refused) {
             // Past the undo's last write: all of it came back.
@@ -257,7 +266,7 @@ TEST_F(JournalTest, ARefusedWriteNamesItsOwnDocumentNotTheActiveOne)
     world().writes().refuseEvery(qxhost::Write::AddStorage);
     EXPECT_FALSE(SaveStoragesData(cabinetDoc(), L"ContactA1", std::vector<QString>{}));
     world().writes().disarm();
-    EXPECT_EQ(journal.takeBack(), "Не удалось записать изменения в документ W1.qxa.\n"
+    EXPECT_EQ(failed(journal), "Не удалось записать изменения в документ W1.qxa.\n"
                                   "Не удалось записать изменения в документ cabinet.qxa.");
 }
 
@@ -288,7 +297,7 @@ TEST_F(JournalTest, AWriteOnAComponentsModelNamesTheComponentsFile)
     // assembly's own model, for the assembly.
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), w7.part()), "W7.qxa");
     EXPECT_EQ(ModelDocumentName(IQuorixDocumentPtr(cabinetDoc()), cabinetDoc()->GetTopPart()), "cabinet.qxa");
-    (void)journal.takeBack();
+    (void)failed(journal);
 }
 
 // A component's properties are its model file's: a refused write names that file, and the same
@@ -333,7 +342,7 @@ TEST_F(JournalTest, ADeletionTheHostRefusesIsNamedAndDeletesNothing)
     world().writes().disarm();
     EXPECT_TRUE(DeleteModelObjects(cabinetDoc(), {object}));
     EXPECT_TRUE(cabinet->part()->GetModelContainer()->GetObjects(qx3d_spline).empty());
-    (void)journal.takeBack();
+    (void)failed(journal);
 }
 
 TEST_F(JournalTest, AJournalOpenedInsideAnotherFoldsIntoIt)
@@ -373,6 +382,19 @@ TEST_F(JournalTest, AJournalOpenedInsideAnotherFoldsIntoIt)
 
 // What is written after a commit is no longer the command's journal's: it belongs to the journal
 // around, if any, and is never taken back by the one that committed.
+// Journals kept inside another with messages of their own hand each on: the outer one tells its own
+// first, then theirs, each once; none is dropped for another's.
+TEST_F(JournalTest, InnerMessagesAreToldWithTheOuterOneNoneDropped)
+{
+    Journal outer;
+    for (const char* own : {"Первое.", "Второе.", "Первое."}) {
+        Journal inner;
+        inner.commit(own);
+    }
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_EQ(failed(outer, "Своё."), "Своё.\nПервое.\nВторое.");
+}
+
 TEST_F(JournalTest, ACommitClosesTheJournal)
 {
     const auto before = state();
@@ -420,6 +442,41 @@ TEST_F(JournalTest, AJournalEndedOtherwiseIsReported)
     world().clearJournalFaults();
 }
 
+// A kept journal with none around tells what it noted itself, once, and shows nothing when it noted
+// nothing; one that ends holding notes nobody told (here the host was let go of before it could be
+// told) is reported.
+TEST_F(JournalTest, AKeptJournalTellsWhatItNotedAndOneLeftHoldingNotesIsReported)
+{
+    {
+        Journal kept;
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "note", "kept", ""));
+        kept.commit();
+    }
+    EXPECT_TRUE(world().messages.empty());
+    {
+        Journal kept;
+        world().writes().refuseEvery(qxhost::Write::AddRow);
+        EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "x", "1", ""));
+        world().writes().disarm();
+        kept.commit();
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ W1.qxa.");
+    EXPECT_TRUE(world().journalFaults().empty());
+    const int line = __LINE__ + 1;
+    { Journal planted;
+        Journal::noteKept("cabinet.qxa", "перечень элементов");
+        quorixApp = nullptr;
+        planted.commit();
+        quorixApp = &world().application();
+    }
+    EXPECT_EQ(world().messages.size(), 1u);
+    ASSERT_EQ(world().journalFaults().size(), 1u);
+    EXPECT_EQ(world().journalFaults()[0],
+              "a journal opened at frame/journal_test.cpp:" + std::to_string(line) + " ended holding notes nobody told");
+    world().clearJournalFaults();
+}
+
 // With no journal around, every way to take back tells what the host kept from being undone; only
 // fail tells the refusal itself. Inside another journal, each leaves the telling to it.
 TEST_F(JournalTest, AJournalWithNoneAroundTellsWhatItCouldNotUndo)
@@ -430,7 +487,6 @@ TEST_F(JournalTest, AJournalWithNoneAroundTellsWhatItCouldNotUndo)
         bool toldRefused;
     } endings[] = {
         {"giveUp", [](Journal& j) { j.giveUp("taken back on purpose"); }, false},
-        {"handBack", [](Journal& j) { j.handBack(); }, false},
         {"fail", [](Journal& j) { j.fail(); }, true},
         {"never", [](Journal&) {}, false},
     };
@@ -457,7 +513,7 @@ TEST_F(JournalTest, AJournalWithNoneAroundTellsWhatItCouldNotUndo)
             const QString refused = "Не удалось записать изменения в документ W1" + suffix + ".qxa.\n";
             if (outer) {
                 EXPECT_TRUE(world().messages.empty());
-                EXPECT_EQ(outer->takeBack(), refused + notUndone);
+                EXPECT_EQ(failed(*outer), refused + notUndone);
             } else {
                 ASSERT_EQ(world().messages.size(), 1u);
                 EXPECT_EQ(QString::fromStdWString(world().messages[0].text), (e.toldRefused ? refused : QString()) + notUndone);
@@ -517,7 +573,94 @@ TEST_F(JournalTest, AnObjectMadeInTheJournalGoesWithItsTables)
     world().writes().refuseEvery(qxhost::Write::CreateObject);
     EXPECT_FALSE(MakeModelObject(cabinetDoc(), container, qx3d_spline));
     world().writes().disarm();
-    EXPECT_EQ(journal.takeBack(), "Не удалось записать изменения в документ cabinet.qxa.");
+    EXPECT_EQ(failed(journal), "Не удалось записать изменения в документ cabinet.qxa.");
+}
+
+// A marking laid anew: the old tables deleted, a new one made with rows. Taken back, the new table
+// goes only once the old ones stand again; where one of them does not come back, the new table stays
+// whole beside what did, so the block never loses its marking, and is named.
+TEST_F(JournalTest, ATableMadeInPlaceOfOthersGoesOnlyOnceTheyAreBack)
+{
+    const QStringList before = TableRowsOf(block->part(), 0) + TableRowsOf(block->part(), 1);
+    for (const bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing);
+        world().messages.clear();
+        Journal journal;
+        ASSERT_TRUE(DeleteAllAttributesForDocument(cabinetDoc(), blockObject()));
+        ASSERT_TRUE(AddRowsAttribute(blockObject(), 0, {{"refdes_1", "A9", ""}, {"name", "Блок 9", ""}}, true) == 2);
+        const std::uint64_t rowDeletions = world().writes().count(qxhost::Write::DeleteRow);
+        if (refusing)
+            world().writes().refuseNth(1, qxhost::Write::CreateAttribute);
+        journal.fail();
+        world().writes().disarm();
+        // The new table's rows go with it, never one by one.
+        EXPECT_EQ(world().writes().count(qxhost::Write::DeleteRow), rowDeletions);
+        if (!refusing) {
+            EXPECT_EQ(TableRowsOf(block->part(), 0) + TableRowsOf(block->part(), 1), before);
+            EXPECT_TRUE(world().messages.empty());
+            continue;
+        }
+        EXPECT_EQ(ReadPartMark(block->part(), "refdes_1"), "A9");
+        ASSERT_EQ(world().messages.size(), 1u);
+        EXPECT_EQ(world().messages[0].text, L"Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Блок 1».");
+    }
+}
+
+// A window's journal takes the writes of each of its actions as the action keeps them, and gives
+// them back at its Cancel; what an action's journal noted is told at once, and an action the window
+// keeps afterwards (its user saved it) is not given back.
+TEST_F(JournalTest, AWindowsJournalTakesWhatItsActionsKept)
+{
+    const auto before = state();
+    Journal window{Journal::Held{}};
+    {
+        Journal action(window);
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "refdes_1", "A2", ""));
+        world().writes().refuseEvery(qxhost::Write::AddRow);
+        EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "x", "1", ""));
+        world().writes().disarm();
+        action.commit();
+    }
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ W1.qxa.");
+    const std::size_t from = window.recorded();
+    {
+        Journal action(window);
+        ASSERT_TRUE(SaveStoragesData(cabinetDoc(), L"ContactA2", std::vector<QString>{"A2#1#1###"}));
+        action.commit();
+    }
+    window.keep(from, window.recorded());
+    EXPECT_FALSE(Journal::recording());
+    window.fail();
+    EXPECT_EQ(world().messages.size(), 1u);
+    auto expected = before;
+    expected["контакты A2"] = QStringList{"A2#1#1###"};
+    EXPECT_EQ(state(), expected);
+}
+
+// An object made in an outer journal and written in one opened inside it goes with its tables: the
+// inner journal asks every journal around whether it made the object, so nothing of its writes is
+// named as not undone once the object is gone.
+TEST_F(JournalTest, AnObjectMadeInAnOuterJournalTakesTheInnerWritesWithIt)
+{
+    const IModelContainerPtr container = cabinet->part()->GetModelContainer();
+    const std::size_t splines = container->GetObjects(qx3d_spline).size();
+    Journal outer;
+    const IModelObjectPtr made = MakeModelObject(cabinetDoc(), container, qx3d_spline);
+    ASSERT_TRUE(made);
+    {
+        Journal inner;
+        EXPECT_FALSE(Journal::recordingFor(IQuorixAPIObjectPtr(made)));
+        ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(made)));
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), IQuorixAPIObjectPtr(made), 0, "trassa_id", "1", ""));
+        inner.commit();
+    }
+    world().writes().refuseEvery(qxhost::Write::DeleteRow);
+    world().writes().refuseEvery(qxhost::Write::DeleteTable);
+    outer.fail();
+    world().writes().disarm();
+    EXPECT_EQ(container->GetObjects(qx3d_spline).size(), splines);
+    EXPECT_TRUE(world().messages.empty());
 }
 
 // A table written and then deleted in one journal comes back as it was before both.

@@ -90,6 +90,14 @@ protected:
         }
         return points;
     }
+    // Copies W1's route into W2 with the original removed, in one run of the process.
+    void copyRouteIntoW2Removing()
+    {
+        agent() << Step::chooseItem(1, L"W1").on(copyCaption) << Step::chooseItem(5, L"W2").on(copyCaption)
+                << Step::pick(firstEdge(route)).on(copyCaption) << Step::setCheck(6, true).on(copyCaption)
+                << Step::pressControl(7).on(copyCaption);
+        CCopyCurves process;
+    }
     int editBalance()
     {
         int balance = 0;
@@ -373,15 +381,23 @@ TEST_F(CurveCopying, BadInputLeavesTheModelAsItWas)
 
     // A target that cannot be edited copies nothing and deletes nothing.
     failBeginEdit(world(), w2->part());
-    agent() << Step::chooseItem(1, L"W1").on(copyCaption) << Step::chooseItem(5, L"W2").on(copyCaption)
-            << Step::pick(firstEdge(route)).on(copyCaption) << Step::setCheck(6, true).on(copyCaption)
-            << Step::pressControl(7).on(copyCaption);
-    {
-        CCopyCurves process;
-    }
+    copyRouteIntoW2Removing();
     EXPECT_EQ(splinesOf(*w2).size(), 2u);
     EXPECT_TRUE(w1->part()->FindObjectByName(L"Трасса 1", 0, true, false));
     EXPECT_FALSE(agent().failed());
+}
+
+// A source the host does not open for its curves' removal deletes nothing outside an edit: the
+// copies stand, every curve stays beside its copy, and the message names it as not deleted.
+TEST_F(CurveCopying, ASourceThatCannotBeEditedKeepsItsCurvesAndSaysSo)
+{
+    failBeginEdit(world(), w1->part());
+    copyRouteIntoW2Removing();
+    EXPECT_EQ(splinesOf(*w2).size(), 2u);
+    EXPECT_TRUE(w1->part()->FindObjectByName(L"Трасса 1", 0, true, false));
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QString told = QString::fromStdWString(world().messages[0].text);
+    EXPECT_TRUE(told.startsWith("Не удалось удалить объекты документа") && told.contains("Трасса 1")) << told.toStdString();
 }
 
 TEST_F(CurveCopying, Command906RunsTheProcess)

@@ -440,6 +440,14 @@ TEST_F(CutSpline, CutsThatCannotBeMadeLeaveTheModelAsItWas)
              agent() << probe([&] { failNextUpdate(world(), route); });
          },
          L"Сплайн не удалось разделить\nНе удалось записать изменения в документ cut.qxa."},
+        // The undo gives the old spline its name and look back, and its update is refused too: the
+        // spline is as it was, and is not named as left changed.
+        {"every update of the old spline refused",
+         [&] {
+             pickRouteVertex(2);
+             agent() << probe([&] { world().writes().refuseEvery(Write::UpdateObject, Identity(route).get()); });
+         },
+         L"Сплайн не удалось разделить\nНе удалось записать изменения в документ cut.qxa."},
         {"too few samples along the curve",
          [&] {
              agent() << Step::chooseItem(CCutSpline::idCordList, L"W1").on(cutCaption)
@@ -462,6 +470,7 @@ TEST_F(CutSpline, CutsThatCannotBeMadeLeaveTheModelAsItWas)
         // The refusal is told, and the process goes on with nothing picked.
         agent() << probe([&] { EXPECT_TRUE(cutEnabled()); }) << Step::pressControl(CCutSpline::idCutSpline).on(cutCaption)
                 << probe([&] {
+                       world().writes().disarm();
                        stillOpen = panel() != nullptr;
                        ASSERT_TRUE(stillOpen);
                        EXPECT_FALSE(cutEnabled());

@@ -202,38 +202,30 @@ TEST_F(CompositionDialogTest, OkSavesTheEditsAndCancelLeavesTheModelAlone)
     EXPECT_EQ(after[1].adapter, "0");
 }
 
-// OK with the harness's second new table refused, and with it one row deletion of the undo, at each
-// point in turn: the deletion of the first new table takes the row along, so the harness holds what
-// it held before and the message says nothing stayed changed.
+// OK with the harness's second new table refused, and with it every row deletion: the undo deletes
+// the first new table whole, its rows with it, so the harness holds what it held before and the
+// message says nothing stayed changed.
 TEST_F(CompositionDialogTest, AnOkTakenBackWholeSaysNothingStayedChanged)
 {
     const QString told = "Не удалось сохранить материалы жгута W1.";
-    int made = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        delete dialog;
-        dialog = nullptr;
-        top = std::make_unique<PartBuilder>(scene().assembly(QString("cabinet%1.qxa").arg(++made)));
-        PartBuilder loom = top->harnessPart(L"Loom", L"W1");
-        ASSERT_TRUE(SaveParamsMaterialsPart(loom.part(), {compositionMaterial("Трубка", "2.5", "4"), compositionMaterial("Бирка", "1", "1")}));
-        const QStringList tables = TableRowsOf(loom.part(), 0);
-        open();
-        world().messages.clear();
-        const std::uint64_t refused = world().writes().refused();
-        world().writes().refuseNth(2, qxhost::Write::CreateAttribute);
-        world().writes().refuseNth(n, qxhost::Write::DeleteRow);
-        ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
-        world().writes().disarm();
-        ASSERT_EQ(world().messages.size(), 1u);
-        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
-        EXPECT_EQ(TableRowsOf(loom.part(), 0), tables);
-        EXPECT_TRUE(dialog->isVisible());
-        if (world().writes().refused() == refused + 1) {
-            // Past the undo's last row deletion.
-            ASSERT_GT(n, 10);
-            break;
-        }
-    }
+    delete dialog;
+    dialog = nullptr;
+    top = std::make_unique<PartBuilder>(scene().assembly("cabinet1.qxa"));
+    PartBuilder loom = top->harnessPart(L"Loom", L"W1");
+    ASSERT_TRUE(SaveParamsMaterialsPart(loom.part(), {compositionMaterial("Трубка", "2.5", "4"), compositionMaterial("Бирка", "1", "1")}));
+    const QStringList tables = TableRowsOf(loom.part(), 0);
+    open();
+    world().messages.clear();
+    const std::uint64_t deletions = world().writes().count(qxhost::Write::DeleteRow);
+    world().writes().refuseNth(2, qxhost::Write::CreateAttribute);
+    world().writes().refuseEvery(qxhost::Write::DeleteRow);
+    ASSERT_TRUE(qxhost::Step::qtClick("pushButton_Ok").fn(dialog));
+    world().writes().disarm();
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(world().messages[0].text), told);
+    EXPECT_EQ(TableRowsOf(loom.part(), 0), tables);
+    EXPECT_EQ(world().writes().count(qxhost::Write::DeleteRow), deletions);
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 // The host refusing one write at OK, at each point in turn: the deletion of an old table (OK with

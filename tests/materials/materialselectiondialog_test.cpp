@@ -259,7 +259,9 @@ TEST_F(MaterialSelectionDialogTest, ClosingWithoutOkTakesBackTheTubeChangesOfThe
 // A sleeve measured along A and B and shown there, added with the host refusing each write of each
 // kind the Add makes, in turn: either it is laid whole (both tubes with their rows, measured along
 // them), or the user is told once and nothing of it is left, the panel keeping the picks and the
-// measured length for another try, and OK stores the materials as they were.
+// measured length for another try, and OK stores the materials as they were. A harness the host
+// does not open for measuring is told at once and not measured in: the sleeve chosen after it comes
+// unmeasured and without tubes.
 TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndIsToldOnce)
 {
     const qxhost::Ref<qxhost::ModelObj> b = segment(L"B", {2500, 0, 0}, {2500, 1000, 0});
@@ -294,12 +296,13 @@ TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndI
             point.refusing(world(), [&] { ASSERT_TRUE(click("pushButton_Add")); });
             EXPECT_FALSE(world().agent().failed());
             const bool told = !world().messages.empty();
+            const bool measured = !length.isEmpty();
             if (told) {
                 ASSERT_EQ(world().messages.size(), 1u);
                 EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
-                EXPECT_EQ(gridRows, 2);
-                EXPECT_EQ(length, "3.500");
-                EXPECT_EQ(RowCount(table()), rows);
+                EXPECT_EQ(gridRows, measured ? 2 : 3);
+                EXPECT_TRUE(!measured || length == "3.500") << length.toStdString();
+                EXPECT_EQ(RowCount(table()), rows + (measured ? 0 : 1));
                 EXPECT_EQ(pipes().size(), laid);
             } else {
                 EXPECT_EQ(gridRows, 3);
@@ -310,8 +313,11 @@ TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndI
             }
             ASSERT_TRUE(click("pushButton_Ok"));
             const QStringList after = materials();
-            if (told) {
+            if (told && measured) {
                 EXPECT_EQ(after, stored);
+            } else if (told) {
+                ASSERT_EQ(after.size(), stored.size() + 1);
+                EXPECT_FALSE(after.back().contains("model:")) << after.back().toStdString();
             } else {
                 ASSERT_EQ(after.size(), stored.size() + 1);
                 EXPECT_TRUE(after.back().startsWith("ТУТ 16/8|")) << after.back().toStdString();
@@ -321,8 +327,8 @@ TEST_F(MaterialSelectionDialogTest, AnAddWhoseTubesTheHostRefusesAddsNothingAndI
     }
 }
 
-// Closing without OK lays again the tube a Del took; one the host does not take is told once, and no
-// part of it is left.
+// Closing without OK lays again the tube a Del took; one the host does not take is named once as not
+// brought back, and no part of it is left.
 TEST_F(MaterialSelectionDialogTest, ATubeTheHostDoesNotLayAgainAtCancelIsTold)
 {
     ASSERT_TRUE(BuildMaterialTubes(harness->part(), {spline(a)}, "Лента", 2, 3, 0, 2));
@@ -335,7 +341,7 @@ TEST_F(MaterialSelectionDialogTest, ATubeTheHostDoesNotLayAgainAtCancelIsTold)
     ASSERT_TRUE(click("pushButton_Cancel"));
     world().writes().disarm();
     ASSERT_EQ(world().messages.size(), 1u);
-    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+    EXPECT_EQ(world().messages[0].text, L"Не удалось отменить изменения в документе cabinet.qxa: объект «Жгут/Лента».");
     EXPECT_TRUE(pipes().empty());
 }
 

@@ -1,5 +1,6 @@
 // Forming the harness: "Common" tubes along the splines that several routes share, sized from the
 // routes' diameters, gathered in the macro "Common", and the bend radii of those routes widened.
+#include "frame/Journal.h"
 #include "formingfixture.h"
 #include "support/refusals.h"
 
@@ -299,12 +300,15 @@ TEST_F(CommonTubes, ACommonTubeIsNamedMasslessAndKeptOnlyWhenBuilt)
     EXPECT_EQ(body.value("secondValue").toDouble(-1), 0.0);
     EXPECT_EQ(body.value("massOption").toInt(), 1);
 
-    // No edge makes nothing; a tube the host cannot build is neither kept nor left in the harness.
+    // No edge makes nothing; a tube the host cannot build is not kept, and the laying's journal
+    // takes it out of the harness.
     const auto before = tubes(*harness).size();
     EXPECT_TRUE(buildCord.CreateCommonTube(harness->part(), {}, 2.5, 0));
     EXPECT_EQ(tubes(*harness).size(), before);
+    Journal laying;
     EXPECT_FALSE(buildCord.CreateCommonTube(harness->part(), edge, 0.0, 0));
     EXPECT_EQ(buildCord.CommonTubes().size(), kept + 1);
+    laying.giveUp("the tube came out unbuilt");
     EXPECT_EQ(tubes(*harness).size(), before);
 }
 

@@ -399,6 +399,23 @@ TEST_F(RoutePicking, SelectAllListsVisibleLinksAndRoutesOnce)
          })});
 }
 
+// A harness the host does not open for editing is picked in nowhere: no panel, no point or spline
+// made in it outside an edit, and the document holding its model is named as not written.
+TEST_F(RoutePicking, AHarnessTheHostDoesNotOpenIsPickedInNowhereAndNamed)
+{
+    link(L"1");
+    const int splines = splineCount();
+    failBeginEdit(world(), harness->part());
+    route = std::make_unique<CProcessGetRoute>(RoutePickInput{harness->part(), cableIds, Typed(records)});
+    route->CreatePanel();
+    EXPECT_EQ(splineCount(), splines);
+    EXPECT_EQ(world().liveHandlers(owner), 0);
+    ASSERT_EQ(world().messages.size(), 1u);
+    EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+    route.reset();
+    world().writes().disarm();
+}
+
 TEST_F(RoutePicking, BadInputEndsTheStepQuietly)
 {
     const Ref<ModelObj> noId = harness->splineBetween(L"Связь без id", pin(*x1, 1), pin(*x2, 1), {}, 0xFF00FFFF);
