@@ -77,6 +77,9 @@ public:
     // and the designations typed in other rows and not yet confirmed still typed. What this opening
     // added, linked and deleted stays for OK to apply and for Cancel to take back.
     void ElementListImported(const std::vector<std::pair<QString, QString>>& rewritten);
+    // What an import in this opening wrote into documents other than the assembly (by document:
+    // harnesses' and models' own files), which keep it whatever the OK stores.
+    void FilesKeptByImport(const std::vector<std::pair<QString, QStringList>>& documents);
 
     // Per entry the part a row stands for (empty without one) and the designation it carries; a
     // top-level row carries its entry's index.
@@ -202,11 +205,15 @@ private:
         Stretch written;
     };
     std::vector<LinkEntry> links;
-    // What this opening wrote into harnesses' own files (a subassembly made, a part assigned as a
-    // harness), as a refused OK names it kept: the files hold it whatever the OK stores.
-    QStringList harnessFilesKept;
+    // What this opening wrote into files of their own (a subassembly made, a part assigned as a
+    // harness, an import's components and models), by file, as a refused OK names it kept: the files
+    // hold it whatever the OK stores.
+    std::vector<std::pair<QString, QStringList>> filesKept;
     // Notes what the harness's own file keeps; the message naming it.
     QString noteHarnessFileKept(const qxapi::IPartPtr& harness, const QString& what);
+    void noteFileKept(const QString& file, const QString& what);
+    // KeptMessage for each file noted.
+    QStringList filesKeptMessages() const;
     // Kept at OK, undone by Cancel: what this opening's Adds, links and harness assignings wrote.
     Journal cancel_{Journal::Held{}};
     QStringList deletedRows;

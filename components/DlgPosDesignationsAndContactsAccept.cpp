@@ -108,7 +108,7 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
     const auto refused = [&](const QString& message) {
         journal.undo();
         nameLackingComponents(journal);
-        journal.fail((QStringList{message} + harnessFilesKept).join(u'\n'));
+        journal.fail((QStringList{message} + filesKeptMessages()).join(u'\n'));
         if (quorixApp)
             quorixApp->SetInterfaceEnabled(false);
         return false;

@@ -181,9 +181,9 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         tree->addTopLevelItem(row);
 
         if (carriers) {
-            DesignatedElement marked = given;
-            marked.designation = designation;
-            carriers->add(std::move(marked));
+            DesignatedElement carried = given;
+            carried.designation = designation;
+            carriers->add(std::move(carried));
         }
         addConnectorRows(row, part, designation, inserted);
 

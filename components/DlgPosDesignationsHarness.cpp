@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <optional>
 
 using namespace qxapi;
@@ -163,10 +164,35 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
 
 QString DlgPosDesignationsAndContacts::noteHarnessFileKept(const IPartPtr& harness, const QString& what)
 {
-    const QString kept = KeptMessage(QFileInfo(QString::fromStdWString(harness->GetSourceFileName())).fileName(), what);
-    if (!harnessFilesKept.contains(kept))
-        harnessFilesKept.append(kept);
-    return kept;
+    const QString file = QFileInfo(QString::fromStdWString(harness->GetSourceFileName())).fileName();
+    noteFileKept(file, what);
+    return KeptMessage(file, what);
+}
+
+void DlgPosDesignationsAndContacts::noteFileKept(const QString& file, const QString& what)
+{
+    auto it = std::find_if(filesKept.begin(), filesKept.end(), [&file](const auto& kept) { return kept.first == file; });
+    if (it == filesKept.end())
+        it = filesKept.insert(filesKept.end(), {file, {}});
+    if (!it->second.contains(what))
+        it->second.append(what);
+}
+
+QStringList DlgPosDesignationsAndContacts::filesKeptMessages() const
+{
+    QStringList messages;
+    for (const auto& [file, what] : filesKept)
+        messages << KeptMessage(file, what.join(QStringLiteral(", ")));
+    return messages;
+}
+
+void DlgPosDesignationsAndContacts::FilesKeptByImport(const std::vector<std::pair<QString, QStringList>>& documents)
+{
+    const QString assembly = WrittenDocumentName(IQuorixDocumentPtr(ActiveDocument3D()));
+    for (const auto& [document, what] : documents)
+        if (document != assembly)
+            for (const QString& w : what)
+                noteFileKept(document, w);
 }
 
 DlgPosDesignationsAndContacts::Import DlgPosDesignationsAndContacts::importDatas;

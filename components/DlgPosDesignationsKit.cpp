@@ -350,7 +350,7 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
             } else {
                 // Read first: a closed document names no file.
                 const QString kitFile = QString::fromStdWString(kitDocument->GetFilePath());
-                if (!kitDocument->Close(qxCloseSave))
+                if (!CloseKeepingChanges(kitDocument))
                     outcome.refuse(NotSavedMessage(kitFile));
             }
             doc->Activate();

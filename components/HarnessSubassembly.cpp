@@ -90,6 +90,25 @@ QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile)
 
 namespace {
 
+// A new harness component the host did not make whole goes, and the file made for it with it: the
+// file that stood under its name comes back. A component the host keeps (the journal open around
+// names it) keeps the file it links, unless that file took an earlier one's place: the earlier file
+// is the user's, and comes back all the same.
+void deleteComponent(const IQuorixDocument3DPtr& doc, const IPartPtr& partNew, FileSetAside& previous)
+{
+    if (!DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)}) && !previous.replacing())
+        previous.keep();
+    doc->Activate();
+}
+
+// The same, told with own and what the host kept.
+void dropComponent(const IQuorixDocument3DPtr& doc, const IPartPtr& partNew, FileSetAside& previous, const QString& own)
+{
+    Journal kept;
+    deleteComponent(doc, partNew, previous);
+    kept.fail(own);
+}
+
 // The copy of CopyHarnessComposition, the file that stood under fileName held aside in previous:
 // the caller keeps the copy once it is complete.
 IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source, const QString& fileName,
@@ -150,11 +169,7 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
     // A copy missing rows the host refused is no copy of the harness: it goes, and the file that
     // stood there comes back.
     if (!copied) {
-        // A copy the host keeps is named with the message.
-        Journal kept;
-        (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
-        doc->Activate();
-        kept.fail(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
+        dropComponent(doc, partNew, previous, QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
         return {};
     }
     return partNew;
@@ -171,20 +186,6 @@ IPartPtr CopyHarnessComposition(IQuorixDocument3DPtr doc, IPartPtr source, const
     return partNew;
 }
 
-namespace {
-
-// A new harness component the host did not make whole goes, and the file that stood there comes
-// back; one the host keeps is named with the message.
-void dropComponent(const IQuorixDocument3DPtr& doc, const IPartPtr& partNew, const QString& fileName)
-{
-    Journal kept;
-    (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)});
-    doc->Activate();
-    kept.fail(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName));
-}
-
-} // namespace
-
 IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileName, const QString& refdes,
                                 const QString& name, const QString& mark, IPartPtr source)
 {
@@ -193,6 +194,7 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
         return {};
     // Until the new file holds the harness marking, a file that stood under its name stays aside.
     FileSetAside previous(fileName);
+    const QString notMade = QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName);
     IPartPtr partNew;
     if (source) {
         partNew = copyComposition(doc, source, fileName, refdes, previous);
@@ -204,7 +206,7 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
             return {};
         }
         if (!previous.setAside()) {
-            ShowHarnessError(QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName));
+            ShowHarnessError(notMade);
             return {};
         }
         const IPartsPtr parts = top->GetParts();
@@ -222,42 +224,47 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
         }
         // A component the host does not update keeps a mass of its own: no harness of it.
         if (!partNew->Update()) {
-            dropComponent(doc, partNew, fileName);
+            dropComponent(doc, partNew, previous, notMade);
             return {};
         }
     }
 
-    // The new file's own top part, then the component, carry the same marking.
+    // The new file's own top part, then the component, carry the same marking; the file is saved
+    // last, so that it holds the marking only once the component holds it too.
     const IDocumentsPtr documents = quorixApp->GetDocuments();
-    const IQuorixDocument3DPtr docCord(documents ? documents->Open(fileName.toStdWString(), false, false)
-                                                 : IQuorixDocumentPtr());
-    if (docCord && !SameObject(docCord, doc)) {
-        const IPartPtr cordTop = docCord->GetTopPart();
+    IQuorixDocumentPtr docCord(documents ? documents->Open(fileName.toStdWString(), false, false) : IQuorixDocumentPtr());
+    if (docCord && SameObject(docCord, doc))
+        docCord.reset();
+    const QString file = docCord ? QString::fromStdWString(docCord->GetFilePath()) : QString();
+    Written fileMarked = true;
+    if (const IQuorixDocument3DPtr cordDocument{docCord}) {
+        const IPartPtr cordTop = cordDocument->GetTopPart();
         // A top part the host does not update with its marking holds it only in part.
-        const Written marked = WriteHarnessMarking(docCord, cordTop, refdes, name, mark) && (!cordTop || cordTop->Update());
-        docCord->Rebuild();
-        // A file whose marking the host refused in part is no harness file: it is not kept.
-        const QString file = QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath());
-        if (!marked) {
-            IQuorixDocumentPtr(docCord)->Close(qxCloseDiscard);
-            ShowNotSaved(file);
-        }
-        if (!marked || !CloseSavingDocument(IQuorixDocumentPtr(docCord))) {
-            // No harness without its file: the component goes, and the file that stood there
-            // comes back. A component the host keeps is named.
-            doc->Activate();
-            Journal kept;
-            (void)DeleteModelObjects(doc, {IQuorixAPIObjectPtr(partNew)}); // what the host keeps is told
-            kept.fail();
-            doc->Activate();
-            return {};
-        }
+        fileMarked = WriteHarnessMarking(cordDocument, cordTop, refdes, name, mark) && (!cordTop || cordTop->Update());
+        cordDocument->Rebuild();
     }
     doc->Activate();
-    // No harness without the component's marking either: the component goes, and the file that
-    // stood there comes back.
-    if (!WriteHarnessMarking(doc, partNew, refdes, name, mark) || !partNew->Update()) {
-        dropComponent(doc, partNew, fileName);
+    const bool marked = fileMarked && WriteHarnessMarking(doc, partNew, refdes, name, mark) && partNew->Update();
+    // A file whose marking the host refused in part is no harness file, nor one whose component
+    // lacks its marking: it is not saved.
+    if (!marked && docCord)
+        docCord->Close(qxCloseDiscard);
+    if (!fileMarked) {
+        ShowNotSaved(file);
+        Journal kept;
+        deleteComponent(doc, partNew, previous);
+        kept.fail();
+        return {};
+    }
+    if (!marked) {
+        dropComponent(doc, partNew, previous, notMade);
+        return {};
+    }
+    // No harness without its file.
+    if (docCord && !CloseSavingDocument(docCord)) {
+        Journal kept;
+        deleteComponent(doc, partNew, previous);
+        kept.fail();
         return {};
     }
     previous.keep();

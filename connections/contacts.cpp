@@ -90,7 +90,7 @@ private:
         bool done = true;
         if (!doc->IsVisible()) {
             const IQuorixDocumentPtr closing(doc);
-            done = closing->Close(closeOption);
+            done = closeOption == qxCloseSave ? bool(CloseKeepingChanges(closing)) : closing->Close(closeOption);
             // A save that failed may have closed it all the same: it is never gone back to.
             if (done || closeOption == qxCloseSave)
                 closed_.push_back(closing);

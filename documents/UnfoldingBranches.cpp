@@ -213,7 +213,7 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
                 localDocument->Close(qxCloseDiscard);
                 return problem;
             }
-            if (!localDocument->Close(qxCloseSave))
+            if (!CloseKeepingChanges(localDocument))
                 return NotSavedMessage(nameLocal);
             const IPartPtr part = parts->AddFromFile(nameLocal.toStdWString(), false, false);
             QFile::remove(nameLocal);

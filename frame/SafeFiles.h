@@ -133,6 +133,8 @@ public:
     // when something other than a file stands at the path or it cannot be moved.
     Written setAside();
     void keep() { kept_ = true; }
+    // Whether an earlier file was moved aside for the new one.
+    bool replacing() const { return !aside_.isEmpty(); }
 
 private:
     struct Note;

@@ -177,7 +177,7 @@ Written SaveOwnDocument(const IQuorixDocument3DPtr& doc)
     const IQuorixDocumentPtr own(doc);
     if (!doc->IsVisible())
         return CloseSavingDocument(own);
-    if (own->Save())
+    if (SaveChanges(own))
         return true;
     ShowNotSaved(QString::fromStdWString(own->GetFilePath()));
     return false;
@@ -189,10 +189,17 @@ Written CloseSavingDocument(const IQuorixDocumentPtr& doc)
         return false;
     // Read first: a closed document names no file.
     const QString file = QString::fromStdWString(doc->GetFilePath());
-    if (doc->Close(qxCloseSave))
+    if (CloseKeepingChanges(doc))
         return true;
     ShowNotSaved(file);
     return false;
+}
+
+Written SaveChanges(const IQuorixDocumentPtr& doc) { return doc && (!doc->IsModified() || doc->Save()); }
+
+Written CloseKeepingChanges(const IQuorixDocumentPtr& doc)
+{
+    return doc && doc->Close(doc->IsModified() ? qxCloseSave : qxCloseDiscard);
 }
 
 QString NotSavedMessage(const QString& file)

@@ -45,6 +45,12 @@ Written SaveOwnDocument(const qxapi::IQuorixDocument3DPtr& doc);
 // host could not write it.
 Written CloseSavingDocument(const qxapi::IQuorixDocumentPtr& doc);
 
+// The document's changes written to its file, or closed with them written; nothing told. A document
+// that holds no change is neither saved nor closed saving: a save that writes nothing is not asked
+// for, so the host cannot refuse it. False when the host did not write (or close) it.
+Written SaveChanges(const qxapi::IQuorixDocumentPtr& doc);
+Written CloseKeepingChanges(const qxapi::IQuorixDocumentPtr& doc);
+
 // "Не удалось сохранить файл «<file>».", translated; file is shown as the system writes paths.
 QString NotSavedMessage(const QString& file);
 // That message for each file, one a line.

@@ -113,13 +113,22 @@ bool saveStorages(IQuorixDocument3DPtr doc, const std::wstring& nameStorage, con
         doc = ActiveDocument3D();
     if (!doc)
         return false;
-    // The list as it was, for the journal to bring back.
-    std::vector<QString> before;
-    if (recorded == Recorded::whole && Journal::recording())
-        before = readStorages<std::vector<QString>>(doc->GetStorageManager(), nameStorage);
     const IUserDataStoragesMngPtr manager = doc->GetStorageManager();
     if (!manager)
         return false;
+    // The list as it was, for the journal to bring back. A document that holds the list already, in
+    // one storage, is not written: a write that changes nothing cannot be refused.
+    int held = 0;
+    std::vector<QString> before;
+    const QString wanted = QString::fromStdWString(nameStorage);
+    walkStorages(manager, [&](const IUserDataStoragePtr& storage, const QString& name) {
+        if (name == wanted) {
+            ++held;
+            appendValues(storage, &before);
+        }
+    });
+    if (held == 1 && std::equal(before.begin(), before.end(), vecData.begin(), vecData.end()))
+        return true;
     IUserDataStoragesPtr target;
     if (const int count = manager->GetCount(); count > 0)
         target = manager->GetItem(count - 1);

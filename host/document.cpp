@@ -128,7 +128,7 @@ void Storage::AppendValue(const std::wstring&, const qxapi::StorageValue& value,
     if (!alive("AppendValue"))
         return;
     data_->values.push_back(value.GetString());
-    doc_->markChanged();
+    doc_->markStoragesChanged();
 }
 
 void Storage::RemoveValue(const std::wstring&, int index)
@@ -136,7 +136,7 @@ void Storage::RemoveValue(const std::wstring&, int index)
     if (!alive("RemoveValue") || index < 0 || index >= static_cast<int>(data_->values.size()))
         return;
     data_->values.erase(data_->values.begin() + index);
-    doc_->markChanged();
+    doc_->markStoragesChanged();
 }
 
 void Storage::Clear(const std::wstring&)
@@ -144,7 +144,7 @@ void Storage::Clear(const std::wstring&)
     if (!alive("Clear"))
         return;
     data_->values.clear();
-    doc_->markChanged();
+    doc_->markStoragesChanged();
 }
 
 StorageCollection::StorageCollection(Document& doc, CollectionPtr data) : doc_(&doc), data_(std::move(data)) {}
@@ -177,7 +177,7 @@ qxapi::IUserDataStoragePtr StorageCollection::Add(const std::wstring& name)
     auto data = std::make_shared<StorageData>();
     data->name = name;
     data_->storages.push_back(data);
-    doc_->markChanged();
+    doc_->markStoragesChanged();
     return qxapi::IUserDataStoragePtr(doc_->storage(data).get());
 }
 
@@ -193,7 +193,7 @@ void StorageCollection::Remove(const std::wstring&, int index)
     std::vector<std::wstring>().swap(gone->values);
     data_->storages.erase(data_->storages.begin() + index);
     doc_->forgetStorage(gone.get());
-    doc_->markChanged();
+    doc_->markStoragesChanged();
 }
 
 StorageManager::StorageManager(Document& doc) : doc_(&doc) {}
@@ -229,7 +229,7 @@ qxapi::IUserDataStoragesPtr StorageManager::GetForObject(const qxapi::IQuorixAPI
         if (col)
             return qxapi::IUserDataStoragesPtr(doc_->collection(col).get());
     cols.push_back(std::make_shared<CollectionData>());
-    doc_->markChanged();
+    doc_->markStoragesChanged();
     return qxapi::IUserDataStoragesPtr(doc_->collection(cols.back()).get());
 }
 
@@ -300,6 +300,18 @@ bool Document::Save()
     else
         world_.record("Document", "SaveFailed", path_);
     return ok;
+}
+
+bool Document::IsModified()
+{
+    if (!alive("IsModified"))
+        return false;
+    if (path_.empty() || changed_)
+        return true;
+    // What Save writes: its own definition, and every linked one with changes.
+    const std::vector<Definition*> used = usedDefinitions();
+    return std::any_of(used.begin(), used.end(),
+                       [this](const Definition* d) { return d->dirty && (d == def_.get() || !d->path.empty()); });
 }
 
 bool Document::SaveAs(const std::wstring& path)

@@ -121,6 +121,7 @@ public:
     bool IsVisible() override;
     void Activate() override;
     bool Save() override;
+    bool IsModified() override;
     bool SaveAs(const std::wstring& path) override;
     bool Close(int options) override;
     // The user's own close (a script's "close" step): as Close, except that a save the host cannot
@@ -175,8 +176,16 @@ public:
     }
     // An edit of one object's own data (its references, geometry or settings), or its creation.
     void markObjectChanged(const std::vector<int>& path, int id);
+    // An edit of the document's storages, which its definition keeps: a save writes them.
+    void markStoragesChanged()
+    {
+        def_->dirty.besideObjects();
+        markChanged();
+    }
     // An edit of data that no object is built on: attribute tables.
     void markDataChanged() { changed_ = true; }
+    // The document's file holds it as it is.
+    void markSaved() { changed_ = false; }
     // The part the positioner turned last, while the document is open: with no part fixed, the
     // host keeps that part where the turn put it and lets the mates carry the rest.
     const std::vector<int>& lastTurned() const { return lastTurned_; }

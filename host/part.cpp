@@ -276,9 +276,14 @@ void Embodiments::SetCurrent(int index)
                                      pathKey(part_->path()) + L" " + std::to_wstring(index));
     if (index < 0 || index >= def->embodimentCount)
         return;
+    // The embodiment already current: nothing changes.
     if (ChildData* c = part_->child()) {
+        if (c->embodiment == index)
+            return;
         c->embodiment = index;
     } else {
+        if (def->embodimentCurrent == index)
+            return;
         def->embodimentCurrent = index;
         def->dirty = true;
     }

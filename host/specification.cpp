@@ -408,8 +408,10 @@ bool SpecificationDocument::Save()
     world().record("Document", "Save", path());
     if (path().empty() || !world().writes().pass(Write::Save))
         return false;
-    if (write(path()))
+    if (write(path())) {
+        markSaved();
         return true;
+    }
     world().record("Document", "SaveFailed", path());
     return false;
 }

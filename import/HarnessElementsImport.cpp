@@ -198,7 +198,7 @@ Written ImportHarnessElements(const QVector<QString>& rowsCord, const QString& r
     if (!rowsCord.isEmpty() && (!only || !listed) && !SaveStoragesData(docCord, listName, list))
         ShowStoragesNotSaved(docCord, StoredList::ElementList);
     // A harness whose file cannot take its list gets none of its components either.
-    if (!IQuorixDocumentPtr(docCord)->Save()) {
+    if (!SaveChanges(IQuorixDocumentPtr(docCord))) {
         ShowNotSaved(QString::fromStdWString(IQuorixDocumentPtr(docCord)->GetFilePath()));
         IQuorixDocumentPtr(docCord)->Close(qxCloseDiscard);
         doc->Activate();

@@ -29,6 +29,8 @@ public:
     static void note(const QString& document, const QString& what);
     // KeptMessage for each document noted that no line of told names, in the order first noted.
     QStringList messages(const QStringList& told) const;
+    // Each document noted with what it keeps, in the order first noted.
+    const std::vector<std::pair<QString, QStringList>>& documents() const { return documents_; }
     // A refresh of harness in the assembly the host refused, told as message: held while one is
     // open, as a later refresh of the same harness in the import makes it good; shown at once
     // otherwise.

@@ -340,6 +340,7 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
             ImportMaterialsFromXML(tables, counts);
         kept.tellRefreshesRefused();
         NameMissingComponents(tables, params);
+        dialog.FilesKeptByImport(kept.documents());
         counts.notSaved = notSaved.files();
         counts.notStored = notSaved.notStored();
         // An import that does not complete names what it keeps of its work.

@@ -74,16 +74,17 @@ TEST_F(HarnessSubassemblyDialog, ARefusedDesignationKeepsTheRow)
 }
 
 // A cable assigned as a harness in this opening keeps the marking in its own file; an OK whose list
-// the host refuses names that file as kept beside the list.
+// (a row renamed) the host refuses names that file as kept beside the list.
 TEST_F(HarnessSubassemblyDialog, AnOkRefusedNamesTheHarnessFileItsAssigningKept)
 {
     const QString file = scene().file("cable.qxa", L"Кабель", [](qxhost::PartBuilder& b) { b.child(L"Вилка X1").designate(L"X1"); });
     qxhost::PartBuilder cable = top->insert(file);
     cable.designate(L"W2");
-    list({L"Кабель#ИЗД.02#W2##"});
+    list({L"Кабель#ИЗД.02#W2##", L"Провод#ИЗД.09#W9##"});
     open();
     rowOf("W2")->setSelected(true);
     trigger("action_AssignCableOrWisp");
+    edit(rowOf("W9"), "W10");
     ASSERT_TRUE(world().messages.empty());
     world().writes().refuseEvery(qxhost::Write::AddStorage);
     click("pushButton_Ok");

@@ -6,6 +6,7 @@
 #include "components/MarkingRows.h"
 #include "frame/attributes.h"
 #include "host/files.h"
+#include "host/model.h"
 #include "support/filebytes.h"
 #include "support/refusals.h"
 
@@ -188,6 +189,54 @@ TEST_F(HarnessSubassemblyTest, ARowTheHostRefusesLeavesNoHarness)
     EXPECT_EQ(bytes(harnessFile), sourceBefore);
     EXPECT_EQ(refused[0], 10);
     EXPECT_GT(refused[1], 2);
+}
+
+// A host that stops writing at each write of a new harness in turn: no harness is made, and what is
+// said is true. A component the host would not delete keeps the file it links, as the host made it
+// and without the harness marking, the file saved last (no component is left linking a missing
+// file, nor a marked file beside a component without its marking), and both are named; with no
+// component left, no file stands under the new name.
+TEST_F(HarnessSubassemblyTest, AHostThatStopsWritingLeavesNoComponentWithoutItsFile)
+{
+    const IPartsPtr parts = doc()->GetTopPart()->GetParts();
+    const int children = parts->GetCount();
+    const QString target = file("W3.qxa");
+    const QString native = QDir::toNativeSeparators(target);
+    int kept = 0;
+    const int points = EveryRefusal(Refusing::EverythingFrom, std::nullopt, [&](RefusalPoint& point) {
+        IPartPtr made;
+        point.refusing(world(), [&] { made = MakeHarnessSubassembly(doc(), target, "W3", "Кабель", "ИЗД.03", IPartPtr()); });
+        if (made) {
+            // The refusal point lay beyond the harness's last write.
+            EXPECT_FALSE(point.refused());
+            doc()->DeleteObjects({IQuorixAPIObjectPtr(made)});
+            ASSERT_TRUE(QFile::remove(target));
+            return;
+        }
+        QStringList told;
+        for (const auto& m : world().messages)
+            told << QString::fromStdWString(m.text);
+        const QString all = told.join('\n');
+        EXPECT_TRUE(all.contains("Не удалось создать файл жгута " + native) || all.contains("Не удалось сохранить файл «" + native + "»."))
+            << all.toStdString();
+        EXPECT_TRUE(assemblyActive());
+        if (parts->GetCount() == children) {
+            EXPECT_FALSE(QFileInfo::exists(target));
+            return;
+        }
+        ++kept;
+        EXPECT_TRUE(all.contains("Не удалось удалить объекты документа cabinet.qxa: «")) << all.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(target));
+        QString error;
+        const qxhost::DefinitionPtr onDisk = qxhost::readDocumentFile(target, &error);
+        ASSERT_TRUE(onDisk) << error.toStdString();
+        EXPECT_TRUE(onDisk->occurrenceTables[L""].empty());
+        // Taken away for the next point.
+        doc()->DeleteObjects({IQuorixAPIObjectPtr(parts->GetItem(children))});
+        ASSERT_TRUE(QFile::remove(target));
+    });
+    EXPECT_GT(points, 10);
+    EXPECT_GT(kept, 5);
 }
 
 TEST_F(HarnessSubassemblyTest, FilesInUseAndUnwritableFoldersAreRefused)

@@ -467,6 +467,22 @@ TEST_F(ConnectionEditingTable, AnOkTheHostDoesNotStoreIsToldAndKeepsTheDialogAnd
     EXPECT_EQ(stored(), std::vector<QString>{records[1]});
 }
 
+// An OK over a table the user looked at and did not change writes nothing: a host refusing every
+// storage has nothing to refuse, and the dialog closes without a word.
+TEST_F(ConnectionEditingTable, AnOkThatChangesNothingWritesNothingTheHostCouldRefuse)
+{
+    const std::vector<QString> records = {contactRecord("W1", 1, "7", wire("7")), contactRecord("W1", 2, "8", wire("8"))};
+    store(records);
+    open();
+    world().messages.clear();
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    click("pushButton_Ok");
+    world().writes().disarm();
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(stored(), records);
+}
+
 // A Change whose list the host refuses to store: the user is told once, the table keeps the change
 // and an earlier unsaved deletion, and the stored list is the earlier one; with room, OK stores what
 // the table shows.

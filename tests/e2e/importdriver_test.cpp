@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QSet>
 #include <QTreeWidget>
@@ -765,6 +766,24 @@ TEST_F(ImportDriver, AHarnessConnectorRenamedInTheDialogToldWithTheRecordsLeftUn
     // Saved in the tree's order; the records keep the connector's old designation.
     EXPECT_EQ(designations(), QStringList({"A5", "A6", "K1", "W7", "XS5", "XS8"}));
     EXPECT_EQ(records(), before);
+}
+
+// An import in this opening writes the new harness's file and its connectors' model file, which keep
+// it whatever the OK stores: an OK the host refuses names both as kept beside its refusal.
+TEST_F(ImportDriver, AnOkRefusedAfterAnImportNamesTheFilesTheImportWrote)
+{
+    importSample();
+    EXPECT_TRUE(world().agent().play(std::move(Step::qtEditCell("treeWidget", "A5", 2, "A7").on(designationsTitle))));
+    world().writes().refuseEvery(qxhost::Write::AddStorage);
+    EXPECT_TRUE(world().agent().play(std::move(Step::qtClick("pushButton_Ok").on(designationsTitle))));
+    world().writes().disarm();
+    const QString told = QString::fromStdWString(lastMessage());
+    EXPECT_TRUE(told.startsWith("Не удалось сохранить ")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QRegularExpression("\\nСохранены изменения в документе W7\\.qxa: подсборка жгута W7, [^\\n]*\\n")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith("\nСохранены изменения в документе connector_4pin.qxp: свойства модели XS5, свойства модели XS6."))
+        << told.toStdString();
+    EXPECT_EQ(told.count("stand.qxa: "), 0) << told.toStdString();
 }
 
 TEST_F(ImportDriver, AValueTooLongRefusesTheFileWithItsReason)

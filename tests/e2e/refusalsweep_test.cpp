@@ -871,6 +871,14 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
                           true})
                   .verdict,
               Verdict::Silent);
+    // An import the refusal did not stop reports its success truly; the dialog's OK the host then
+    // refuses tells its own refusal, and the end differs by it alone.
+    const StoredState okRefused = stateOf({{"W1.qxa", "ab-"}}, {{done, informationBox}, {failed, errorBox}});
+    const StoredState okSaved = stateOf({{"W1.qxa", "abc"}}, {{done, informationBox}});
+    EXPECT_EQ(judgePoint({before, imported, imported, okSaved, okRefused,
+                          {claimsOf(before, imported, imported), claimsOf(imported, okSaved, okRefused)}, true, true})
+                  .verdict,
+              Verdict::Partial);
     // A warning both runs show is no report of success, and the refusal told beside it tells.
     const QString unrouted = boxText("Не у всех соединений жгута есть трассы: | XS10:1 - XS11:1");
     const StoredState warned = stateOf({{"W1.qxa", "ab"}}, {{unrouted, warningBox}});

@@ -1065,10 +1065,12 @@ TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeaves
         const QString out = QStringLiteral("storage%1").arg(point.n);
         const SessionRun refused = run(out, importSteps("exchange-b.xml"), "formed", refusingAtImport(point));
         EXPECT_TRUE(refused.out.contains("Импорт не завершён")) << refused.out.toStdString();
-        // The last is the table stored again with the file's connections: the routes the rename gave
-        // their new names keep them, with the table the rename stored, and W1 is named.
+        // The last is the element list (the table stored again with the file's connections holds
+        // what the rename stored, and is not written again): the routes the rename gave their new
+        // names keep them, with the table the rename stored, and W1 is named with them.
         if (point.n == int(storages)) {
-            EXPECT_TRUE(refused.out.contains("Трассы жгута W1 переименованы.")) << refused.out.toStdString();
+            EXPECT_TRUE(refused.out.contains("Сохранены изменения в документе W1.qxa: перечень элементов, трассы жгута W1."))
+                << refused.out.toStdString();
         }
         const QString records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений").join('\n');
         for (const QString& route : routesOf(dir.filePath(out + "/W1.qxa")).filter(QRegularExpression("^Трасса_")))
@@ -1147,8 +1149,12 @@ TEST_F(RoutedRecords, StoredNumbersTheReadersCannotUseLeaveTheirRecordsOutNamedO
     QJsonObject document = QJsonDocument::fromJson(readBytes(saved)).object();
     QJsonArray storages = document["storages"].toArray();
     QJsonArray lists = storages[0].toArray();
-    QJsonObject connections = lists[0].toObject();
-    ASSERT_EQ(connections["name"].toString(), "Таблица соединений");
+    // The table of connections, wherever it stands among the document's storages.
+    qsizetype place = 0;
+    while (place < lists.size() && lists[place].toObject()["name"].toString() != "Таблица соединений")
+        ++place;
+    ASSERT_LT(place, lists.size());
+    QJsonObject connections = lists[place].toObject();
     QJsonArray records = connections["values"].toArray();
     ASSERT_EQ(records.size(), 10);
     QString message = "message Вельтрон: Недопустимые числа в записях соединений:";
@@ -1162,7 +1168,7 @@ TEST_F(RoutedRecords, StoredNumbersTheReadersCannotUseLeaveTheirRecordsOutNamedO
     }
     message += " → OK";
     connections["values"] = records;
-    lists[0] = connections;
+    lists[place] = connections;
     storages[0] = lists;
     document["storages"] = storages;
     writeBytes(saved, QJsonDocument(document).toJson());

@@ -85,6 +85,8 @@ TEST_F(CommandTest, AnOpenModelessWindowBlocksCommandsButNotTheLibraryFlag)
     EXPECT_EQ(dataConfig[cfgRebuildCords], "1");
 }
 
+// The harness documents close, each with its changes saved: one the user edited is saved, one he
+// only looked at is closed without a save, which the host could refuse though it writes nothing.
 TEST_F(CommandTest, AnyIdClosesOtherHarnessDocumentsAndRunsTheClosingSequence)
 {
     Ref<Document> w1 = openHarness("W1.qxa", L"W1");
@@ -92,7 +94,12 @@ TEST_F(CommandTest, AnyIdClosesOtherHarnessDocumentsAndRunsTheClosingSequence)
     const QString other = scene().file("bracket.qxp", L"Кронштейн", [](qxhost::PartBuilder&) {}, true);
     Ref<Document> bracket = world().openDocument(other.toStdWString(), true);
     assembly->Activate();
+    w1->GetTopPart()->SetMarking(L"ИЗД.01");
+    const QString w2File = QString::fromStdWString(w2->path());
+    const QByteArray w2Before = readBytes(w2File);
     const std::size_t closesBefore = world().calls("Close").size();
+
+    const std::uint64_t savesBefore = world().writes().count(qxhost::Write::Save);
 
     RunCommand(12345, qxapi::qxRunCommandDefault);
 
@@ -102,7 +109,11 @@ TEST_F(CommandTest, AnyIdClosesOtherHarnessDocumentsAndRunsTheClosingSequence)
     EXPECT_EQ(w2->finishes, 1);
     const auto closes = world().calls("Close");
     ASSERT_EQ(closes.size(), closesBefore + 2);
+    // The later document closes first.
+    EXPECT_EQ(closes[closesBefore].arguments.substr(0, 1), L"0");
     EXPECT_EQ(closes.back().arguments.substr(0, 1), L"1"); // saved
+    EXPECT_EQ(world().writes().count(qxhost::Write::Save), savesBefore + 1);
+    EXPECT_EQ(readBytes(w2File), w2Before);
     EXPECT_TRUE(isOpen(bracket));
     EXPECT_EQ(bracket->finishes, 0);
     EXPECT_EQ(world().app().active(), assembly.get());
@@ -117,6 +128,7 @@ TEST_F(CommandTest, AHarnessDocumentThatCannotBeSavedStopsTheCommand)
 {
     RunCommand(941, qxapi::qxRunCommandDefault);
     Ref<Document> w1 = openHarness("W1.qxa", L"W1");
+    w1->GetTopPart()->SetMarking(L"ИЗД.01");
     const QString file = QString::fromStdWString(w1->path());
     const QByteArray before = readBytes(file);
     int ran = 0;

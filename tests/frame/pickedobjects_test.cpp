@@ -3,6 +3,9 @@
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
 
+#include <QDir>
+#include <QFile>
+
 using namespace qxhost;
 
 namespace {
@@ -195,4 +198,53 @@ TEST_F(ComponentDocument, LocalPartOrUnreadableFileGivesNothing)
     world().hooks().failOpen.insert(ws(file));
     EXPECT_FALSE(OpenDocumentWithEmbodiment(component->part(), false));
     EXPECT_EQ(world().app().active(), &top->document());
+}
+
+// A component's own document kept with its changes, the host refusing every save: one the user
+// edited is told by its file and keeps its earlier bytes; one that holds no change is neither saved
+// nor told, hidden (closed) or open to the user (left open).
+TEST_F(PickedObjects, OnlyADocumentWithChangesIsSavedSoOnlyItsRefusalIsTold)
+{
+    const QString file = scene().file("cable.qxa", L"Кабель", [](PartBuilder&) {});
+    PartBuilder top = scene().assembly("a.qxa");
+    PartBuilder component = top.insert(file);
+    const struct {
+        const char* what;
+        bool visible;
+        bool changed;
+    } cases[] = {
+        {"hidden, unchanged", false, false},
+        {"open to the user, unchanged", true, false},
+        {"hidden, changed", false, true},
+        {"open to the user, changed", true, true},
+    };
+    const auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    const qxapi::IDocumentsPtr documents = world().application().GetDocuments();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world().messages.clear();
+        const qxapi::IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(component.part(), c.visible);
+        ASSERT_TRUE(doc);
+        if (c.changed)
+            doc->GetTopPart()->SetMarking(L"ИЗД.07");
+        world().writes().refuseEvery(Write::Save);
+        const bool kept = bool(SaveOwnDocument(doc));
+        world().writes().disarm();
+        EXPECT_EQ(kept, !c.changed);
+        ASSERT_EQ(world().messages.size(), c.changed ? 1u : 0u);
+        if (c.changed) {
+            EXPECT_EQ(world().messages[0].text, L"Не удалось сохранить файл «" + ws(QDir::toNativeSeparators(file)) + L"».");
+        }
+        EXPECT_EQ(bytes(), before);
+        // Hidden, it is closed all the same; open to the user, it stays open.
+        EXPECT_EQ(documents->GetCount(), c.visible ? 2 : 1);
+        if (c.visible) {
+            ASSERT_TRUE(qxapi::IQuorixDocumentPtr(doc)->Close(qxapi::qxCloseDiscard));
+        }
+        top.document().Activate();
+    }
 }

@@ -1,5 +1,6 @@
 #include "support/libraryfixture.h"
 
+#include "frame/Journal.h"
 #include "frame/storages.h"
 
 #include <QDir>
@@ -126,6 +127,49 @@ TEST_F(StoragesTest, ARefusedStorageKeepsTheOldList)
     world().writes().refuseEvery(qxhost::Write::AddStorage);
     EXPECT_FALSE(SaveStoragesData(handle(), table, std::vector<QString>{"new"}));
     EXPECT_EQ(read(table), (std::vector<QString>{"old1", "old2"}));
+}
+
+// A list the document holds already, in one storage, is not written: a host refusing every storage
+// has nothing to refuse, and a journal around has nothing to take back. Any other list is written,
+// and refused keeps what was there.
+TEST_F(StoragesTest, AListTheDocumentHoldsIsNotWrittenAgain)
+{
+    const std::vector<QString> held{"A", "", "B"};
+    const struct {
+        const char* what;
+        std::vector<std::vector<std::wstring>> stored;
+        std::vector<QString> saved;
+        bool written;
+    } cases[] = {
+        {"the same rows", {{L"A", L"", L"B"}}, held, false},
+        {"the same rows in another order", {{L"A", L"", L"B"}}, {"B", "", "A"}, true},
+        {"one row fewer", {{L"A", L"", L"B"}}, {"A", ""}, true},
+        {"an empty value more", {{L"A", L"", L"B"}}, {"A", "", "B", ""}, true},
+        {"the same rows over two storages", {{L"A", L""}, {L"B"}}, held, true},
+        {"an empty list where none is stored", {}, {}, true},
+        {"an empty list over an empty storage", {{}}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& col : doc->definition()->collections)
+            if (col)
+                col->storages.clear();
+        for (const std::vector<std::wstring>& values : c.stored)
+            qxhost::Scene::storage(*doc, table, values);
+        const std::vector<QString> before = read(table);
+        const std::uint64_t writes = world().writes().count(qxhost::Write::AddStorage);
+        world().writes().refuseEvery(qxhost::Write::AddStorage);
+        {
+            Journal journal;
+            EXPECT_EQ(bool(SaveStoragesData(handle(), table, c.saved)), !c.written);
+            journal.giveUp("nothing of it was wanted");
+        }
+        world().writes().disarm();
+        EXPECT_EQ(world().writes().count(qxhost::Write::AddStorage), writes + (c.written ? 1 : 0));
+        EXPECT_EQ(read(table), before);
+        EXPECT_EQ(storagesNamed(table), int(c.stored.size()));
+    }
+    EXPECT_TRUE(world().messages.empty());
 }
 
 TEST_F(StoragesTest, ANullDocumentMeansTheActiveOne)

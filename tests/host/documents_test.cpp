@@ -411,6 +411,43 @@ TEST_F(DocumentsTest, AUsersCloseWhoseSaveIsRefusedKeepsTheDocumentOpenAndSaysSo
     EXPECT_EQ(world().application().GetDocuments()->GetCount(), 0);
 }
 
+// A document is modified while a save of it would write anything: its own changes (a part, a
+// storage), or those of a linked definition it uses, made through another document too; a save, its
+// own or that other document's, leaves it unmodified, a refused one does not. A new document has no
+// file at all.
+TEST_F(DocumentsTest, ADocumentIsModifiedWhileItsSaveWouldWriteSomething)
+{
+    const QString cable = scene().file("cable.qxa", L"Кабель", [](qxhost::PartBuilder&) {});
+    qxhost::PartBuilder built = scene().assembly("cabinet.qxa", L"Сборка");
+    built.insert(cable);
+    const QString path = QString::fromStdWString(built.document().path());
+    ASSERT_TRUE(built.document().Close(qxCloseSave));
+    const IQuorixDocument3DPtr assembly = open(path);
+    const IQuorixDocumentPtr cabinet(assembly);
+    const IQuorixDocumentPtr own(open(cable, false));
+    ASSERT_TRUE(assembly && own);
+    EXPECT_FALSE(cabinet->IsModified());
+    EXPECT_FALSE(own->IsModified());
+
+    assembly->GetTopPart()->GetParts()->GetItem(0)->SetMarking(L"ИЗД.02");
+    EXPECT_TRUE(cabinet->IsModified());
+    EXPECT_TRUE(own->IsModified());
+    ASSERT_TRUE(cabinet->Save());
+    EXPECT_FALSE(cabinet->IsModified());
+    EXPECT_FALSE(own->IsModified());
+
+    ASSERT_TRUE(cabinet->GetStorageManager()->GetForObject({})->Add(L"Перечень_элементов"));
+    EXPECT_TRUE(cabinet->IsModified());
+    EXPECT_FALSE(own->IsModified());
+    world().writes().refuseNth(1, qxhost::Write::Save);
+    EXPECT_FALSE(cabinet->Save());
+    EXPECT_TRUE(cabinet->IsModified());
+    ASSERT_TRUE(cabinet->Save());
+    EXPECT_FALSE(cabinet->IsModified());
+
+    EXPECT_TRUE(world().application().GetDocuments()->Create(qxDocumentPart, false)->IsModified());
+}
+
 TEST_F(DocumentsTest, AMovedComponentIsFoundBesideItsAssembly)
 {
     const QString block = scene().file("block.qxa", L"Блок", [](qxhost::PartBuilder&) {});

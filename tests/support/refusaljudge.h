@@ -549,7 +549,12 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
             if (s.lasting && refusedAtStep.entries.value(key) != refusedAtEnd.entries.value(key))
                 *mustName << key;
     }
-    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, s.claims, mustName, rules);
+    // A step's report of success is held to the state the step left: where that is the successful
+    // run's, a later step's refusal (judged with its own claims) does not make the report untrue.
+    std::vector<Claims> endClaims = s.claims;
+    if (!endClaims.empty() && refusedAtStep.sameData(successAtStep))
+        endClaims.front().reports.clear();
+    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, endClaims, mustName, rules);
     o.verdict = end.verdict;
     o.why = end.why;
     o.differences = end.differences;

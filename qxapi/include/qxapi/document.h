@@ -39,6 +39,9 @@ struct IQuorixDocument : IAPIObject {
     virtual bool IsVisible() = 0;
     virtual void Activate() = 0;
     virtual bool Save() = 0;
+    // True when Save would write anything: the document, or a linked definition it uses, holds
+    // changes its file lacks; also a document never saved.
+    virtual bool IsModified() = 0;
     virtual bool SaveAs(const std::wstring& path) = 0;
     virtual bool Close(int options) = 0;
     virtual IUserDataStoragesMngPtr GetStorageManager() = 0;
