@@ -1,0 +1,536 @@
+// The refusal judge: a state a refused run stored, judged against the state before the step and the
+// successful run's, with the messages each told; and the document check followed over a refused run.
+#pragma once
+
+#include "host/runner/storedstate.h"
+#include "host/world.h"
+#include "qxapi/enums.h"
+#include "support/documentcheck.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace refusaljudge {
+
+using qxhost::StoredState;
+
+enum class Verdict { Done, PutBack, Partial, Silent, NotReached, ReferenceDisagrees };
+
+inline const char* verdictName(Verdict v)
+{
+    switch (v) {
+    case Verdict::Done:
+        return "done";
+    case Verdict::PutBack:
+        return "put back and told";
+    case Verdict::Partial:
+        return "partial and told";
+    case Verdict::Silent:
+        return "SILENT";
+    case Verdict::NotReached:
+        return "not reached";
+    case Verdict::ReferenceDisagrees:
+        return "reference disagrees";
+    }
+    return "";
+}
+
+// The rules the judge came to hold a point to later than the first ones, each of which finds a point
+// SILENT whatever was said: the sweep tells how many points each turned from told to SILENT.
+enum Rule : unsigned {
+    // A table of rows that the state before and the successful run hold with rows is left empty.
+    EmptiedTable = 1u << 0,
+    // A message calls a document not written that holds the successful run's state.
+    UnwrittenHoldsSuccess = 1u << 1,
+    // A message calls a document not undone that holds the state before.
+    NotUndoneHoldsBefore = 1u << 2,
+    // A document changed from the state before must be named even where it holds the successful
+    // run's state: a half the command keeps.
+    KeptNamed = 1u << 3,
+};
+constexpr unsigned everyRule = EmptiedTable | UnwrittenHoldsSuccess | NotUndoneHoldsBefore | KeptNamed;
+
+// One stored state judged: the verdict, why it is silent, what differs from the successful run's
+// state and the messages the successful run did not show.
+struct Judged {
+    Verdict verdict = Verdict::NotReached;
+    QString why;
+    QStringList differences;
+    QStringList newMessages;
+};
+
+struct Outcome {
+    Verdict verdict = Verdict::NotReached;
+    // The verdict under the first rules alone.
+    Verdict formerly = Verdict::NotReached;
+    // The step after which the state was judged, and what differed from the successful run there.
+    int judgedAt = 0;
+    QStringList differences;
+    QStringList newMessages;
+    QString why;
+    // Inside a dialog: what differed from the successful run right after the step.
+    QStringList afterStep;
+    QStringList site;
+};
+
+// What the stand-in host reports of a journal the library ended otherwise than kept, told or given up.
+inline const QString journalEndCheck = QStringLiteral("journal end check:");
+
+// Messages of a that b has not, counted one by one.
+inline QStringList messagesBeyond(const QStringList& a, QStringList b)
+{
+    QStringList out;
+    for (const QString& m : a)
+        if (!b.removeOne(m))
+            out << m;
+    return out;
+}
+
+// A message that only asks the user something is no report of success.
+inline bool question(const QString& message)
+{
+    return !message.endsWith(QString::fromUtf8("\u2192 OK"));
+}
+
+// A message's caption and first line: a report of success says the same there whatever it counts.
+inline QString messageHead(const QString& message)
+{
+    return message.section(QStringLiteral(" | "), 0, 0).section(QString::fromUtf8(" \u2192 "), 0, 0);
+}
+
+// Whether a message tells of work not done: a road that has the host refuse on purpose makes its
+// successful run tell so too, and that is no report of success.
+inline bool tellsNotDone(const QString& message)
+{
+    return message.contains(QString::fromUtf8("Не удалось")) || message.contains(QString::fromUtf8(" не завершён"));
+}
+
+// What the successful run reported as done between two states: its messages of information (or of
+// a box without a type) beyond those before, answered OK. Warnings and errors it shows are no
+// reports of success, however alike both runs show them, nor is a message of work not done.
+inline QStringList successReports(const StoredState& before, const StoredState& after)
+{
+    QStringList earlier = before.messages;
+    QStringList reports;
+    for (qsizetype i = 0; i < after.messages.size(); ++i) {
+        const QString& m = after.messages[i];
+        if (earlier.removeOne(m))
+            continue;
+        const int type = after.messageTypes.value(i);
+        if ((type == qxapi::qxMessageInformation || type == 0) && !question(m) && !tellsNotDone(m))
+            reports << m;
+    }
+    return reports;
+}
+
+// The document or file of a stored entry ("document W1.qxa", "file host/config/Vuror3U/x.ini").
+inline QString entryName(const QString& entry) { return QFileInfo(entry.mid(entry.indexOf(u' ') + 1)).fileName(); }
+
+// Whether a message names the document or file of an entry: by its file name, or by its base name
+// as a word (a harness's file by the harness, "W1" for W1.qxa). A document never saved has no name
+// to tell, so any message tells it.
+inline bool namesEntry(const QString& entry, const QStringList& messages)
+{
+    const QString name = entryName(entry);
+    if (entry.startsWith(QStringLiteral("document (new ")))
+        return !messages.isEmpty();
+    const QRegularExpression word(QStringLiteral("(?<![\\w.])(%1|%2)(?!\\w)")
+                                      .arg(QRegularExpression::escape(name), QRegularExpression::escape(QFileInfo(name).completeBaseName())),
+                                  QRegularExpression::UseUnicodePropertiesOption);
+    return std::any_of(messages.begin(), messages.end(), [&word](const QString& m) { return word.match(m).hasMatch(); });
+}
+
+// Whether an entry is a document, open or saved, rather than a file of the settings or of Qt.
+inline bool documentEntry(const QString& entry)
+{
+    const QString file = entryName(entry);
+    return entry.startsWith("document ") || file.endsWith(".qxa") || file.endsWith(".qxp");
+}
+
+// Whether a document that was not open before holds what its file held then: opened, not changed.
+inline bool openedUnchanged(const StoredState& before, const StoredState& refused, const QString& key)
+{
+    const auto file = before.entries.constFind("file " + key.mid(9));
+    const auto document = refused.entries.constFind(key);
+    if (!key.startsWith("document ") || before.entries.contains(key) || file == before.entries.cend() || document == refused.entries.cend())
+        return false;
+    // What only a file says of itself.
+    QJsonObject saved = QJsonDocument::fromJson(*file).object();
+    for (const char* own : {"kind", "path", "qxhost"})
+        saved.remove(QLatin1String(own));
+    return !saved.isEmpty() && saved == QJsonDocument::fromJson(*document).object();
+}
+
+// The entries whose stored data differs from the state before and, without keptToo, from the
+// successful run's as well; with keptToo, a document holding the successful run's is one too, unless
+// it was only opened. The file of a document still open is what some save wrote of it: the document
+// itself tells what is stored.
+inline QStringList leftChanged(const StoredState& before, const StoredState& success, const StoredState& refused, bool keptToo)
+{
+    QStringList keys = before.entries.keys() + success.entries.keys() + refused.entries.keys();
+    keys.removeDuplicates();
+    const auto value = [](const StoredState& s, const QString& key) {
+        const auto it = s.entries.constFind(key);
+        return it == s.entries.cend() ? std::optional<QByteArray>() : std::optional<QByteArray>(*it);
+    };
+    QStringList out;
+    for (const QString& key : keys)
+        if (value(refused, key) != value(before, key) &&
+            ((keptToo && documentEntry(key) && !openedUnchanged(before, refused, key)) || value(refused, key) != value(success, key)) &&
+            !(key.startsWith("file ") && refused.entries.contains("document " + key.mid(5))))
+            out << key;
+    return out;
+}
+
+// A document's data with its object ids and id counters left out, at every depth: a put-back that
+// makes an object again as it was (a mate's point, say) gives it a new id, and the references to it
+// follow; what is stored is the same.
+inline QJsonValue withoutIds(const QJsonValue& value)
+{
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray())
+            out.append(withoutIds(v));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key() != "id" && it.key() != "nextId" && it.key() != "nextMateId" && it.key() != "nextVertex")
+            out.insert(it.key(), withoutIds(it.value()));
+    return out;
+}
+
+// The state with every document's data, and every document file of the output folder, without ids.
+inline StoredState withoutIds(const StoredState& s)
+{
+    StoredState out = s;
+    for (auto it = out.entries.begin(); it != out.entries.end(); ++it) {
+        if (!documentEntry(it.key()))
+            continue;
+        const QJsonDocument json = QJsonDocument::fromJson(it.value());
+        if (json.isObject())
+            it.value() = QJsonDocument(withoutIds(json.object()).toObject()).toJson(QJsonDocument::Compact);
+    }
+    return out;
+}
+
+// The tables of a document's data and the objects that carry them: each table by where it stands
+// ("object Жгут table 0", the n-th object of a name as "name#n", "part <key> table 0" for a part's,
+// below "child <c> " for an embedded part) with its owner and its row count.
+struct TableCounts {
+    struct Table {
+        QString owner;
+        qsizetype rows = 0;
+        // A part's, whose tables all going leave no owner listed.
+        bool ofPart = false;
+    };
+    QMap<QString, Table> tables;
+    QSet<QString> owners;
+};
+
+inline void countRows(const QJsonObject& def, const QString& at, TableCounts& out)
+{
+    const auto tables = [&out](const QString& owner, const QJsonArray& list, bool ofPart) {
+        out.owners.insert(owner);
+        for (qsizetype k = 0; k < list.size(); ++k)
+            out.tables.insert(QStringLiteral("%1 table %2").arg(owner).arg(k), {owner, list[k].toObject().value("rows").toArray().size(), ofPart});
+    };
+    QMap<QString, int> seen;
+    for (const QJsonValue& o : def.value("objects").toArray()) {
+        const QString name = o.toObject().value("name").toString();
+        const int n = ++seen[name];
+        tables(at + "object " + (n == 1 ? name : QStringLiteral("%1#%2").arg(name).arg(n)), o.toObject().value("tables").toArray(), false);
+    }
+    const QJsonObject occurrences = def.value("occurrenceTables").toObject();
+    for (auto it = occurrences.begin(); it != occurrences.end(); ++it)
+        tables(at + "part " + it.key(), it.value().toArray(), true);
+    const QJsonArray children = def.value("children").toArray();
+    for (qsizetype c = 0; c < children.size(); ++c)
+        if (const QJsonObject child = children[c].toObject(); child.contains("embedded"))
+            countRows(child.value("embedded").toObject(), at + QStringLiteral("child %1 ").arg(c), out);
+}
+
+inline TableCounts rowCounts(const QByteArray& data)
+{
+    TableCounts out;
+    const QJsonDocument json = QJsonDocument::fromJson(data);
+    if (json.isObject())
+        countRows(json.object(), QString(), out);
+    return out;
+}
+
+// The tables that the state before and the successful run hold with rows and the refused run holds
+// empty, or not at all where it keeps their object: "W1.qxa: object Жгут table 0". A part whose tables
+// all went lists none, and counts as kept.
+inline QStringList emptiedTables(const StoredState& before, const StoredState& success, const StoredState& refused)
+{
+    QStringList out;
+    for (auto it = refused.entries.cbegin(); it != refused.entries.cend(); ++it) {
+        if (!it.key().startsWith("document ") || !before.entries.contains(it.key()) || !success.entries.contains(it.key()) ||
+            *it == success.entries.value(it.key()))
+            continue;
+        const TableCounts was = rowCounts(before.entries.value(it.key()));
+        const TableCounts kept = rowCounts(success.entries.value(it.key()));
+        const TableCounts now = rowCounts(*it);
+        for (auto t = was.tables.cbegin(); t != was.tables.cend(); ++t) {
+            if (t->rows <= 0 || kept.tables.value(t.key()).rows <= 0)
+                continue;
+            if ((t->ofPart || now.owners.contains(t->owner)) && now.tables.value(t.key()).rows <= 0)
+                out << entryName(it.key()) + ": " + t.key();
+        }
+    }
+    return out;
+}
+
+// The entry of the document a message names by its file name: the open document's, else the file's.
+inline std::optional<QString> entryNamed(const StoredState& s, const QString& name)
+{
+    std::optional<QString> file;
+    for (auto it = s.entries.cbegin(); it != s.entries.cend(); ++it)
+        if (entryName(it.key()) == name) {
+            if (it.key().startsWith("document "))
+                return it.key();
+            file = it.key();
+        }
+    return file;
+}
+
+// The messages told at one moment of a refused run, and the states they speak of: before the
+// moment (the refused run's), after it in the successful run and in the refused one.
+struct Moment {
+    const StoredState* before;
+    const StoredState* success;
+    const StoredState* refused;
+    QStringList told;
+};
+
+// What the messages of a moment say that the states belie, under the rules given: a document called
+// not written that holds the successful run's state, or not undone that holds the state before.
+inline QStringList falseClaims(const Moment& m, unsigned rules)
+{
+    static const QRegularExpression notWritten(QString::fromUtf8("Не удалось записать изменения в документ (.+?)\\.(?= \\| | \u2192 |$)"));
+    static const QRegularExpression notUndone(QString::fromUtf8("Не удалось отменить изменения в документе (.+?): "));
+    const auto same = [](const StoredState& a, const StoredState& b, const QString& key) {
+        return a.entries.contains(key) && b.entries.contains(key) && a.entries.value(key) == b.entries.value(key);
+    };
+    QStringList out;
+    for (const QString& message : m.told) {
+        if (rules & UnwrittenHoldsSuccess)
+            for (auto it = notWritten.globalMatch(message); it.hasNext();) {
+                const QString name = it.next().captured(1);
+                if (const std::optional<QString> key = entryNamed(*m.refused, name); key && same(*m.refused, *m.success, *key))
+                    out << "called not written, holds the successful run's state: " + name;
+            }
+        if (rules & NotUndoneHoldsBefore)
+            for (auto it = notUndone.globalMatch(message); it.hasNext();) {
+                const QString name = it.next().captured(1);
+                if (const std::optional<QString> key = entryNamed(*m.refused, name); key && same(*m.refused, *m.before, *key))
+                    out << "called not undone, holds the state before: " + name;
+            }
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+// What one step reported as done in the successful run, and what the refused run told in the same
+// step.
+struct Claims {
+    QStringList reports;
+    QStringList told;
+};
+
+// Judges the state a refused run stored against the state before the step and the successful run's
+// at the same moment (all three without ids), given the claims of the steps judged. Of the entries
+// left changed, those of mustName alone must be named when it is given.
+inline Judged judgeState(const StoredState& before, const StoredState& success, const StoredState& refused, const std::vector<Claims>& claims,
+                  const std::optional<QStringList>& mustName, unsigned rules)
+{
+    Judged j;
+    j.differences = qxhost::storedDifferences(success, refused);
+    j.newMessages = messagesBeyond(refused.messages, success.messages);
+    if (refused.sameData(success)) {
+        j.verdict = Verdict::Done;
+        return j;
+    }
+    j.verdict = Verdict::Silent;
+    if (rules & EmptiedTable)
+        if (const QStringList emptied = emptiedTables(before, success, refused); !emptied.isEmpty()) {
+            j.why = "emptied a table the successful run keeps: " + emptied.join(", ");
+            return j;
+        }
+    if (j.newMessages.isEmpty()) {
+        j.why = QStringLiteral("nothing said");
+        return j;
+    }
+    // A result that is not the successful run's told as a success is no better than an untold one.
+    for (const Claims& c : claims) {
+        QSet<QString> heads;
+        for (const QString& r : c.reports)
+            heads.insert(messageHead(r));
+        for (const QString& m : c.told)
+            if (!question(m) && heads.contains(messageHead(m))) {
+                j.why = "told as a success: " + m;
+                return j;
+            }
+    }
+    if (refused.sameData(before)) {
+        j.verdict = Verdict::PutBack;
+        return j;
+    }
+    QStringList unnamed;
+    StoredState was;
+    StoredState now;
+    for (const QString& entry : leftChanged(before, success, refused, rules & KeptNamed))
+        if ((!mustName || mustName->contains(entry)) && !namesEntry(entry, j.newMessages)) {
+            unnamed << entryName(entry);
+            if (before.entries.contains(entry))
+                was.entries.insert(entry, before.entries.value(entry));
+            if (refused.entries.contains(entry))
+                now.entries.insert(entry, refused.entries.value(entry));
+        }
+    unnamed.removeDuplicates();
+    if (!unnamed.isEmpty()) {
+        j.why = "left changed and not named: " + unnamed.join(", ") + " (from the state before: " +
+                qxhost::storedDifferences(was, now).join("; ") + ")";
+        return j;
+    }
+    j.verdict = Verdict::Partial;
+    return j;
+}
+
+// What a point stored and what the successful run stored around it: the state before the step;
+// the states right after the step; the states where the run ended, after the OK of the dialog the
+// step lies in (the same as after the step when it lies in none).
+struct PointStates {
+    const StoredState& before;
+    const StoredState& successAtStep;
+    const StoredState& refusedAtStep;
+    const StoredState& successAtEnd;
+    const StoredState& refusedAtEnd;
+    // The claims of the step, then, when the refusal lasted, of the later steps it refused in.
+    std::vector<Claims> claims;
+    // Whether the run went on past the step (inside a dialog or a panel).
+    bool inside = false;
+    // Whether the host, refusing to the end, refused in a later step too.
+    bool lasting = false;
+    // Each later step, as the refused run stood before it, and both runs after it; without them,
+    // what was told after the step is judged as told at the end.
+    struct Later {
+        const StoredState& refusedBefore;
+        const StoredState& successBefore;
+        const StoredState& success;
+        const StoredState& refused;
+    };
+    std::vector<Later> later = {};
+};
+
+// The messages a refused run told between two of its states that the successful run did not tell
+// between its own.
+inline QStringList toldBetween(const StoredState& refusedBefore, const StoredState& refused, const StoredState& successBefore,
+                        const StoredState& success)
+{
+    return messagesBeyond(messagesBeyond(refused.messages, refusedBefore.messages), messagesBeyond(success.messages, successBefore.messages));
+}
+
+// A point judged where its run ended and, inside a dialog or a panel, right after its step too: a
+// later step may cover what the step lost without a word. Each message is held to the states of
+// the step that told it.
+inline Outcome judgePoint(const PointStates& s, unsigned rules = everyRule)
+{
+    Outcome o;
+    const StoredState before = withoutIds(s.before);
+    const StoredState successAtStep = withoutIds(s.successAtStep);
+    const StoredState refusedAtStep = withoutIds(s.refusedAtStep);
+    const StoredState successAtEnd = withoutIds(s.successAtEnd);
+    const StoredState refusedAtEnd = withoutIds(s.refusedAtEnd);
+    // A later step the refusal did not reach changes what it changes on its own: at the end a
+    // document must be named when it was left changed by the step, or, when the refusal lasted,
+    // changed by a later step too.
+    std::optional<QStringList> mustName;
+    if (s.inside) {
+        mustName = leftChanged(before, successAtStep, refusedAtStep, rules & KeptNamed);
+        QStringList keys = refusedAtStep.entries.keys() + refusedAtEnd.entries.keys();
+        keys.removeDuplicates();
+        for (const QString& key : keys)
+            if (s.lasting && refusedAtStep.entries.value(key) != refusedAtEnd.entries.value(key))
+                *mustName << key;
+    }
+    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, s.claims, mustName, rules);
+    o.verdict = end.verdict;
+    o.why = end.why;
+    o.differences = end.differences;
+    o.newMessages = end.newMessages;
+    if (s.inside) {
+        const Judged step = judgeState(before, successAtStep, refusedAtStep,
+                                       s.claims.empty() ? std::vector<Claims>() : std::vector<Claims>{s.claims.front()}, std::nullopt, rules);
+        o.afterStep = step.differences;
+        if (step.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
+            o.why = QStringLiteral("silent right after the step (%1), %2 at the end").arg(step.why, verdictName(o.verdict));
+            o.verdict = Verdict::Silent;
+        }
+    }
+    if (!(rules & (UnwrittenHoldsSuccess | NotUndoneHoldsBefore)) || o.verdict == Verdict::Silent)
+        return o;
+    // The moments the messages were told at, each with the states it speaks of.
+    std::vector<StoredState> kept;
+    kept.reserve(4 * s.later.size());
+    const auto held = [&kept](const StoredState& state) -> const StoredState& { return kept.emplace_back(withoutIds(state)); };
+    std::vector<Moment> moments{{&before, &successAtStep, &refusedAtStep, toldBetween(s.before, s.refusedAtStep, s.before, s.successAtStep)}};
+    for (const PointStates::Later& l : s.later)
+        moments.push_back({&held(l.refusedBefore), &held(l.success), &held(l.refused), toldBetween(l.refusedBefore, l.refused, l.successBefore, l.success)});
+    if (s.inside && s.later.empty())
+        moments.push_back({&refusedAtStep, &successAtEnd, &refusedAtEnd, toldBetween(s.refusedAtStep, s.refusedAtEnd, s.successAtStep, s.successAtEnd)});
+    QStringList untrue;
+    for (const Moment& m : moments)
+        untrue << falseClaims(m, rules);
+    untrue.removeDuplicates();
+    if (!untrue.isEmpty()) {
+        o.why = "a message belies the state: " + untrue.join("; ") + " (" + verdictName(o.verdict) + " otherwise)";
+        o.verdict = Verdict::Silent;
+    }
+    return o;
+}
+
+// The document check over a point's own run, from its step on: each step's documents against the
+// step's before. A point whose documents are done or put back yet disagree is silent all the same.
+struct DocumentsFollowed {
+    documentcheck::Read last;
+    QStringList disagreements;
+
+    void after(int step, qxhost::World& world)
+    {
+        documentcheck::Read now = documentcheck::readDocuments(world);
+        for (const QString& d : documentcheck::checkDocuments(last, now))
+            disagreements << QStringLiteral("after step %1: %2").arg(step).arg(d);
+        last = std::move(now);
+    }
+
+    void judge(Outcome& o) const
+    {
+        if (disagreements.isEmpty())
+            return;
+        const auto fine = [](Verdict v) { return v == Verdict::Done || v == Verdict::PutBack; };
+        // None of the judge's later rules: silent under the first ones too.
+        if (fine(o.formerly))
+            o.formerly = Verdict::Silent;
+        if (!fine(o.verdict))
+            return;
+        o.verdict = Verdict::Silent;
+        o.why = "the documents disagree " + disagreements.join("; ") + (o.why.isEmpty() ? QString() : "; " + o.why);
+    }
+};
+
+} // namespace refusaljudge
