@@ -218,20 +218,13 @@ public:
         const auto after = [this](int step) -> const StoredState& {
             return step == 0 ? baseline_.start : baseline_.steps[static_cast<std::size_t>(step - 1)].after;
         };
-        // The reports of success of the step; a host that keeps refusing refuses writes of the
-        // steps after it too, and the reports of those it refused in are no more true.
-        std::vector<Claims> claims{{successReports(after(p.step - 1), after(p.step)), messagesBeyond(states[p.step].messages, after(p.step - 1).messages)}};
-        for (int s = p.step + 1; s <= stoppedAt; ++s)
-            if (refusedBy[s] > refusedBy[s - 1])
-                claims.push_back({successReports(after(s - 1), after(s)), messagesBeyond(states[s].messages, states[s - 1].messages)});
-        // A refusal that lasts answers for what the later steps changed once it reached one of them:
-        // a later step it never reached did its own work on the state it was told of.
-        PointStates judged{after(p.step - 1), after(p.step), states[p.step], after(stoppedAt), states[stoppedAt], claims, stoppedAt > p.step,
-                           persist != Persist::Single && claims.size() > 1};
-        for (int s = p.step + 1; s <= stoppedAt; ++s)
-            judged.later.push_back({states[s - 1], after(s - 1), after(s), states[s]});
-        Outcome o = judgePoint(judged, everyRule);
-        o.formerly = judgePoint(judged, 0).verdict;
+        RefusedSteps judged{after(p.step - 1), {}, {}, {}, persist != Persist::Single};
+        for (int s = p.step; s <= stoppedAt; ++s) {
+            judged.success.push_back(&after(s));
+            judged.refused.push_back(&states[s]);
+            judged.refusedBy.push_back(refusedBy[s]);
+        }
+        Outcome o = judgeRefusedSteps(judged);
         o.judgedAt = stoppedAt;
         o.site = site;
         documents.judge(o);

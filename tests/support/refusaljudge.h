@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -501,6 +502,40 @@ inline Outcome judgePoint(const PointStates& s, unsigned rules = everyRule)
         o.why = "a message belies the state: " + untrue.join("; ") + " (" + verdictName(o.verdict) + " otherwise)";
         o.verdict = Verdict::Silent;
     }
+    return o;
+}
+
+// A refused step and the steps after it until the run ended (the OK of the dialog the step lies in),
+// in both runs: the state before the step; the states after the step and after each later step, in
+// the successful run and in the refused one; the writes the host had refused in the refused run by
+// the end of each; whether the host kept refusing after the refused write.
+struct RefusedSteps {
+    const StoredState& before;
+    std::vector<const StoredState*> success;
+    std::vector<const StoredState*> refused;
+    std::vector<std::uint64_t> refusedBy;
+    bool lasting = false;
+};
+
+// The refused step judged where its run ended and right after the step (judgePoint), under every
+// rule and, as formerly, under the first ones.
+inline Outcome judgeRefusedSteps(const RefusedSteps& s)
+{
+    const std::size_t last = s.success.size() - 1;
+    // The reports of success of the step; a host that keeps refusing refuses writes of the
+    // steps after it too, and the reports of those it refused in are no more true.
+    std::vector<Claims> claims{{successReports(s.before, *s.success[0]), messagesBeyond(s.refused[0]->messages, s.before.messages)}};
+    for (std::size_t k = 1; k <= last; ++k)
+        if (s.refusedBy[k] > s.refusedBy[k - 1])
+            claims.push_back({successReports(*s.success[k - 1], *s.success[k]), messagesBeyond(s.refused[k]->messages, s.refused[k - 1]->messages)});
+    // A refusal that lasts answers for what the later steps changed once it reached one of them:
+    // a later step it never reached did its own work on the state it was told of.
+    PointStates judged{s.before, *s.success[0], *s.refused[0], *s.success[last], *s.refused[last], claims, last > 0,
+                       s.lasting && claims.size() > 1};
+    for (std::size_t k = 1; k <= last; ++k)
+        judged.later.push_back({*s.refused[k - 1], *s.success[k - 1], *s.success[k], *s.refused[k]});
+    Outcome o = judgePoint(judged, everyRule);
+    o.formerly = judgePoint(judged, 0).verdict;
     return o;
 }
 
