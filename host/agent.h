@@ -105,7 +105,8 @@ struct Step {
     static Step qtSetText(const QString& objectName, const QString& text);
     static Step qtClick(const QString& objectName);
     // Types text into the line edit of that name as a user does, key by key over its selected
-    // whole text, so that textEdited fires (qtSetText sets it as a program does, without it).
+    // whole text, so that textEdited fires (qtSetText sets it as a program does, without it); what
+    // the field then shows is the dialog's, as the user sees it.
     static Step qtTypeText(const QString& objectName, const QString& text);
     static Step qtAccept();
     static Step qtReject();
