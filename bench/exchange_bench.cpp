@@ -200,7 +200,7 @@ void BM_ElementListImport(benchmark::State& state)
     if (!ReadImportFile(file.path, &first, &reason))
         std::abort();
     ImportCounts firstCounts;
-    ImportPEFromXML(dialog, first, firstCounts);
+    ImportPEFromXML(dialog, first, PlanImportedElementList(first, true, false, firstCounts), firstCounts);
     const QVector<QString> listed = tableElements;
     for (auto _ : state) {
         state.PauseTiming();
@@ -210,7 +210,7 @@ void BM_ElementListImport(benchmark::State& state)
         if (!ReadImportFile(file.path, &tables, &reason))
             std::abort();
         ImportCounts counts;
-        ImportPEFromXML(dialog, tables, counts);
+        ImportPEFromXML(dialog, tables, PlanImportedElementList(tables, true, false, counts), counts);
         if (counts.rowsReplaced != elementCount * state.range(0) || !counts.harnessesCreated.isEmpty())
             std::abort();
     }

@@ -1,10 +1,13 @@
 #include "components/CCreateCordAssembly.h"
 
+#include "components/DesignationCarriers.h"
+
 #include "components/HarnessSubassembly.h"
 #include "components/SetAsCord.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "frame/storages.h"
 
 #include <QFileDialog>
 
@@ -116,6 +119,17 @@ bool CCreateCordAssembly::CreateCordAssembly()
     if (const QString problem = HarnessTextsProblem(texts.name, texts.mark, texts.refdes); !problem.isEmpty()) {
         ShowHarnessError(problem);
         return false;
+    }
+    // A new harness of a designation another element carries (listed, or in the model) would be
+    // found where the other is looked for: the panel stays open to type another.
+    {
+        DesignationCarriers carriers = DesignationCarriers::OfModel(doc->GetTopPart());
+        carriers.addListRows(GetStoragesData(doc, ElementListStorage()));
+        const DesignatedElement harness{PartKind::Harness, {}, {}, {}, nullptr, true, -1, texts.name, {}};
+        if (const DesignatedElement* other = OtherCarrier(carriers, texts.refdes, harness)) {
+            ShowHarnessError(DuplicateDesignationText(texts.refdes, harness, *other));
+            return false;
+        }
     }
 
     const QString documentPath = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());

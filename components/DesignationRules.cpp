@@ -181,8 +181,8 @@ QList<int> RowsRenamed(const QStringList& designations, const QList<int>& rowEnt
 }
 
 int RowTakingACarriedDesignation(const QList<int>& renamed, const QStringList& designations, const QList<int>& rowEntries,
-                                 const std::vector<EntryPart>& entries,
-                                 const QHash<QString, std::vector<const void*>>& carriers)
+                                 const std::vector<EntryPart>& entries, const DesignationCarriers& model,
+                                 const DesignatedElement** carrier)
 {
     // A part this OK moves to another designation, or unmarks with its deleted row, gives its own up.
     const QSet<const void*> held = partsOfRows(entries, rowEntries);
@@ -190,12 +190,21 @@ int RowTakingACarriedDesignation(const QList<int>& renamed, const QStringList& d
     for (const std::size_t n : entriesOutside(entries, held))
         released.insert(entries[n].part);
     for (const int row : renamed) {
-        const auto it = carriers.constFind(designations.at(row));
-        if (it == carriers.cend())
-            continue;
-        for (const void* carrier : *it)
-            if (!released.contains(carrier))
-                return row;
+        const EntryPart& entry = entries[std::size_t(rowEntries.at(row))];
+        DesignatedElement given;
+        given.part = entry.part;
+        given.newPart = true;
+        if (!entry.part)
+            for (const DesignatedElement* element : model.carrying(entry.designation))
+                if (element->part) {
+                    given = *element;
+                    break;
+                }
+        if (const DesignatedElement* other = OtherCarrier(model, designations.at(row), given, released)) {
+            if (carrier)
+                *carrier = other;
+            return row;
+        }
     }
     return -1;
 }

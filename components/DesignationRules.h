@@ -5,6 +5,7 @@
 // dialog keeps the host calls and the widgets.
 #pragma once
 
+#include "components/DesignationCarriers.h"
 #include "connections/records.h"
 
 #include <QHash>
@@ -80,12 +81,13 @@ struct EntryPart {
 std::vector<std::size_t> EntriesLeftWithoutRow(const std::vector<EntryPart>& entries, const QList<int>& rowEntries);
 // The rows whose designation differs from the one their entry carries, in tree order.
 QList<int> RowsRenamed(const QStringList& designations, const QList<int>& rowEntries, const std::vector<EntryPart>& entries);
-// The first of the renamed rows whose new designation a part of the assembly carries (carriers: the
-// parts carrying each designation, by identity), other than a part this OK takes its designation
-// from: one a row holds, or one left without a row. -1 when none.
+// The first of the renamed rows whose new designation an element of the model carries, other than
+// the row's own and than a part this OK takes its designation from: one a row holds, or one left
+// without a row; that element in *carrier. A row without a part of its own is the element of the
+// model that carries its old designation, or none of the model's. -1 when none.
 int RowTakingACarriedDesignation(const QList<int>& renamed, const QStringList& designations, const QList<int>& rowEntries,
-                                 const std::vector<EntryPart>& entries,
-                                 const QHash<QString, std::vector<const void*>>& carriers);
+                                 const std::vector<EntryPart>& entries, const DesignationCarriers& model,
+                                 const DesignatedElement** carrier = nullptr);
 
 // What OK makes of the rows in the model, decided before anything is written, so that it is done in
 // one journal and taken back whole.

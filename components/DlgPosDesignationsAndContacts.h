@@ -6,6 +6,7 @@
 
 #include "frame/Written.h"
 
+#include "components/DesignationCarriers.h"
 #include "components/DesignationRules.h"
 #include "components/SetAsCord.h"
 #include "frame/Journal.h"
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,16 +146,26 @@ private:
     // The rows appended in this opening dropped from the stored list, as they read now.
     Written dropAddedRows();
     bool listedAtOpening(const qxapi::IPartPtr& part) const;
-    // Every block (a "refdes_1" part) and harness of the active assembly, by the designation it carries.
-    static QHash<QString, std::vector<qxapi::IPartPtr>> designationCarriers();
+    // Every block, harness and harness connector of the active assembly's model, by the designation
+    // it carries.
+    static DesignationCarriers modelCarriers();
     // Designations in use: tree rows, element-list rows (in memory and stored) and marked parts.
     QSet<QString> designationsInUse() const;
-    // Whether a row other than own, an element-list row or a part of the model carries designation.
-    bool designationCarriedElsewhere(QTreeWidgetItem* own, const QString& designation) const;
-    // The first tree row of OK whose new designation a block or harness of the assembly carries,
-    // other than its own part and the parts this OK takes the designation from; null when none.
+    // The element a top-level row stands for: its part (else the model's element of its designation),
+    // the designation its entry carries, its name.
+    DesignatedElement rowElement(QTreeWidgetItem* item, const DesignationCarriers& model) const;
+    // The element other than given that carries designation: a top-level row other than those of own,
+    // else an element of the model other than given and the parts released; none when no other does.
+    std::optional<DesignatedElement> carrierElsewhere(const QList<QTreeWidgetItem*>& own, const QString& designation,
+                                                      const DesignatedElement& given, const DesignationCarriers& model,
+                                                      const QSet<const void*>& released = {}) const;
+    // The refusal of a designation another element carries: "Дублирование БЦО!" naming both.
+    void warnCarried(const QString& designation, const DesignatedElement& given, const DesignatedElement& carrier);
+    // The first tree row of OK whose new designation an element of the model carries, other than its
+    // own and the parts this OK takes the designation from, with *told naming both; null when none.
     // designations and entries: each top-level row's designation and listParts index, as read by OK.
-    QTreeWidgetItem* rowTakingACarriedDesignation(const QStringList& designations, const QList<int>& entries) const;
+    QTreeWidgetItem* rowTakingACarriedDesignation(const QStringList& designations, const QList<int>& entries,
+                                                  QString* told) const;
     // After renames (old designation to new): one message with the records of the table of
     // connections that still name each old designation, when there are any.
     void reportRecordsLeftBehind(const QStringList& designationsLeft);

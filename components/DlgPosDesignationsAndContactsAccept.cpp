@@ -72,10 +72,10 @@ void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
         warn(MsgWarningEmptyBCOInTree);
         return;
     }
-    // A designation the model gives another part would mark two parts alike.
-    if (QTreeWidgetItem* taken = rowTakingACarriedDesignation(designations, entries)) {
+    // A designation the model gives another element would mark two alike.
+    if (QString told; QTreeWidgetItem* taken = rowTakingACarriedDesignation(designations, entries, &told)) {
         taken->setSelected(true);
-        warn(MsgWarningBCOInTree);
+        warn(told);
         return;
     }
 
@@ -151,25 +151,50 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
     return true;
 }
 
-QHash<QString, std::vector<IPartPtr>> DlgPosDesignationsAndContacts::designationCarriers()
+DesignationCarriers DlgPosDesignationsAndContacts::modelCarriers()
 {
-    QHash<QString, std::vector<IPartPtr>> carriers;
     const IQuorixDocument3DPtr active = ActiveDocument3D();
     const IPartPtr top = active ? active->GetTopPart() : IPartPtr();
-    if (!top)
-        return carriers;
-    for (const auto& block : FindParts(top, QString(), QString(), true))
-        carriers[block.second].push_back(block.first);
-    int index = -1;
-    for (const auto& harness : GetCords(QString(), &index)) {
-        if (harness.second.isEmpty())
-            continue;
-        std::vector<IPartPtr>& parts = carriers[harness.second];
-        const IPartPtr part = harness.first;
-        if (std::none_of(parts.begin(), parts.end(), [&](const IPartPtr& p) { return SameObject(p, part); }))
-            parts.push_back(part);
-    }
-    return carriers;
+    return top ? DesignationCarriers::OfModel(top) : DesignationCarriers();
+}
+
+DesignatedElement DlgPosDesignationsAndContacts::rowElement(QTreeWidgetItem* item, const DesignationCarriers& model) const
+{
+    const int num = partIndexOf(item);
+    const IPartPtr part = num >= 0 ? listParts[static_cast<std::size_t>(num)].first : IPartPtr();
+    const QString designation = num >= 0 ? listParts[static_cast<std::size_t>(num)].second : item->text(2);
+    DesignatedElement element;
+    element.part = identityOf(part);
+    element.designation = designation;
+    // What the model knows of it: by its part, else by its designation (a harness connector's row).
+    for (const DesignatedElement* known : model.carrying(designation))
+        if (known->part && (!part || known->part == element.part)) {
+            element = *known;
+            break;
+        }
+    element.name = item->text(0);
+    return element;
+}
+
+std::optional<DesignatedElement> DlgPosDesignationsAndContacts::carrierElsewhere(const QList<QTreeWidgetItem*>& own,
+                                                                                const QString& designation,
+                                                                                const DesignatedElement& given,
+                                                                                const DesignationCarriers& model,
+                                                                                const QSet<const void*>& released) const
+{
+    QTreeWidget* tree = ui->treeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* row = tree->topLevelItem(i); !own.contains(row) && row->text(2) == designation)
+            return rowElement(row, model);
+    if (const DesignatedElement* carrier = OtherCarrier(model, designation, given, released))
+        return *carrier;
+    return std::nullopt;
+}
+
+void DlgPosDesignationsAndContacts::warnCarried(const QString& designation, const DesignatedElement& given,
+                                               const DesignatedElement& carrier)
+{
+    warn(DuplicateDesignationText(designation, given, carrier));
 }
 
 std::vector<EntryPart> DlgPosDesignationsAndContacts::entryParts() const
@@ -182,20 +207,21 @@ std::vector<EntryPart> DlgPosDesignationsAndContacts::entryParts() const
 }
 
 QTreeWidgetItem* DlgPosDesignationsAndContacts::rowTakingACarriedDesignation(const QStringList& designations,
-                                                                             const QList<int>& entries) const
+                                                                             const QList<int>& entries, QString* told) const
 {
     const std::vector<EntryPart> parts = entryParts();
     // Rows whose designation this OK changes; only those are weighed: what was loaded stays as it is.
     const QList<int> renamed = RowsRenamed(designations, entries, parts);
     if (renamed.isEmpty())
         return nullptr;
-    QHash<QString, std::vector<const void*>> carriers;
-    const QHash<QString, std::vector<IPartPtr>> carrying = designationCarriers();
-    for (auto it = carrying.cbegin(); it != carrying.cend(); ++it)
-        for (const IPartPtr& part : it.value())
-            carriers[it.key()].push_back(identityOf(part));
-    const int row = RowTakingACarriedDesignation(renamed, designations, entries, parts, carriers);
-    return row < 0 ? nullptr : ui->treeWidget->topLevelItem(row);
+    const DesignationCarriers model = modelCarriers();
+    const DesignatedElement* carrier = nullptr;
+    const int row = RowTakingACarriedDesignation(renamed, designations, entries, parts, model, &carrier);
+    if (row < 0)
+        return nullptr;
+    QTreeWidgetItem* item = ui->treeWidget->topLevelItem(row);
+    *told = DuplicateDesignationText(designations.at(row), rowElement(item, model), *carrier);
+    return item;
 }
 
 void DlgPosDesignationsAndContacts::reportRecordsLeftBehind(const QStringList& designationsLeft)
@@ -359,22 +385,6 @@ void DlgPosDesignationsAndContacts::refreshUpdatedRow(QTreeWidgetItem* item, con
     }
 }
 
-bool DlgPosDesignationsAndContacts::designationCarriedElsewhere(QTreeWidgetItem* own, const QString& designation) const
-{
-    QTreeWidget* tree = ui->treeWidget;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i) != own && tree->topLevelItem(i)->text(2) == designation)
-            return true;
-    for (const QString& row : std::as_const(tableElements))
-        if (ElementRowDesignation(row) == designation)
-            return true;
-    if (!FindParts(IPartPtr(), designation, QString(), false).empty())
-        return true;
-    int index = -1;
-    const PartList harnesses = GetCords(designation, &index);
-    return !harnesses.empty() && !harnesses.front().second.isEmpty();
-}
-
 void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
 {
     QTreeWidget* tree = ui->treeWidget;
@@ -385,15 +395,20 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
     for (QTreeWidgetItem* item : selected)
         if (!item->parent() && item->text(2).isEmpty())
             return;
-    // A new designation that another row or block carries would mark two blocks alike.
+    // A new designation that another row or element of the model carries would mark two alike.
+    std::optional<DesignationCarriers> model;
     for (QTreeWidgetItem* item : selected) {
         const int num = partIndexOf(item);
         if (item->parent() || num < 0 || !listParts[static_cast<std::size_t>(num)].first)
             continue;
         const QString refdesNew = item->text(2);
-        if (refdesNew != listParts[static_cast<std::size_t>(num)].second &&
-            designationCarriedElsewhere(item, refdesNew)) {
-            warn(MsgWarningBCOInTree);
+        if (refdesNew == listParts[static_cast<std::size_t>(num)].second)
+            continue;
+        if (!model)
+            model = modelCarriers();
+        const DesignatedElement given = rowElement(item, *model);
+        if (const std::optional<DesignatedElement> carrier = carrierElsewhere({item}, refdesNew, given, *model)) {
+            warnCarried(refdesNew, given, *carrier);
             return;
         }
     }

@@ -22,6 +22,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <optional>
 
 using namespace qxapi;
 
@@ -116,8 +117,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
     QTreeWidget* tree = ui->treeWidget;
     QSet<QString> taken;
     bool takenKnown = false;
-    QHash<QString, std::vector<IPartPtr>> carriers;
-    bool carriersKnown = false;
+    std::optional<DesignationCarriers> carriers;
     std::vector<QString> rowsAdded;
     bool refused = false;
     // What the host does not let back of a part it refused is named with the refusal.
@@ -125,16 +125,15 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
     for (const auto& [part, typed] : picked) {
         if (!part)
             continue;
-        // A designation that another block or harness of the assembly carries is refused: every
-        // look-up of it would find one of the two.
+        // A designation that another element of the model carries (a block, a harness, a harness
+        // connector) is refused: every look-up of it would find one of the two.
+        const DesignatedElement given{PartKind::Block, ReadPartMark(part, "refdes_1"), {}, {},
+                                      Identity(part).get(), false, -1, partName(part), {}};
         if (!typed.isEmpty()) {
-            if (!carriersKnown)
-                carriers = designationCarriers();
-            carriersKnown = true;
-            const std::vector<IPartPtr> others = carriers.value(typed);
-            const IPartPtr own = part;
-            if (std::any_of(others.begin(), others.end(), [&](const IPartPtr& other) { return !SameObject(other, own); })) {
-                warn(MsgWarningBCOInTree);
+            if (!carriers)
+                carriers = modelCarriers();
+            if (const DesignatedElement* other = OtherCarrier(*carriers, typed, given)) {
+                warnCarried(typed, given, *other);
                 continue;
             }
         }
@@ -175,8 +174,11 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         rowsAdded.push_back(tableElements.last());
         tree->addTopLevelItem(row);
 
-        if (carriersKnown)
-            carriers[designation].push_back(part);
+        if (carriers) {
+            DesignatedElement marked = given;
+            marked.designation = designation;
+            carriers->add(std::move(marked));
+        }
         addConnectorRows(row, part, designation, inserted);
 
         if (!name.isEmpty())
@@ -255,11 +257,23 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         if (!picked)
             continue;
 
+        // The row's designation goes from the former part to the picked one: no other element of
+        // the model may carry it.
+        const auto former = listParts[n];
+        const QString designationOld = ReadPartMark(picked, "refdes_1");
+        {
+            const DesignatedElement given{PartKind::Block, designationOld, {}, {}, Identity(picked).get(), false, -1,
+                                          partName(picked), {}};
+            const QSet<const void*> released{former.first ? Identity(former.first).get() : nullptr};
+            const DesignationCarriers model = modelCarriers();
+            if (const DesignatedElement* other = OtherCarrier(model, designation, given, released)) {
+                warnCarried(designation, given, *other);
+                continue;
+            }
+        }
         // The former part's marking goes and the picked part takes the row's designation, in one
         // journal: a write the host refuses gives both back what they carried, and the row stays
         // linked as it was. The former's leaders go last.
-        const auto former = listParts[n];
-        const QString designationOld = ReadPartMark(picked, "refdes_1");
         const bool otherOld = !designationOld.isEmpty() && designationOld != designation;
         Journal link;
         if ((former.first && !RemoveBlockAsElectricalComponent(former.first, former.second, false)) ||

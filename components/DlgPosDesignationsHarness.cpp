@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <optional>
+
 using namespace qxapi;
 
 namespace {
@@ -118,6 +120,16 @@ void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
         const QString name = item->text(0);
         const QString designation = item->text(1);
         const QString refdes = item->text(2);
+        // A harness of a designation another row or element of the model carries would be found
+        // where the other is looked for: refused, the row as it was.
+        {
+            const DesignationCarriers model = modelCarriers();
+            const DesignatedElement given = rowElement(item, model);
+            if (const std::optional<DesignatedElement> carrier = carrierElsewhere({item}, refdes, given, model)) {
+                warnCarried(refdes, given, *carrier);
+                continue;
+            }
+        }
         entry.second = refdes;
         // A part added in this opening: Cancel puts back what its first assigning writes over.
         AddedEntry* added = addedInThisOpening(entry.first);

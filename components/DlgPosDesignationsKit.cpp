@@ -24,12 +24,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace qxapi;
 
@@ -399,6 +401,25 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     const QString folder = QFileInfo(assemblyFile).absolutePath();
     if (!KitFilesFree(rows, folder, [this](const QString& text) { warn(text); }))
         return;
+    // The kit takes the designation of the last terminal's prefix, which its terminals give up: no
+    // other row or element of the model may carry it.
+    if (!rows.empty()) {
+        const QString prefix = SplitTerminalDesignation(rows.back().designation, static_cast<int>(rows.size()) - 1).prefix;
+        const DesignationCarriers model = modelCarriers();
+        QList<QTreeWidgetItem*> own;
+        QSet<const void*> released;
+        for (const SelectedRow& row : rows) {
+            own.append(row.item);
+            for (const DesignatedElement* terminal : model.carrying(row.designation))
+                released.insert(terminal->part);
+        }
+        const DesignatedElement kit{PartKind::Block, {}, {}, {}, nullptr, true, -1,
+                                    translateTextToQString(L"Клеммник наборный ") + prefix, {}};
+        if (const std::optional<DesignatedElement> carrier = carrierElsewhere(own, prefix, kit, model, released)) {
+            warnCarried(prefix, kit, *carrier);
+            return;
+        }
+    }
 
     ShowWindow(window(), false);
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();

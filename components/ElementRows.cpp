@@ -43,3 +43,11 @@ QList<QPair<QString, QString>> SplitElementExtras(const QString& extras)
     }
     return items;
 }
+
+QString ElementRowMaksId(const QString& row)
+{
+    for (const auto& [key, value] : SplitElementExtras(ElementRowField(SplitElementRow(row), ElementExtras)))
+        if (key == QLatin1String("MaksId"))
+            return value;
+    return {};
+}

@@ -33,3 +33,5 @@ QString ElementFieldFromHost(QString text);
 // The property items of an extras field: "key=value$" each; an item without '=' is skipped, a value
 // holding '=' is cut at it.
 QList<QPair<QString, QString>> SplitElementExtras(const QString& extras);
+// The "MaksId" item of a row's extras; empty when it has none.
+QString ElementRowMaksId(const QString& row);

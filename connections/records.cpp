@@ -484,15 +484,47 @@ std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& 
             if (!numbered)
                 continue;
             const CableIdentity identity{entry.mark, entry.document, entry.coreCount, entry.diametr};
-            if (const auto known = cables.find(cable); known == cables.end())
+            const auto known = cables.find(cable);
+            if (known == cables.end()) {
                 cables.insert(cable, {identity, 1});
-            else if (!(known->first == identity) || known->second >= known->first.cores())
+            } else if (known->first.mark.trimmed() != identity.mark.trimmed()) {
+                // Another mark under the id: no core of that cable, whatever its numbers say.
+                const QString conflict = MarkConflictFault(entry.id, entry.mark, known->first.mark);
+                if (!faults[i].contains(conflict))
+                    faults[i].append(conflict);
+            } else if (!(known->first == identity) || known->second >= known->first.cores()) {
                 addFault(&faults[i], u"id кабеля", entry.id);
-            else
+            } else {
                 ++known->second;
+            }
         }
     }
     return faults;
+}
+
+namespace {
+
+// The word a conflict of marks starts with.
+constexpr QStringView markWord = u"марка «";
+
+} // namespace
+
+QString MarkConflictFault(QStringView cableId, QStringView mark, QStringView cableMark)
+{
+    // Each quoted as a number fault quotes its value, so that a line holds it.
+    const QString quoted = NumberFaultText(u"марка", mark);
+    const QString cable = NumberFaultText(u"отличается от марки кабеля", cableMark);
+    return quoted + u' ' + cable + QStringLiteral(" (") + NumberFaultText(u"id кабеля", cableId) + u')';
+}
+
+bool IsMarkConflictFault(QStringView fault) { return fault.startsWith(markWord); }
+
+SplitFaults SplitMarkConflicts(const QStringList& faults)
+{
+    SplitFaults split;
+    for (const QString& fault : faults)
+        (IsMarkConflictFault(fault) ? split.marks : split.others).append(fault);
+    return split;
 }
 
 QStringList RecordFaults(const ConnectionRecord& record, const QStringList& tableFaults)

@@ -288,10 +288,23 @@ struct CableIdentity {
 // Per record of a table, in table order, what makes it no connection of its own beside the others,
 // each as "<field> «<value>»": its id, read as a decimal number (the readers take any other text as
 // 0), when it is empty, no such number, or the number an earlier record's id already reads as (it
-// would lend that record's route); a cable entry's id that earlier entries of another cable carry, or
-// as many as its cable has cores ("id кабеля": its core would join that cable). Empty for a record
-// with none.
+// would lend that record's route); a cable entry's id that earlier entries of another cable of the
+// same mark carry, or as many as its cable has cores ("id кабеля": its core would join that cable).
+// An entry whose mark is not the mark of the id's first entry in table order is a conflict of marks
+// (MarkConflictFault), no bad number. Empty for a record with none.
 std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& table);
+// How a cable entry is named whose mark differs from the mark of the first entry of its cable id:
+// "марка «<mark>» отличается от марки кабеля «<cable's>» (id кабеля «<id>»)", each text as far as
+// a message line holds it.
+QString MarkConflictFault(QStringView cableId, QStringView mark, QStringView cableMark);
+// Whether a fault RecordTableFaults names is a conflict of marks: no number field is "марка".
+bool IsMarkConflictFault(QStringView fault);
+// A record's faults told apart: the conflicts of marks, and its other faults.
+struct SplitFaults {
+    QStringList marks;
+    QStringList others;
+};
+SplitFaults SplitMarkConflicts(const QStringList& faults);
 // The faults of a record of a table: its numbers (RecordNumberFaults), then those of tableFaults.
 QStringList RecordFaults(const ConnectionRecord& record, const QStringList& tableFaults);
 // True when two records carry the same wires and cables, in order: marks, quantities, documents,

@@ -196,6 +196,7 @@ bool CCreateWireTable::ControlCommand(const IPropertyControlPtr& control, int)
     if (docSpec) {
         // The table holds the wires of the routes: the user learns which connections it lacks.
         ReportNumberFaults(badNumberConnections);
+        ReportMarkConflicts(markConflictConnections);
         ReportUnroutedConnections(unroutedConnections);
         docSpec->Activate();
     }
@@ -214,6 +215,7 @@ void CCreateWireTable::GetConnections()
         doc ? ParseConnectionRecords(GetStoragesData(doc, ConnectionTableStorage())) : std::vector<ConnectionRecord>();
     unroutedConnections.clear();
     badNumberConnections.clear();
+    markConflictConnections.clear();
     int row = 1;
     for (const auto& [harness, name] : GetCords(QString(), nullptr)) {
         const IModelContainerPtr container = harness ? harness->GetModelContainer() : IModelContainerPtr();
@@ -251,9 +253,10 @@ void CCreateWireTable::GetConnections()
             wires.push_back({std::move(params), IModelObjectPtr()});
         }
         if (!name.isEmpty()) {
-            QStringList badNumbers;
-            unroutedConnections.emplace_back(name, UnroutedConnections(table, name, routed, &badNumbers) + unrecorded);
+            QStringList badNumbers, markConflicts;
+            unroutedConnections.emplace_back(name, UnroutedConnections(table, name, routed, &badNumbers, &markConflicts) + unrecorded);
             badNumberConnections.emplace_back(name, badNumbers);
+            markConflictConnections.emplace_back(name, markConflicts);
         }
         // A core's number comes from the harness's records, routed or not: it does not change with
         // the routes there are.
@@ -306,19 +309,18 @@ void CCreateWireTable::CreateWireTable()
     }
     // The new table is made whole under a name of its own beside the target and only then moved
     // over it: whenever the work stops, the target is the earlier table or the complete new one.
-    const QString fresh = UnusedPathBeside(target, QStringLiteral("new"));
-    if (fresh.isEmpty() || !SaveWholeFile(fresh, pattern.bytes)) {
+    FileBuiltBeside fresh(target);
+    if (!fresh.write(pattern.bytes)) {
         ShowWireTableMessage(L"Таблица проводов не создана: нельзя записать файл «%1»", target);
         return;
     }
     const IDocumentsPtr documents = quorixApp->GetDocuments();
-    const IQuorixDocumentPtr made = documents ? documents->Open(fresh.toStdWString(), false, false) : IQuorixDocumentPtr();
+    const IQuorixDocumentPtr made = documents ? documents->Open(fresh.path().toStdWString(), false, false) : IQuorixDocumentPtr();
     const bool filled = made && FillWireTable(made);
     const bool saved = filled && made->Save();
     if (made)
         made->Close(qxCloseDiscard);
     if (!saved) {
-        QFile::remove(fresh);
         ShowWireTableMessage(filled ? L"Таблица проводов не создана: нельзя записать файл «%1»"
                                     : L"Таблица проводов не создана: нельзя открыть файл «%1»",
                              target);
@@ -330,8 +332,7 @@ void CCreateWireTable::CreateWireTable()
         if (const IQuorixDocumentPtr open = documents->GetItem(i);
             open && QString::fromStdWString(open->GetFilePath()) == target)
             open->Close(qxCloseDiscard);
-    if (!MoveFileOver(fresh, target)) {
-        QFile::remove(fresh);
+    if (!fresh.moveOver()) {
         ShowWireTableMessage(L"Таблица проводов не создана: нельзя записать файл «%1»", target);
         return;
     }

@@ -60,9 +60,11 @@ private:
     // Per grid row: the row's wire is a core of a multi-core cable.
     std::vector<bool> cableCores;
     // Per named harness, the rows of its table of connections that have no route its record can use,
-    // and those whose numbers cannot be used; the table has no wire of either.
+    // those whose numbers cannot be used and those whose mark is not their cable id's; the table has
+    // no wire of any.
     std::vector<std::pair<QString, QStringList>> unroutedConnections;
     std::vector<std::pair<QString, QStringList>> badNumberConnections;
+    std::vector<std::pair<QString, QStringList>> markConflictConnections;
     qxapi::IPropertyGridPtr listConnencts;
     qxapi::IPropertyTextButtonPtr butCreateWireTable;
     qxapi::IQuorixDocumentPtr docSpec;

@@ -6,6 +6,7 @@
 #include "frame/Journal.h"
 #include "frame/DebugLog.h"
 #include "frame/MaterialTube.h"
+#include "frame/SafeFiles.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
@@ -140,8 +141,11 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
     const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
     if (!unfolding->partTop || !docs)
         return QStringLiteral("Развертку построить нельзя: нет сборки развертки");
-    // The part files never take a name the user may hold in the target folder.
-    QTemporaryDir folder(QDir(QFileInfo(targetFile).absolutePath()).filePath(QStringLiteral("vivev-branches-XXXXXX")));
+    // The part files never take a name the user may hold in the target folder. A folder a killed
+    // build left there goes first.
+    const QString branchFolders = QStringLiteral("vivev-branches-");
+    RemoveStrayFoldersBeside(targetFile, branchFolders, 6);
+    QTemporaryDir folder(QDir(QFileInfo(targetFile).absolutePath()).filePath(branchFolders + QStringLiteral("XXXXXX")));
     if (!folder.isValid())
         folder = QTemporaryDir();
     if (!folder.isValid())

@@ -70,38 +70,46 @@ QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& t
     struct Record {
         QString id;
         int cable = 0;
+        // Its entry a core, and of a cable of more than one core.
+        bool coreEntry = false;
+        bool severalCores = false;
         bool core = false;
+        // Its row of the documents: no fault of the table takes its id or its cable.
+        bool listed = false;
     };
     std::vector<Record> records;
     // Element 0 of the lists NumberCores takes is a placeholder.
     std::vector<int> cables{-1};
     std::vector<QString> numbers{QString()};
     QHash<int, int> carriers;
-    // A record whose id, or cable id, the table gives to another is no core of that cable.
+    // Every record of a cable id takes part, left out or not, so that no core's number changes with
+    // another's fault; only the records the documents list are given theirs.
     const std::vector<QStringList> tableFaults = RecordTableFaults(table);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ConnectionRecord& record = table[i];
         const QList<QStringView> entries = QStringView(record.cables).split(u'&', Qt::SkipEmptyParts);
-        if (record.id.isEmpty() || entries.isEmpty() || CordOfAddress(record.cordBeginAddress) != harness || !tableFaults[i].isEmpty())
+        if (entries.isEmpty() || CordOfAddress(record.cordBeginAddress) != harness)
             continue;
         const CableEntry last = GetCableParams(entries.last());
         const int cable = last.id.toInt();
         // A cable without an id is no cable its records could share.
         if (cable > 0)
             ++carriers[cable];
-        records.push_back({record.id, cable, last.kind == u"1"});
+        const bool severalCores = CableIdentity{last.mark, last.document, last.coreCount, last.diametr}.cores() > 1;
+        records.push_back({record.id, cable, last.kind == u"1", severalCores, false, !record.id.isEmpty() && tableFaults[i].isEmpty()});
         cables.push_back(cable);
         numbers.push_back(last.coreNumber);
     }
     std::vector<int> counts{0};
     for (Record& record : records) {
-        record.core = record.core || (record.cable > 0 && carriers.value(record.cable) > 1);
+        // A cable of one core has no cores to tell apart: its wire is written as a wire of its own.
+        record.core = record.severalCores && (record.coreEntry || (record.cable > 0 && carriers.value(record.cable) > 1));
         counts.push_back(record.core ? 2 : 1);
     }
     NumberCores(cables, counts, numbers);
     QHash<QString, QString> out;
     for (std::size_t i = 0; i < records.size(); ++i)
-        if (records[i].core)
+        if (records[i].core && records[i].listed)
             out.insert(records[i].id, numbers[i + 1]);
     return out;
 }

@@ -32,10 +32,12 @@ void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& count
 
 // The core numbers of a harness's records in the table of connections, by connection id. A record is
 // a core of a cable when its last cable entry says so (its kind) or another record of the harness
-// carries the same cable id; per cable id, in table order, a core keeps the number its record
-// carries and one without is given 1, 2, ... skipping those numbers, whether any of them has a route
-// or not. Records that are no core, records without an id, and records whose id or cable id the
-// table gives to another (RecordTableFaults) are not listed.
+// carries the same cable id, and its cable has more than one core (or does not say how many); per
+// cable id, in table order, a core keeps the number its record carries and one without is given 1,
+// 2, ... skipping those numbers, whether any of them has a route or not and whether the documents
+// leave any of them out or not. Records that are no core, records without an id, and records the
+// documents leave out for the table's faults (RecordTableFaults: an id or a cable id another's, a
+// mark that is not its cable id's) are not listed.
 QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& table, const QString& harness);
 
 // The wire table's path beside the assembly: a trailing ".qxa" becomes "_TC.qxs". Empty when the path

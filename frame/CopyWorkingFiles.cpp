@@ -112,6 +112,9 @@ QStringList CopyWorkingFiles()
     if (defaultDir.isEmpty())
         return {};
     QDir().mkdir(defaultDir);
+    // The folder takes this session's notes of its replaces; what a session killed before this one
+    // left half replaced is finished before anything is read.
+    NoteReplacesIn(defaultDir);
     settingsDir = defaultDir;
     QStringList notWritten;
     const QString redirect = joinPath(defaultDir, redirectFileName);

@@ -10,6 +10,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // A settings file or table larger than this is refused as unreadable.
 inline constexpr qint64 maxSettingsFileBytes = 16 * 1024 * 1024;
@@ -53,12 +56,30 @@ enum class LinkAtPath {
 Written SaveWholeFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {},
                       const std::function<bool()>& beforeCommit = {}, LinkAtPath link = LinkAtPath::Follow);
 
+// One file of a replace of several together: its new content, or none to remove it (a link too,
+// never followed), and how SaveWholeFile writes it.
+struct WholeFileChange {
+    QString path;
+    std::optional<QByteArray> content;
+    QFileDevice::Permissions permissions = {};
+    LinkAtPath link = LinkAtPath::Follow;
+};
+
+// Replaces the files together, each as SaveWholeFile does: every new content is made whole beside its
+// file first, and only then do they take their names, one after the other. When a content cannot be
+// made, no file changes; a kill leaves every file as it was or, the next session finishing what the
+// note of the replace names (NoteReplacesIn), every file new. *firstFailed, when given, gets the
+// index of the first change not made (-1 when all were): a name that would not go after others did
+// leaves those others new.
+Written SaveWholeFilesTogether(const std::vector<WholeFileChange>& changes, qsizetype* firstFailed = nullptr);
+
 // The permissions of a file mode's lowest nine bits.
 QFileDevice::Permissions PermissionsOfMode(unsigned mode);
 
 // The new file of a replace is made beside its target under a name of this form: the target's, ".~"
 // and ten letters or digits, none of which the library or the user gives a file of their own.
-// A fresh name of that form.
+// A fresh name of that form. Earlier sessions used the target's name, '.' and six or seven letters
+// and digits: those of their strays are known too.
 QString TemporaryPathBeside(const QString& target);
 // Marks the start of this session of the library (its load): the temporaries beside a file older than
 // that were left by a session stopped before it could remove them.
@@ -66,6 +87,20 @@ void StartFileSession();
 // Removes the temporaries beside path (by name and form, files and links alike) that are older than
 // the session: a replace killed part-way leaves its new file there, which may hold a password.
 void RemoveStrayTemporaries(const QString& path);
+
+// A replace made in steps that a kill may cut (a file set aside for a new one, files replaced
+// together) first notes in the notes folder how the next session finishes it, and removes the note
+// once done; without a notes folder it notes nothing. Sets this session's notes folder (the user's
+// own settings folder, named by the first command's set-up; empty: none) and finishes what the notes
+// of sessions killed before this one name: an earlier file set aside goes back under its name, files
+// replaced together all take their new content, and what the replace left beside those files goes.
+// A note another session alive holds is left to it.
+void NoteReplacesIn(const QString& folder);
+
+// Removes the folders beside target named prefix and tagLength letters or digits (the library's own,
+// for the files of one build) that an earlier session left, with the files in them; a folder that
+// holds a folder stays.
+void RemoveStrayFoldersBeside(const QString& target, const QString& prefix, int tagLength);
 
 // A copy is refused from a source larger than this.
 inline constexpr qint64 maxCopiedFileBytes = qint64(1) << 30;
@@ -82,6 +117,8 @@ Written MoveFileOver(const QString& from, const QString& to);
 
 // A file moved aside while a new one takes its name: unless the new one is kept, it is removed and
 // the earlier file comes back under its name, byte for byte; when kept, the earlier one is removed.
+// The move aside is noted first (NoteReplacesIn): should a kill stop the work before the new file is
+// kept, the next session puts the earlier file back.
 class FileSetAside {
 public:
     explicit FileSetAside(QString path);
@@ -98,15 +135,19 @@ public:
     void keep() { kept_ = true; }
 
 private:
+    struct Note;
     QString path_;
     QString aside_;
+    std::unique_ptr<Note> note_;
     bool made_ = false;
     bool kept_ = false;
 };
 
-// A file made whole under a name of its own beside its target and moved over the target only when
-// complete: until then whatever stood at the target keeps its name, and whenever the work stops the
-// target is the earlier file or the complete new one. Unless moved, the new file is removed.
+// A file made whole under a name of its own beside its target (the target's, ".new" and a number
+// when that is taken) and moved over the target only when complete: until then whatever stood at the
+// target keeps its name, and whenever the work stops the target is the earlier file or the complete
+// new one. Unless moved, the new file is removed; what a build killed in an earlier session left
+// beside the target goes when the next one starts.
 class FileBuiltBeside {
 public:
     explicit FileBuiltBeside(QString target);
@@ -114,15 +155,18 @@ public:
     FileBuiltBeside(const FileBuiltBeside&) = delete;
     FileBuiltBeside& operator=(const FileBuiltBeside&) = delete;
 
-    // Starts the new file as a whole copy of from; false when it cannot be made, or when something
-    // other than a file stands at the target.
+    // Starts the new file as a whole copy of from, or whole with content; false when it cannot be
+    // made, or when something other than a file stands at the target.
     Written copyFrom(const QString& from);
+    Written write(const QByteArray& content);
     // The new file while it is made.
     const QString& path() const { return fresh_; }
     // Moves the new file over the target; false, the target as it was, when it cannot.
     Written moveOver();
 
 private:
+    Written start(const std::function<bool(const QString& fresh)>& make);
+
     QString target_;
     QString fresh_;
     bool moved_ = false;

@@ -169,6 +169,9 @@ bool InitLibrary(IApplication& app, IQuorixLibraryActions& libaryActions, Librar
         SetLibraryHooks(std::move(hooks));
     libaryActions.SetCommandHandler(&RunCommand);
     StartFileSession();
+    // The first command's set-up names the folder of this session's notes, and finishes what the
+    // notes of a session killed before it name: the load touches nothing of the host.
+    NoteReplacesIn(QString());
     quorixApp = &app;
     flRunCommandLibrary = false;
     ownDir.clear();
@@ -198,6 +201,7 @@ void ReleaseLibrary()
     vecPath.clear();
     selForPath = {};
     flRunCommandLibrary = false;
+    NoteReplacesIn(QString());
     quorixApp = nullptr;
 }
 

@@ -23,11 +23,6 @@ IPartPtr activeTopPart()
     return doc ? doc->GetTopPart() : IPartPtr();
 }
 
-bool isExcluded(const IPartPtr& part)
-{
-    IFeaturePtr feature = part->GetFeature();
-    return feature && feature->IsExcluded();
-}
 
 const QStringList& designationKeys()
 {
@@ -57,7 +52,7 @@ void walk(const IPartPtr& part, const QString& refdes1, const QString& refdes2, 
     const int count = children->GetCount();
     for (int i = 0; i < count; ++i) {
         IPartPtr child = children->GetItem(i);
-        if (!child || isExcluded(child))
+        if (!child || PartExcluded(child))
             continue;
         const QString childKey = key ? *key + QString::number(i) + u'#' : QString();
         QStringList marks;
@@ -105,7 +100,7 @@ void indexWalk(const IPartPtr& part, QHash<QString, IPartPtr>* index, PartList* 
     IPartsPtr children = part ? part->GetParts() : IPartsPtr();
     for (int i = 0; children && i < children->GetCount(); ++i) {
         IPartPtr child = children->GetItem(i);
-        if (!child || isExcluded(child))
+        if (!child || PartExcluded(child))
             continue;
         // A part without tables reads an empty designation: one read of its tables answers both.
         QString row1;
@@ -130,7 +125,7 @@ void pairWalk(const IPartPtr& part, std::map<std::pair<QString, QString>, IPartP
     IPartsPtr children = part ? part->GetParts() : IPartsPtr();
     for (int i = 0; children && i < children->GetCount(); ++i) {
         IPartPtr child = children->GetItem(i);
-        if (!child || isExcluded(child))
+        if (!child || PartExcluded(child))
             continue;
         QStringList marks;
         if (ReadRowsAttribute(IQuorixAPIObjectPtr(child), 0, designationKeys(), &marks) > 0 && !marks[0].isEmpty()) {
@@ -165,6 +160,12 @@ QHash<QString, IPartPtr> ChildPartsByName(const IPartsPtr& parts)
         if (const IPartPtr child = parts->GetItem(i); child && !byName.contains(QString::fromStdWString(child->GetName())))
             byName.insert(QString::fromStdWString(child->GetName()), child);
     return byName;
+}
+
+bool PartExcluded(const IPartPtr& part)
+{
+    IFeaturePtr feature = part->GetFeature();
+    return feature && feature->IsExcluded();
 }
 
 QString ReadPartMark(IPartPtr part, const char* key)
@@ -243,7 +244,7 @@ PartList GetCords(QString refdes, int* index)
     IPartsPtr children = top ? top->GetParts() : IPartsPtr();
     for (int i = 0; children && i < children->GetCount(); ++i) {
         IPartPtr child = children->GetItem(i);
-        if (!child || isExcluded(child))
+        if (!child || PartExcluded(child))
             continue;
         // A part without tables reads an empty name.
         const QString name = ReadPartMark(child, "cord_name");

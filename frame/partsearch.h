@@ -19,6 +19,9 @@
 // The value of a marking row of a part's table 0; empty when the row is absent.
 QString ReadPartMark(qxapi::IPartPtr part, const char* key);
 
+// Whether the searches pass over part (and everything under it): its feature is excluded.
+bool PartExcluded(const qxapi::IPartPtr& part);
+
 using PartList = std::vector<std::pair<qxapi::IPartPtr, QString>>;
 using ObjectList = std::vector<std::pair<qxapi::IModelObjectPtr, QString>>;
 

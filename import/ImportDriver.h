@@ -18,9 +18,11 @@
 //   loses its route, and the final message asks to form its harness again; a rename (of an element
 //   or of a record's chain) is written into the route, which stays.
 // - Element list: merged into the list as stored (what the open designations dialog deleted, added
-//   or linked stays its own, for its OK or Cancel). A row whose designation is listed replaces the
-//   first row so designated. A row whose "MaksId" a stored row of another designation carries (not
-//   yet rewritten by this import) renames that element: its row is replaced, its part re-marked (a
+//   or linked stays its own, for its OK or Cancel). Each row is the element the assembly lists
+//   with its "MaksId" (of its kind, not yet taken by another row of the file), else the one its
+//   designation names (nothing known telling them apart), else a new one. A row of the element so
+//   designated replaces its row. A row of an element stored under another designation renames that
+//   element: its row is replaced, its part re-marked (a
 //   block or harness of the assembly as "Обновить" does it, a harness's component in the harness's
 //   own document, the harness then refreshed), its contacts storage moved to the new designation
 //   with its chains (a write refused names the file), and the records through it renamed, so that
@@ -48,8 +50,14 @@
 //   mass from 0, a count from 1, ...) is not taken, and nothing is written from it; it counts with
 //   the rows skipped and the final message names its values. Every other row skipped is named too,
 //   with its reason (a connection with one end, a designation refused, a material of no component).
-// - A rename onto a designation the assembly or the harness already has (another element carries
-//   it) refuses the whole import before anything changes, naming both.
+// - Cables: a row whose record the documents will leave out for its cable (a mark other than that of
+//   its cable id's first record in the table, or a core more than the cable has) is taken, and the
+//   final message names it with its row and why.
+// - One designation, one element: before anything changes, the file's elements are planned against
+//   the assembly's (PlanImportedElementList); a designation that two elements would carry (two of
+//   the file, or one of the file and another of the assembly, of any kind: a block, a harness, a
+//   harness connector; a rename onto one carried, listed or not) refuses the whole import, naming
+//   both elements and their rows.
 // - Every store is written once per import; one final message gives the records added and
 //   replaced, the rows skipped (with the numbers that were refused) and the values altered to keep
 //   the stored formats whole, and the elements renamed when there are any.
@@ -60,6 +68,7 @@
 #include "import/ImportFile.h"
 #include "import/ImportPlacement.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -96,6 +105,9 @@ struct ImportCounts {
     QStringList numbersRefused;
     // The rows not taken for another reason, each with its table and row and why; a harness not made.
     QStringList rowsSkipped;
+    // The connection rows taken whose records the documents leave out for their cable (a mark that is
+    // not their cable id's, a core their cable has no room for), each with its row and why.
+    QStringList cablesLeftOut;
     // The colour names the colours table lacks, each with the rows of "Connections" that give it, in
     // the file's order: their records are stored without a colour.
     std::vector<std::pair<QString, QList<int>>> coloursNotFound;
@@ -117,9 +129,39 @@ struct ImportMaterialColumn {
 };
 extern const std::array<ImportMaterialColumn, 14> importMaterialColumns;
 
-// The element list: rows merged into tableElements, missing harnesses created through dialog and
-// filled with their rows of tables, the element list stored once.
-void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ImportCounts& counts);
+// An element the file gives under another designation than its stored row, by its "MaksId".
+struct ElementRename {
+    QString from;
+    QString to;
+    // The harness the element is a component of; empty for a block or a harness of the assembly.
+    QString harness;
+};
+
+// The element list as the rows of the file leave it, planned before anything is written.
+struct ElementListPlan {
+    std::vector<QString> stored;
+    // The first row of each designation.
+    QHash<QString, int> firstRows;
+    std::vector<ElementRename> renames;
+    // The rows of the renamed elements by their new designation.
+    QHash<QString, QString> rowsOf;
+    // Not empty when a designation would be carried by two elements: the refusal naming both, for
+    // an import that changes nothing.
+    QString refusal;
+};
+
+// The plan of the active assembly's element list (as stored) against the file's: with elements, the
+// rows of "Harnesses", "Apparatus" and "Terminals" merged into it (counts get what they come to),
+// each matched to the element the assembly has by its "MaksId", else by its designation; with
+// connections, the harnesses the connections name. Every element of the file (a row, or a harness
+// only named) is weighed against the elements of the assembly (its list, its blocks, harnesses and
+// harness connectors) and against the file's earlier ones: a designation that another element than
+// its own carries, or would carry, is refused, the first one found naming both.
+ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool elements, bool connections, ImportCounts& counts);
+// The element list of the plan: renamed elements moved, missing harnesses created through dialog
+// and filled with their rows of tables, the element list stored once.
+void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables& tables, ElementListPlan plan,
+                     ImportCounts& counts);
 // The records of the connection rows, in the file's order, against the stored table: a stored
 // record joining the same harness ends is replaced in its row of stored and its id kept, and the
 // cable id the row gets is the stored record's (every row given the same id takes it too), so that

@@ -360,3 +360,19 @@ QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, Q
     entry.wireDiametr = SanitizeImportValue(wireDiametr, F::RecordParameter);
     return FormatCableEntry(entry);
 }
+
+std::vector<QStringList> CableFaultsAt(const std::vector<QString>& table, const std::vector<std::size_t>& positions)
+{
+    std::vector<QStringList> out(positions.size());
+    if (positions.empty())
+        return out;
+    const std::vector<QStringList> faults = RecordTableFaults(ParseConnectionRecords(table));
+    // A connection id another record has ("id «…»") is no cable's fault.
+    const QString connectionId = NumberFaultText(u"id", u"").chopped(1);
+    for (std::size_t k = 0; k < positions.size(); ++k)
+        if (positions[k] < faults.size())
+            for (const QString& fault : faults[positions[k]])
+                if (!fault.startsWith(connectionId))
+                    out[k].append(fault);
+    return out;
+}

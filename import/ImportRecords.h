@@ -135,3 +135,8 @@ QString GetParamsLugs(const ImportRecord& connection, const LugIndex& listLugs);
 // The cable entry (14 fields) of a connection; rows of one "NumberCable" share one cable id, others
 // take the next id of the counter.
 QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, QString>& numberCables);
+
+// Per record at the given positions of a table of connections (stored text), the faults of its cable
+// entries that the documents will leave it out for (RecordTableFaults: a mark that is not its cable
+// id's, or a core its cable has no room for); empty for one they list.
+std::vector<QStringList> CableFaultsAt(const std::vector<QString>& table, const std::vector<std::size_t>& positions);

@@ -170,7 +170,7 @@ LeftOutRows WireParts(LocalPartsRun& run)
     }
     LeftOutRows left;
     if (!run.cord.isEmpty())
-        left.unrouted = UnroutedConnections(table, run.cord, routed, &left.badNumbers);
+        left.unrouted = UnroutedConnections(table, run.cord, routed, &left.badNumbers, &left.markConflicts);
     left.unrouted += unrecorded;
     // A jumper of the harness is a wire of route length 0, with the allowances forming would write.
     for (std::vector<QString>& params : JumperPathParams(table, run.cord)) {
@@ -404,12 +404,14 @@ Written RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObje
 
 void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harnesses)
 {
-    std::vector<std::pair<QString, QStringList>> unrouted, badNumbers;
+    std::vector<std::pair<QString, QStringList>> unrouted, badNumbers, markConflicts;
     for (const auto& [cord, left] : harnesses) {
         unrouted.emplace_back(cord, left.unrouted);
         badNumbers.emplace_back(cord, left.badNumbers);
+        markConflicts.emplace_back(cord, left.markConflicts);
     }
     ReportNumberFaults(badNumbers);
+    ReportMarkConflicts(markConflicts);
     ReportUnroutedConnections(unrouted);
 }
 

@@ -79,16 +79,17 @@ qxapi::IPartPtr CreatePartForMaterial(qxapi::IPartPtr partCord, QString namePart
                                       bool* refused = nullptr);
 
 // The rows of a harness's table of connections whose wires a run leaves out: those without a route
-// their record can use ("start - end"), and those whose numbers cannot be used ("start - end:
-// faults"), which have neither wire nor lugs.
+// their record can use ("start - end"), and those whose numbers cannot be used or whose mark is not
+// their cable id's ("start - end: faults"), which have neither wire nor lugs.
 struct LeftOutRows {
     QStringList unrouted;
     QStringList badNumbers;
+    QStringList markConflicts;
 };
 
 // Names the rows runs left out, once for all the harnesses given (each under its name when there are
-// several): first those whose numbers cannot be used, then those without a route their record can
-// use. Nothing is shown when there is none.
+// several): first those whose numbers cannot be used, then those whose mark is not their cable's,
+// then those without a route their record can use. Nothing is shown when there is none.
 void ReportLeftOutRows(const std::vector<std::pair<QString, LeftOutRows>>& harnesses);
 
 // Brings the local parts of a harness up to date inside its in-place editing: the wires, materials

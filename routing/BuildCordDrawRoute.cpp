@@ -27,7 +27,10 @@ void CBuildCord::CreateSelectRout()
     const ConnectionRecord connection = listed ? *listed : ParseConnectionRecord(QStringView());
     // A record whose numbers cannot be used gets no route, drawn or formed: it is named instead.
     if (const QStringList faults = RowFaults(rows, row); !faults.isEmpty()) {
-        ReportNumberFaults({{PanelListText(cordList), {NumberFaultsLine(GridRowLine(row), faults)}}});
+        QStringList badNumbers, markConflicts;
+        NoteFaultLines(GridRowLine(row), faults, &badNumbers, &markConflicts);
+        ReportNumberFaults({{PanelListText(cordList), badNumbers}});
+        ReportMarkConflicts({{PanelListText(cordList), markConflicts}});
         return;
     }
     const QString id = connection.id;

@@ -285,22 +285,24 @@ QString CBuildCord::GridRowLine(int row) const
 bool CBuildCord::IsCreatedPath(int first, int end, const QStringList& told)
 {
     // A row whose numbers cannot be used is named for them alone: it has no gap to look for.
-    QStringList lines, badNumbers;
+    QStringList lines, badNumbers, markConflicts;
     for (int r = first; gridCord && r < end; ++r) {
         if (gridCord->GetCellText(r, 0).empty())
             continue;
         if (const QStringList faults = RowFaults(rows, r); !faults.isEmpty())
-            badNumbers << NumberFaultsLine(GridRowLine(r), faults);
+            NoteFaultLines(GridRowLine(r), faults, &badNumbers, &markConflicts);
         else
             lines << GridRowLine(r);
     }
-    if (!lines.isEmpty() || !badNumbers.isEmpty())
+    if (!lines.isEmpty() || !badNumbers.isEmpty() || !markConflicts.isEmpty()) {
         ReportNumberFaults({{PanelListText(cordList), badNumbers}});
+        ReportMarkConflicts({{PanelListText(cordList), markConflicts}});
+    }
     if (!lines.isEmpty())
         TellUnrouted(lines, told);
     else if (!told.isEmpty())
         ShowNotStored(told.join(u'\n'));
-    return lines.isEmpty() && badNumbers.isEmpty();
+    return lines.isEmpty() && badNumbers.isEmpty() && markConflicts.isEmpty();
 }
 
 void CBuildCord::TellUnrouted(const QStringList& lines, const QStringList& told)

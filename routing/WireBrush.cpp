@@ -1,5 +1,7 @@
 #include "routing/WireBrush.h"
 
+#include "connections/records.h"
+#include "connections/usableroutes.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Journal.h"
 #include "frame/PropertyPanels.h"
@@ -7,8 +9,11 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
+#include "frame/storages.h"
 #include "frame/tolerances.h"
+#include "routing/cordlisting.h"
 #include "routing/tangentdirection.h"
+#include "routing/unroutedconnections.h"
 #include "routing/wirebrushnames.h"
 
 #include <optional>
@@ -38,6 +43,18 @@ std::vector<std::wstring> brushPartItems(const PartList& parts)
 }
 
 IQuorixAPIObjectPtr brushApiObject(const IModelObjectPtr& object) { return IQuorixAPIObjectPtr(object); }
+
+// The rows of the harness that have no route their records can use, as forming and the documents
+// name them; none for a part that is no harness of the active assembly.
+QStringList rowsWithoutUsableRoute(const IPartPtr& part)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const QString cord = part ? ReadPartMark(part, "cord_name") : QString();
+    if (!doc || cord.isEmpty())
+        return {};
+    const std::vector<ConnectionRecord> table = ParseConnectionRecords(GetStoragesData(doc, ConnectionTableStorage()));
+    return UnroutedConnections(table, cord, UsableRouteIds(part, table));
+}
 
 void setBrushChecked(const IPropertyCheckBoxPtr& box, bool checked)
 {
@@ -436,6 +453,10 @@ void CWireBrush::CreateWireBrush()
     if (!nodeVertex)
         return;
     const std::size_t drawnBefore = drawn.splines.size();
+    // A spline that ends at a pin makes the pin the connection point of its connector's connections:
+    // a route that reached the connector's main point is no longer its record's, and the user learns
+    // which rows need forming again.
+    const QStringList unroutedBefore = rowsWithoutUsableRoute(partCord);
     // The splines of this press stand in its journal; those the host keeps when they are taken back
     // are named in the message.
     Journal journal;
@@ -464,6 +485,14 @@ void CWireBrush::CreateWireBrush()
     // The splines drawn are the user's: nothing after the press takes them back.
     journal.forget();
     journal.commit();
+    if (drawn.splines.size() == drawnBefore)
+        return;
+    QStringList unusable;
+    for (const QString& row : rowsWithoutUsableRoute(partCord))
+        if (!unroutedBefore.contains(row))
+            unusable << row;
+    if (!unusable.isEmpty())
+        ReportUnroutedConnections({{ReadPartMark(partCord, "cord_name"), unusable}});
 }
 
 void CWireBrush::GetVertexEdgeObject(IModelObjectPtr object, IVertexPtr& vertex, IEdgePtr& edge)

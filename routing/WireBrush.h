@@ -88,7 +88,9 @@ public:
     void GetPinsConnect();
 
     // One spline per ticked pin from the current node; when the host does not make one of them,
-    // none of this press stays, and that is told.
+    // none of this press stays, and that is told. The rows whose routes the press leaves unusable (a
+    // spline now reaches a pin their route does not end at) are named once, as the documents name a
+    // row without route.
     void CreateWireBrush();
     // The first vertex and the first edge of the object's feature (of the feature owning it, for a
     // vertex); each empty when there is none.

@@ -49,23 +49,27 @@ QString NumberFaultsLine(const QString& row, const QStringList& faults)
     return row + QStringLiteral(": ") + faults.join(QStringLiteral(", "));
 }
 
-QString NumberFaultsLine(const CordRow& row)
+void NoteFaultLines(const QString& row, const QStringList& faults, QStringList* badNumbers, QStringList* markConflicts)
 {
-    return NumberFaultsLine(row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd], row.numberFaults);
+    const SplitFaults split = SplitMarkConflicts(faults);
+    if (badNumbers && !split.others.isEmpty())
+        badNumbers->append(NumberFaultsLine(row, split.others));
+    if (markConflicts && !split.marks.isEmpty())
+        markConflicts->append(NumberFaultsLine(row, split.marks));
 }
 
 QStringList UnroutedConnections(const std::vector<ConnectionRecord>& table, const QString& cord, const QSet<int>& routed,
-                                QStringList* badNumbers)
+                                QStringList* badNumbers, QStringList* markConflicts)
 {
     QStringList lines;
     for (const CordRow& row : ListCordConnections(table, cord).rows) {
+        const QString line = row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd];
         if (!row.numberFaults.isEmpty()) {
-            if (badNumbers)
-                badNumbers->append(NumberFaultsLine(row));
+            NoteFaultLines(line, row.numberFaults, badNumbers, markConflicts);
             continue;
         }
         if (!row.jumper && (row.idText.isEmpty() || !routed.contains(row.id)))
-            lines << row.cells[cordGridBegin] + QStringLiteral(" - ") + row.cells[cordGridEnd];
+            lines << line;
     }
     return lines;
 }

@@ -56,10 +56,14 @@ CordListing ListCordConnections(const std::vector<ConnectionRecord>& table, cons
 
 // The rows of harness cord in table that need a route and have none, as "start - end" lines with the
 // grid's addresses: jumpers need none, and a row has one when routed holds its id. A row whose
-// numbers or id cannot be used (RecordFaults) is no such line: it is named once, in *badNumbers (when
-// given) as "start - end: faults", jumpers too.
+// numbers or id cannot be used (RecordFaults) is no such line: it is named once, jumpers too, as
+// "start - end: faults" (NoteFaultLines): in *badNumbers for its bad numbers and ids, in
+// *markConflicts for its conflicts of marks, each when given.
 QStringList UnroutedConnections(const std::vector<ConnectionRecord>& table, const QString& cord, const QSet<int>& routed,
-                                QStringList* badNumbers = nullptr);
+                                QStringList* badNumbers = nullptr, QStringList* markConflicts = nullptr);
 // How a row whose numbers cannot be used is named: "start - end: faults".
 QString NumberFaultsLine(const QString& row, const QStringList& faults);
-QString NumberFaultsLine(const CordRow& row);
+// A row's faults as lines of the two messages that name them: its conflicts of marks
+// (IsMarkConflictFault) into *markConflicts, its other faults into *badNumbers; a list without any
+// gets no line.
+void NoteFaultLines(const QString& row, const QStringList& faults, QStringList* badNumbers, QStringList* markConflicts);

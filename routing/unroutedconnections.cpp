@@ -78,6 +78,13 @@ QString NumberFaultsMessage(const HarnessLines& harnesses)
 
 void ReportNumberFaults(const HarnessLines& harnesses) { ShowWarning(NumberFaultsMessage(harnesses)); }
 
+QString MarkConflictsMessage(const HarnessLines& harnesses)
+{
+    return ConnectionsText(translateTextToQString(L"Разные марки жил одного кабеля в записях соединений:"), harnesses, shownFaults);
+}
+
+void ReportMarkConflicts(const HarnessLines& harnesses) { ShowWarning(MarkConflictsMessage(harnesses)); }
+
 QString MaterialFaultsMessage(const QString& harness, const QStringList& materials)
 {
     return ConnectionsText(translateTextToQString(L"Недопустимые числа в материалах жгута %1:").arg(harness),

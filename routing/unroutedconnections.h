@@ -26,6 +26,12 @@ QString NumberFaultsMessage(const std::vector<std::pair<QString, QStringList>>& 
 // Shows that text once, as a warning; nothing when it is empty.
 void ReportNumberFaults(const std::vector<std::pair<QString, QStringList>>& harnesses);
 
+// The text naming records left out for a conflict of marks under one cable id
+// (IsMarkConflictFault), each harness with its "start - end: conflicts" lines, as NumberFaultsMessage
+// names bad numbers; ReportMarkConflicts shows it once, as a warning, nothing when it is empty.
+QString MarkConflictsMessage(const std::vector<std::pair<QString, QStringList>>& harnesses);
+void ReportMarkConflicts(const std::vector<std::pair<QString, QStringList>>& harnesses);
+
 // The text naming a harness's materials whose numbers cannot be used, "material: faults" lines under
 // "Недопустимые числа в материалах жгута <harness>:": the first ten, then how many more there are;
 // empty when there is none. ReportMaterialFaults shows it once, as a warning.

@@ -26,6 +26,11 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int localServerId = 1;
@@ -235,8 +240,8 @@ void MainAppConfig::on_pushButton_Accept_clicked()
             number.edit->setFocus();
             return;
         }
-    // All or nothing: the password file first (the settings file no longer holds the password),
-    // the settings file only after it; when that fails the password file is put back as it was.
+    // All or nothing: the password file (the settings file no longer holds the password) and the
+    // settings file are replaced together, so that a kill too leaves both as they were or both new.
     // A redirect that could not be read is replaced first by one naming the folder written to.
     // A write that fails stops the rest: the warning names it and every file left unwritten.
     const QString defaultDir = GetDefaultSettingsDir();
@@ -253,15 +258,23 @@ void MainAppConfig::on_pushButton_Accept_clicked()
         }
         redirectUnreadable = false;
     }
-    const PasswordSecretSnapshot before = writeSecret ? TakePasswordSecretSnapshot() : PasswordSecretSnapshot();
-    if (writeSecret && !WritePasswordSecret(password)) {
-        warnNotWritten({secretFile, settingsFile});
+    std::vector<WholeFileChange> changes;
+    QStringList files;
+    if (!secretFile.isEmpty()) {
+        if (std::optional<WholeFileChange> secret = PasswordSecretChange(password)) {
+            changes.push_back(std::move(*secret));
+            files.append(secretFile);
+        }
+    } else if (writeSecret && !password.isEmpty()) {
+        // No folder for a password file: the password cannot be kept.
+        warnNotWritten({settingsFile});
         return;
     }
-    if (!SaveWholeFile(settingsFile, SettingsFileContent(values))) {
-        if (writeSecret && !RestorePasswordSecret(before))
-            warn(NotSavedMessage(GetPasswordSecretPath()));
-        warnNotWritten({settingsFile});
+    changes.push_back({settingsFile, SettingsFileContent(values)});
+    files.append(settingsFile);
+    qsizetype failed = -1;
+    if (!SaveWholeFilesTogether(changes, &failed)) {
+        warnNotWritten(files.mid(std::max<qsizetype>(failed, 0)));
         return;
     }
     accept();

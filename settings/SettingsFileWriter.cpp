@@ -5,59 +5,16 @@
 #include "frame/TextTableFile.h"
 #include "frame/funcAppConfig.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamWriter>
 
-#include <climits>
-
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 bool hasConnectionSeparator(const QString& text) { return text.contains(u';') || text.contains(u'='); }
-
-constexpr qint64 maxSecretSnapshotBytes = 64 * 1024;
-
-// The password file is replaced under its name, whatever stood there: a link is never followed.
-Written replaceWithFile(const QString& path, const QByteArray& content, unsigned mode)
-{
-    return SaveWholeFile(path, content, PermissionsOfMode(mode), {}, LinkAtPath::Replace);
-}
-
-bool replaceWithLink(const QString& path, const QByteArray& target)
-{
-    // Made under a temporary's name, so that one a kill leaves goes at the next replace.
-    QByteArray temp;
-    for (int attempt = 0; attempt < 100 && temp.isEmpty(); ++attempt) {
-        const QByteArray candidate = QFile::encodeName(TemporaryPathBeside(path));
-        if (::symlink(target.constData(), candidate.constData()) == 0)
-            temp = candidate;
-        else if (errno != EEXIST)
-            return false;
-    }
-    if (temp.isEmpty())
-        return false;
-    const bool renamed = ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!renamed)
-        ::unlink(temp.constData());
-    RemoveStrayTemporaries(path);
-    return renamed;
-}
-
-// What a killed replace left beside the file may hold the password too.
-bool removeName(const QString& path)
-{
-    const bool removed = ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
-    RemoveStrayTemporaries(path);
-    return removed;
-}
 
 } // namespace
 
@@ -107,72 +64,14 @@ QByteArray SettingsFileContent(const SettingsValues& values)
     return content;
 }
 
-Written WritePasswordSecret(const QString& password)
+std::optional<WholeFileChange> PasswordSecretChange(const QString& password)
 {
     const QString path = GetPasswordSecretPath();
     if (path.isEmpty())
-        return password.isEmpty();
+        return std::nullopt;
     if (password.isEmpty())
-        return removeName(path);
-    return replaceWithFile(path, password.toUtf8(), S_IRUSR | S_IWUSR);
-}
-
-PasswordSecretSnapshot TakePasswordSecretSnapshot()
-{
-    PasswordSecretSnapshot snapshot;
-    const QString path = GetPasswordSecretPath();
-    if (path.isEmpty())
-        return snapshot;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0)
-        return snapshot;
-    snapshot.permissions = info.st_mode & 07777;
-    if (S_ISLNK(info.st_mode)) {
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<size_t>(target.size()));
-        if (n > 0 && n < target.size()) {
-            target.resize(n);
-            snapshot.kind = PasswordSecretSnapshot::Kind::Link;
-            snapshot.content = target;
-            return snapshot;
-        }
-    } else if (S_ISREG(info.st_mode) && info.st_size <= maxSecretSnapshotBytes) {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-        if (fd >= 0) {
-            QByteArray bytes(static_cast<qsizetype>(info.st_size), '\0');
-            qint64 total = 0;
-            ssize_t n = 0;
-            while (total < bytes.size() && (n = ::read(fd, bytes.data() + total, static_cast<size_t>(bytes.size() - total))) > 0)
-                total += n;
-            ::close(fd);
-            if (total == bytes.size()) {
-                snapshot.kind = PasswordSecretSnapshot::Kind::File;
-                snapshot.content = bytes;
-                return snapshot;
-            }
-        }
-    }
-    snapshot.kind = PasswordSecretSnapshot::Kind::Other;
-    return snapshot;
-}
-
-Written RestorePasswordSecret(const PasswordSecretSnapshot& snapshot)
-{
-    const QString path = GetPasswordSecretPath();
-    if (path.isEmpty())
-        return true;
-    switch (snapshot.kind) {
-    case PasswordSecretSnapshot::Kind::Missing:
-        return removeName(path);
-    case PasswordSecretSnapshot::Kind::File:
-        return replaceWithFile(path, snapshot.content, snapshot.permissions);
-    case PasswordSecretSnapshot::Kind::Link:
-        return replaceWithLink(path, snapshot.content);
-    case PasswordSecretSnapshot::Kind::Other:
-        break;
-    }
-    return false;
+        return WholeFileChange{path, std::nullopt, {}, LinkAtPath::Replace};
+    return WholeFileChange{path, password.toUtf8(), PermissionsOfMode(S_IRUSR | S_IWUSR), LinkAtPath::Replace};
 }
 
 QString ConnectionSettingsProblem(const QString& storage, bool remoteServer, const QString& remoteAdr,

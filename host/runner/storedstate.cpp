@@ -1,6 +1,7 @@
 #include "host/runner/storedstate.h"
 
 #include "host/application.h"
+#include "host/curves.h"
 #include "host/document.h"
 #include "host/model.h"
 #include "host/specification.h"
@@ -45,7 +46,23 @@ QByteArray withoutFolder(QByteArray text, const QString& outDir)
     return text;
 }
 
-// Counters that say how many ids were handed out, not what is stored.
+// A curve's vertices as their first use takes them: a curve's data keeps the form it was written
+// in (the short "points" list, vertices without ids) until something reads its vertices, which
+// changes nothing stored.
+QJsonObject asUsed(const QJsonObject& data)
+{
+    const QJsonArray vertices = data.value("vertices").toArray();
+    const bool unused = (data.value("points").isArray() && !data.contains("vertices")) ||
+                        std::any_of(vertices.begin(), vertices.end(), [](const QJsonValue& v) { return !v.toObject().contains("id"); });
+    if (!unused)
+        return data;
+    ObjectData used;
+    used.extra = data;
+    vertexList(used);
+    return used.storedData();
+}
+
+// Counters that say how many ids were handed out, not what is stored; curves as used.
 QJsonObject withoutCounters(QJsonObject def)
 {
     def.remove("nextId");
@@ -53,9 +70,10 @@ QJsonObject withoutCounters(QJsonObject def)
     QJsonArray objects = def.value("objects").toArray();
     for (QJsonValueRef o : objects) {
         QJsonObject object = o.toObject();
-        QJsonObject data = object.value("data").toObject();
-        if (data.contains("nextVertex")) {
-            data.remove("nextVertex");
+        const QJsonObject stored = object.value("data").toObject();
+        QJsonObject data = asUsed(stored);
+        data.remove("nextVertex");
+        if (data != stored) {
             object.insert("data", data);
             o = object;
         }

@@ -555,7 +555,8 @@ TEST_F(ComponentPickingTest, EachWayOfDesignatingLeavesOneRowAndOneMarkedBlockPe
              modal.answerMessage();
              trigger("action_AddToListItems");
              ASSERT_EQ(modal.messages().size(), 1u);
-             EXPECT_EQ(modal.messages()[0].text, "Дублирование БЦО!");
+             EXPECT_EQ(modal.messages()[0].text,
+                       "Дублирование БЦО!\nБЦО A1 было бы у двух элементов: блок «Вентилятор» и блок A1 «Блок питания»");
              EXPECT_EQ(ReadPartMark(fan, "refdes_1"), "");
              EXPECT_EQ(stored(), before);
              click("pushButton_Cancel");
@@ -576,7 +577,8 @@ TEST_F(ComponentPickingTest, EachWayOfDesignatingLeavesOneRowAndOneMarkedBlockPe
              ASSERT_EQ(row(0)->text(2), "A2");
              trigger("action_UpdateContentBlock");
              ASSERT_EQ(modal.messages().size(), 2u);
-             EXPECT_EQ(modal.messages()[1].text, "Дублирование БЦО!");
+             EXPECT_EQ(modal.messages()[1].text,
+                       "Дублирование БЦО!\nБЦО A2 было бы у двух элементов: блок A1 «Блок питания» и блок A2 «Блок 2»");
              EXPECT_EQ(stored(), before);
              EXPECT_EQ(snapshot(), tablesBefore);
              click("pushButton_Cancel");

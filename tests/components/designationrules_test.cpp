@@ -116,8 +116,84 @@ TEST(DesignationRules, OkUnmarksPartsLeftWithoutARowAndRefusesARenameOntoAPartIt
         {"beside a released part", {{"A3", {&c, &d}}}, 3},
         {"the unchanged row is not weighed", {{"A1", {&d}}, {"N1", {&d}}}, -1},
     };
-    for (const auto& k : cases)
-        EXPECT_EQ(RowTakingACarriedDesignation(renamed, designations, rowEntries, entries, k.carriers), k.row) << k.what;
+    for (const auto& k : cases) {
+        DesignationCarriers model;
+        for (auto it = k.carriers.cbegin(); it != k.carriers.cend(); ++it)
+            for (const void* part : it.value())
+                model.add({.kind = PartKind::Block, .designation = it.key(), .part = part});
+        const DesignatedElement* carrier = nullptr;
+        EXPECT_EQ(RowTakingACarriedDesignation(renamed, designations, rowEntries, entries, model, &carrier), k.row) << k.what;
+        if (k.row >= 0 && carrier) {
+            EXPECT_EQ(carrier->designation, designations.at(k.row)) << k.what;
+        }
+    }
+    // A harness connector's row has no part of its own: it is the connector of the model its old
+    // designation names, and another connector carrying the new one is no part this OK releases.
+    const int x1 = 0, x2 = 0;
+    DesignationCarriers harness;
+    harness.add({.kind = PartKind::Connector, .designation = "XS1", .harness = "W1", .part = &x1});
+    harness.add({.kind = PartKind::Connector, .designation = "XS2", .harness = "W1", .part = &x2});
+    const std::vector<EntryPart> rows = {{nullptr, "XS1"}, {nullptr, "XS2"}};
+    const DesignatedElement* carrier = nullptr;
+    EXPECT_EQ(RowTakingACarriedDesignation({0}, {"XS2", "XS3"}, {0, 1}, rows, harness, &carrier), 0);
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(ElementText(*carrier), "соединитель XS2 жгута W1");
+    EXPECT_EQ(RowTakingACarriedDesignation({0}, {"XS3", "XS2"}, {0, 1}, rows, harness), -1);
+}
+
+// One designation, one element: a carrier is the element given when it is the same part or the same
+// row; an element of no part yet (of a file, of a row) when nothing known tells them apart; a part
+// being made is never one the model has. A released part's designation is free.
+TEST(DesignationRules, AGivenDesignationIsTakenOnlyByTheElementThatCarriesIt)
+{
+    const int p1 = 0, p2 = 0;
+    using K = PartKind;
+    const DesignatedElement block{.kind = K::Block, .designation = "A1", .maksId = "501", .part = &p1, .listRow = 0};
+    const DesignatedElement listed{.kind = K::None, .designation = "K1", .listRow = 3};
+    const DesignatedElement connector{.kind = K::Connector, .designation = "XS1", .harness = "W1", .part = &p2};
+    const struct {
+        const char* what;
+        DesignatedElement carrier;
+        DesignatedElement given;
+        bool same;
+    } cases[] = {
+        {"the same part", block, {.kind = K::Block, .designation = "A9", .part = &p1}, true},
+        {"another part", block, {.kind = K::Block, .part = &p2}, false},
+        {"a part being made", block, {.kind = K::Block, .newPart = true}, false},
+        {"a part being made and a row of no part", listed, {.kind = K::Harness, .newPart = true}, true},
+        {"the same row", listed, {.designation = "K1", .listRow = 3}, true},
+        {"another row", listed, {.designation = "K2", .listRow = 4}, false},
+        {"a file's row of the block's kind and id", block, {.kind = K::Block, .maksId = "501"}, true},
+        {"a file's row without an id", block, {.kind = K::Block}, true},
+        {"a file's row of another id", block, {.kind = K::Block, .maksId = "502"}, false},
+        {"a file's row of another kind", block, {.kind = K::Harness, .maksId = "501"}, false},
+        {"any file's row and a row of no kind or id", listed, {.kind = K::Harness, .maksId = "700"}, true},
+        {"a connector of another harness", connector, {.kind = K::Connector, .harness = "W2"}, false},
+        {"a connector of its harness", connector, {.kind = K::Connector, .harness = "W1"}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameElement(c.carrier, c.given), c.same) << c.what;
+
+    DesignationCarriers model;
+    model.add({.kind = K::Block, .designation = "A1", .part = &p1});
+    model.add(connector);
+    const DesignatedElement sensor{.kind = K::Block, .newPart = true, .name = "Датчик"};
+    const DesignatedElement* other = OtherCarrier(model, "A1", sensor);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(TwoCarriersText("A1", sensor, *other), "БЦО A1 было бы у двух элементов: блок «Датчик» и блок A1");
+    EXPECT_EQ(OtherCarrier(model, "A1", sensor, {&p1}), nullptr) << "a released part gives its designation up";
+    EXPECT_EQ(OtherCarrier(model, "A2", sensor), nullptr);
+    EXPECT_EQ(OtherCarrier(model, "", sensor), nullptr) << "an empty designation names no element";
+
+    // Rows of a list join the model's element of their designation, once; the others stand alone.
+    model.addListRows({"Блок##A1##MaksId=501$", "Реле##K1####", "Блок##A1##MaksId=503$"}, true);
+    const std::vector<const DesignatedElement*> a1 = model.carrying("A1");
+    ASSERT_EQ(a1.size(), 2u);
+    EXPECT_EQ(ElementText(*a1[0]), "блок A1 (перечень элементов, строка 1, MaksId 501)");
+    EXPECT_EQ(ElementText(*a1[1]), "элемент A1 (перечень элементов, строка 3, MaksId 503)");
+    EXPECT_EQ(ElementText(*model.carrying("XS1").front()), "соединитель XS1 жгута W1 (в модели, не в перечне элементов)");
+    EXPECT_EQ(model.withMaksId("503"), a1[1]);
+    EXPECT_EQ(model.withMaksId(""), nullptr);
 }
 
 // OK's plan, decided from the rows and the entries alone: who moves to what, which contacts follow,

@@ -1,5 +1,6 @@
 // The designations dialog on a stand-in assembly: loading, filters, search and sort, in-place
 // editing, navigation, clicks and the context menu.
+#include "components/DesignationCarriers.h"
 #include "components/ElementFilter.h"
 #include "components/ElementRows.h"
 #include "designationsfixture.h"
@@ -130,6 +131,28 @@ TEST(DesignationsFilter, RowsAreKnownByTheirTextsJoinedAtTheSeparator)
 }
 
 // ---------------------------------------------------------------- loading
+
+// The elements that may carry a designation of the element list: blocks at any depth, harnesses
+// and their components (marked as its connectors, or as the harness's own document marks them); a
+// block's own connector, a harness's own marking below it and a part the searches pass over are none.
+TEST_F(DesignationsTest, TheModelsElementsAreItsBlocksHarnessesAndTheirConnectors)
+{
+    auto a1 = top->block(L"Блок", L"A1");
+    a1.child(L"Разъём 1").designate(L"A1", L"X1");
+    auto w1 = top->harnessPart(L"Жгут", L"W1");
+    w1.child(L"Вилка").designate(L"W1", L"XS1");
+    w1.child(L"Трубка").designate(L"W1");
+    w1.child(L"Розетка").designate(L"XS2");
+    top->block(L"Скрытый", L"Z1").excluded();
+    top->child(L"Рама").child(L"Реле").designate(L"K1");
+    const DesignationCarriers model = DesignationCarriers::OfModel(top->part());
+    QStringList found;
+    for (const char* designation : {"A1", "X1", "W1", "XS1", "XS2", "Z1", "K1"})
+        for (const DesignatedElement* element : model.carrying(designation))
+            found << ElementText(*element);
+    EXPECT_EQ(found, QStringList({"блок A1 «Блок»", "жгут W1 «Жгут»", "соединитель XS1 жгута W1 «Вилка»",
+                                    "соединитель XS2 жгута W1 «Розетка»", "блок K1 «Реле»"}));
+}
 
 TEST_F(DesignationsTest, LoadingOrdersRowsNaturallyAndMarksWhatTheAssemblyHolds)
 {

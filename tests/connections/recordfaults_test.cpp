@@ -115,6 +115,30 @@ TEST(RecordFaults, AnIdEmptyOrNoNumberOrAnEarlierRecordsNamesNoConnection)
     };
     const std::vector<ConnectionRecord> cables{cable("1", 12, "1"), cable("2", 12, "2"), cable("3", 0, "ПВ-3"),
                                                cable("4", 5, "5.3"), cable("5", 9, ""),    cable("6", 12, "3")};
+    const QString otherMark = "марка «ПВ-3» отличается от марки кабеля «МКЭШ» (id кабеля «3»)";
     EXPECT_EQ(RecordTableFaults(cables),
-              (std::vector<QStringList>{none, none, {"id кабеля «3»"}, {"id кабеля «3»"}, none, {"id кабеля «3»"}}));
+              (std::vector<QStringList>{none, none, {otherMark}, {"id кабеля «3»"}, none, {"id кабеля «3»"}}));
+}
+
+// Records of one cable id (3, of two cores) under two marks: the first record in table order gives
+// the cable's mark (blanks around it aside); a record of another mark is a conflict of marks, named
+// with the id and both marks, and takes none of the cable's cores: the third of the cable's own mark
+// is one too many.
+TEST(RecordFaults, ARecordOfAnotherMarkThanItsCableIdsFirstIsAConflictOfMarks)
+{
+    const auto core = [](const QString& id, const QString& mark) {
+        return Typed(withId(withField(withField(clean, 7, 0, mark), 7, 12, ""), id));
+    };
+    const std::vector<ConnectionRecord> table{core("1", "МКЭШ"), core("2", "КУПВ-Э"), core("3", "МКЭШ "), core("4", "КУПВ-Э"),
+                                              core("5", "МКЭШ")};
+    const QString conflict = "марка «КУПВ-Э» отличается от марки кабеля «МКЭШ» (id кабеля «3»)";
+    EXPECT_EQ(RecordTableFaults(table), (std::vector<QStringList>{{}, {conflict}, {}, {conflict}, {"id кабеля «3»"}}));
+    EXPECT_TRUE(IsMarkConflictFault(conflict));
+    EXPECT_FALSE(IsMarkConflictFault(QStringLiteral("масса «-1»")));
+    const SplitFaults split = SplitMarkConflicts({QStringLiteral("масса «-1»"), conflict, QStringLiteral("id «2»")});
+    EXPECT_EQ(split.marks, QStringList{conflict});
+    EXPECT_EQ(split.others, QStringList({"масса «-1»", "id «2»"}));
+    // A mark too long for a line is cut as a value is.
+    EXPECT_EQ(MarkConflictFault(u"12", QString(40, u'М'), u"К"),
+              "марка «" + QString(32, u'М') + "…» отличается от марки кабеля «К» (id кабеля «12»)");
 }

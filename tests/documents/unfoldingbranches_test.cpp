@@ -3,6 +3,7 @@
 #include "unfoldingfixture.h"
 
 #include "documents/UnfoldingBranches.h"
+#include "frame/SafeFiles.h"
 #include "frame/attributes.h"
 #include "materials/LocalParts.h"
 #include "support/unfoldingpicture.h"
@@ -10,6 +11,7 @@
 #include "host/mates.h"
 #include "host/runner/unfolding.h"
 #include "host/world.h"
+#include "support/filebytes.h"
 #include "support/refusals.h"
 
 #include <QDirIterator>
@@ -603,6 +605,28 @@ TEST_F(BranchParts, AnUnfoldingIsSavedWholeOrNotAtAllWhateverWriteTheHostRefuses
     }
     world().writes().onRefusal = nullptr;
     EXPECT_GT(refusedInCopy, 40);
+}
+
+// A build killed in an earlier session left its new file (and that file's own temporary) beside the
+// unfolding and a folder of branch files: the next build removes them and leaves the unfolding alone
+// beside the harness.
+TEST_F(BranchParts, TheNextBuildRemovesWhatAKilledOneLeftBesideTheUnfolding)
+{
+    doc()->Activate();
+    const QString target = file("Развертка_W9.qxa");
+    writeBytes(target + ".new", "killed build");
+    writeBytes(target + ".new.~0123456789", "killed copy");
+    const QString branches = file("vivev-branches-Zz9Zz9");
+    ASSERT_TRUE(QDir().mkdir(branches));
+    writeBytes(branches + "/branch-3.qxp", "branch");
+    // As the next session's load marks it.
+    StartFileSession();
+    const IQuorixDocument3DPtr built = build(at({0}), target);
+    ASSERT_TRUE(built);
+    IQuorixDocumentPtr(built)->Close(qxCloseDiscard);
+    doc()->Activate();
+    EXPECT_EQ(QDir(world_->documentsDir()).entryList({"Развертка_W9.qxa*", "vivev-branches-*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList{"Развертка_W9.qxa"});
 }
 
 TEST_F(BranchParts, TheBuildStopsAndClosesTheCopyWhenAPartCannotBeMade)

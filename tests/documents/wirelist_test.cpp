@@ -96,7 +96,8 @@ QString coreRecord(const QString& harness, const QString& id, const QString& cab
 } // namespace
 
 // A core's number comes from all the harness's records of its cable, in table order, whichever of
-// them have a route: a record without a number takes the next one its cable's records do not carry.
+// them have a route or are left out: a record without a number takes the next one its cable's
+// records do not carry.
 TEST(WireListStrings, CoresAreNumberedOverTheHarnesssRecordsOfTheirCable)
 {
     const std::vector<QString> table = {
@@ -106,14 +107,45 @@ TEST(WireListStrings, CoresAreNumberedOverTheHarnesssRecordsOfTheirCable)
         coreRecord("W1", "8", "9", "1", ""),
         // Two records of one cable id are its cores, whatever their kind; a wire of its own is none.
         coreRecord("W1", "10", "11", "0", "3"), coreRecord("W1", "11", "11", "0", ""), coreRecord("W1", "12", "12", "0", ""),
-        // A record without an id or without a cable id is no core of a cable.
+        // A record without an id is not listed (the documents leave it out), yet the number it
+        // carries is its cable's all the same; a record without a cable id is no core of a cable.
         coreRecord("W1", "", "7", "1", "2"),   coreRecord("W1", "13", "", "0", ""), coreRecord("W1", "14", "", "0", ""),
         QString(), QStringLiteral("###"),
     };
-    const QHash<QString, QString> expected{{"4", "2"}, {"5", "1"}, {"6", "3"}, {"8", "1"}, {"10", "3"}, {"11", "1"}};
+    const QHash<QString, QString> expected{{"4", "3"}, {"5", "1"}, {"6", "4"}, {"8", "1"}, {"10", "3"}, {"11", "1"}};
     EXPECT_EQ(RecordCoreNumbers(Typed(table), "W1"), expected);
     EXPECT_EQ(RecordCoreNumbers(Typed(table), "W2"), (QHash<QString, QString>{{"20", "1"}}));
     EXPECT_TRUE(RecordCoreNumbers(Typed(table), "W3").isEmpty());
+}
+
+// The seven cores of cable 12 in table order, three of them numbered (3, 1, 6): the others are 2, 4,
+// 5 and 7, and stay so when the core numbered 1 takes another mark (left out by the documents, it
+// still holds its number), or when it is not there at all they are 1, 2, 4 and 5. A cable of one
+// core has no cores: its record is a wire of its own, whatever its kind and number say.
+TEST(WireListStrings, CoresKeepTheirNumbersWhenAnotherIsLeftOutAndACableOfOneCoreHasNone)
+{
+    const auto core = [](const QString& id, const QString& mark, const QString& number, const QString& cable = "12",
+                         const QString& cores = "7") {
+        return CreateConnectionString({"A1", "X1:" + id, "A2", "X2:" + id, "W1", "XS1:" + id, "XS2:" + id, mark, "0", id,
+                                       mark + "$1$$" + cores + "$$5.8$$$$" + cable + "$$1$" + number + "$1.1", "", "1", "", ""});
+    };
+    const QString mark = "КУПВ 7х0,35";
+    const auto table = [&](const QString& fourth) {
+        std::vector<QString> records;
+        const QStringList numbers{"", "3", "", "1", "", "6", ""};
+        for (int k = 0; k < 7; ++k)
+            if (k != 3 || !fourth.isEmpty())
+                records.push_back(core(QString::number(k + 1), k == 3 ? fourth : mark, numbers[k]));
+        records.push_back(core("8", "Cable, 1 wires", "1", "20", "1"));
+        return records;
+    };
+    const QHash<QString, QString> kept{{"1", "2"}, {"2", "3"}, {"3", "4"}, {"5", "5"}, {"6", "6"}, {"7", "7"}};
+    QHash<QString, QString> all = kept;
+    all.insert("4", "1");
+    EXPECT_EQ(RecordCoreNumbers(Typed(table(mark)), "W1"), all);
+    EXPECT_EQ(RecordCoreNumbers(Typed(table("КУПВ-Э 7х0,35")), "W1"), kept);
+    EXPECT_EQ(RecordCoreNumbers(Typed(table({})), "W1"),
+              (QHash<QString, QString>{{"1", "1"}, {"2", "3"}, {"3", "2"}, {"5", "4"}, {"6", "6"}, {"7", "5"}}));
 }
 
 TEST(WireListStrings, TheTableLiesBesideTheAssembly)

@@ -239,7 +239,9 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
         QStringList contacts = contactsAtOpening;
         QStringList cableFile = {};
     };
-    const QString duplicate = "Дублирование БЦО!";
+    // Each refusal names both elements.
+    const QString duplicate = "Дублирование БЦО!\nБЦО %1 было бы у двух элементов: %2 и %3";
+    const QString sensorTakesA1 = duplicate.arg("A1", "блок «Датчик»", "блок A1 «Блок питания»");
     const QString leftA1 = "Записи таблицы соединений остались под прежним БЦО:\nA1: 2";
     // "Обновить" after renaming A1 to A9, and what it leaves stored and marked.
     const auto updateA1ToA9 = [&] {
@@ -278,7 +280,7 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
              add(sensor, L"A1", true);
              cancel();
          },
-         listAtOpening, marksAtOpening, {duplicate}},
+         listAtOpening, marksAtOpening, {sensorTakesA1}},
         {"Add typed A3, link its row to the fan, Cancel: the sensor and the fan as at opening",
          [&] {
              add(sensor, L"A3");
@@ -314,13 +316,13 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
              ok();
              cancel();
          },
-         listAtOpening, marksAtOpening, {duplicate}},
+         listAtOpening, marksAtOpening, {duplicate.arg("W1", "блок A1 «Блок питания»", "жгут W1 «Жгут»")}},
         {"Add typed W1: refused",
          [&] {
              add(sensor, L"W1", true);
              ok();
          },
-         listAtOpening, marksAtOpening, {duplicate}},
+         listAtOpening, marksAtOpening, {duplicate.arg("W1", "блок «Датчик»", "жгут W1 «Жгут»")}},
         {"Swap A1 and A2, OK: each block takes the other's designation",
          [&] {
              edit("A1", "A0");

@@ -121,7 +121,8 @@ TEST_F(DesignationsCommandTest, AddRefusesADesignationAListedBlockCarries)
                     << Step::typeCell(0, 1, 2, L"A1") << Step::pressControl(2) << Step::answer(qxapi::qxAnswerOk);
     play(Step::qtTrigger("action_AddToListItems"));
     ASSERT_FALSE(world().qtMessages.empty());
-    EXPECT_EQ(world().qtMessages.back().text, L"Дублирование БЦО!");
+    EXPECT_EQ(world().qtMessages.back().text,
+              L"Дублирование БЦО!\nБЦО A1 было бы у двух элементов: блок «Вентилятор» и блок A1 «Блок питания»");
     EXPECT_EQ(mark({1}), L"");
     EXPECT_EQ(storage(L"Перечень_элементов"), atOpening);
     play(Step::qtClick("pushButton_Cancel"));

@@ -52,6 +52,15 @@ documentcheck::Part& part(documentcheck::Harness& h, const char* name)
     return none;
 }
 
+// What a step appended to a text, with its last occurrence of one text put for another.
+void replaceLast(QString& text, const char* what, const char* by)
+{
+    const QString from = QString::fromUtf8(what);
+    const qsizetype at = text.lastIndexOf(from);
+    ASSERT_GE(at, 0) << what;
+    text.replace(at, from.size(), QString::fromUtf8(by));
+}
+
 } // namespace documentcheckfaults
 
 // A fault planted in what a step of the sample run left: the check names it by its rule, and by no
@@ -97,6 +106,37 @@ TEST(SampleRunDocumentCheck, AFaultPlantedAfterAStepIsNamedByItsRule)
          }},
         {"route names", 69, "pressControl",
          [](Read& r) { route(harness(r, "cabinet.qxa", "W1"), QStringLiteral("Трасса_XS1:1_XS2:1")).name = QStringLiteral("Трасса_XS1:1_XS9:1"); }},
+        // The sleeve measured on the model billed at its length before the harness was formed again.
+        {"bill of materials", 102, "pressControl",
+         [](Read& r) { part(harness(r, "cabinet.qxa", "W1"), "ТрубкаТУТ10/5ТУ2247-465-00203536-96").quantity = QStringLiteral("0.250"); }},
+        // A wire table whose row carries another chain, and one that writes a plain wire as a core.
+        {"wire table", 88, "command 591",
+         [](Read& r) {
+             for (documentcheck::Assembly& a : r.assemblies)
+                 if (a.wireTable && !a.wireTable->empty())
+                     a.wireTable->back().chain = QStringLiteral("K9");
+         }},
+        {"wire table", 88, "command 591",
+         [](Read& r) {
+             for (documentcheck::Assembly& a : r.assemblies)
+                 if (a.wireTable && !a.wireTable->empty()) {
+                     a.wireTable->front().type = a.wireTable->front().data;
+                     a.wireTable->front().data = QStringLiteral("1");
+                 }
+         }},
+        // A route's tube, and a route's own colour row, in another colour than its record's.
+        {"colours", 72, "pressControl",
+         [](Read& r) { route(harness(r, "cabinet.qxa", "W1"), QStringLiteral("Трасса_XS1:2_XS2:2")).tubes.front() = 255; }},
+        {"colours", 72, "pressControl",
+         [](Read& r) { route(harness(r, "cabinet.qxa", "W1"), QStringLiteral("Трасса_XS2_XS3")).rows["color"] = QStringLiteral("255"); }},
+        // The connector's listing without one of the connections through it, or with one through
+        // another connector.
+        {"information window", 62, "selects", [](Read& r) { replaceLast(r.information, "A1*X1:2_A2*X1:2 (XS1:2_XS2:2)\n", ""); }},
+        {"information window", 63, "selects",
+         [](Read& r) { replaceLast(r.information, "A1*X1:2_A2*X1:2 (XS1:2_XS2:2)", "A2_M1 (XS2_XS3)"); }},
+        // A route laid in the step with another chain than its record's.
+        {"route rows", 69, "pressControl",
+         [](Read& r) { route(harness(r, "cabinet.qxa", "W1"), QStringLiteral("Трасса_XS2_XS3")).rows["chain"] = QStringLiteral("K9"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -108,8 +148,46 @@ TEST(SampleRunDocumentCheck, AFaultPlantedAfterAStepIsNamedByItsRule)
         Read planted = step.documents;
         c.plant(planted);
         const QStringList found = documentcheck::checkDocuments(before, planted);
-        EXPECT_FALSE(found.isEmpty());
+        EXPECT_FALSE(found.isEmpty()) << "step " << c.step;
         for (const QString& line : found)
             EXPECT_TRUE(line.startsWith(QString::fromUtf8(c.rule) + QStringLiteral(": "))) << line.toStdString();
     }
+}
+
+// After every step of the sample run that writes a bill of materials, a false quantity planted on
+// each of its materials (a sleeve, a tube measured on the model) is named by the bill's rule.
+TEST(SampleRunDocumentCheck, AFalseMaterialQuantityInEveryBillWrittenIsNamed)
+{
+    const RecordedRun& run = sampleScenario().recorded;
+    QList<int> planted;
+    for (int n = 1; n <= int(run.steps.size()); ++n) {
+        const Read& before = run.documentsBefore(n);
+        const Read& after = run.steps[std::size_t(n - 1)].documents;
+        for (std::size_t a = 0; a < after.assemblies.size(); ++a)
+            for (std::size_t h = 0; h < after.assemblies[a].harnesses.size(); ++h) {
+                const documentcheck::Harness& harness = after.assemblies[a].harnesses[h];
+                const documentcheck::Harness* was =
+                    documentcheck::detail::harnessNamed(documentcheck::detail::assemblyNamed(before, after.assemblies[a].file), harness.cord);
+                if (!harness.bill || (was && was->bill == harness.bill))
+                    continue;
+                const documentcheck::detail::Expected expected = documentcheck::detail::expected(after.assemblies[a], harness, after);
+                for (std::size_t p = 0; p < harness.bill->parts.size(); ++p) {
+                    const documentcheck::Part& part = harness.bill->parts[p];
+                    if (expected.source.value(documentcheck::detail::partKey(part.name, part.designation)) != QStringLiteral("its rows"))
+                        continue;
+                    SCOPED_TRACE("step " + std::to_string(n) + ": " + part.name.toStdString());
+                    Read falsified = after;
+                    documentcheck::Part& falsePart = falsified.assemblies[a].harnesses[h].bill->parts[p];
+                    falsePart.quantity = documentcheck::detail::number(documentcheck::detail::plain(part.quantity) + 0.1);
+                    const QStringList found = documentcheck::checkDocuments(before, falsified);
+                    // An unfolding made from the bill lists it as it was.
+                    EXPECT_TRUE(found.filter(QRegularExpression(QStringLiteral("^bill of materials: "))).size() >= 1) << found.join('\n').toStdString();
+                    EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^(bill of materials|unfolding): "))), found);
+                    if (!planted.contains(n))
+                        planted << n;
+                }
+            }
+    }
+    // Forming W1 three times and building its route, the unfolding's build and update of W9, and 540.
+    EXPECT_EQ(planted, (QList<int>{69, 70, 72, 102, 107, 110, 112}));
 }

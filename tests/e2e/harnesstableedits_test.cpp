@@ -11,6 +11,7 @@
 #include "host/runner/components.h"
 #include "host/runner/localparts.h"
 #include "host/runner/module.h"
+#include "support/documentcheck.h"
 #include "support/modulefixture.h"
 #include "support/probestep.h"
 #include "support/qtprinters.h"
@@ -612,6 +613,46 @@ TEST_F(FormingAccounts, TheRemainingCoreOfACableKeepsItsCableRowsInTheWireTable)
     const QStringList rows = wireTable();
     ASSERT_EQ(rows.size(), 1) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows[0].contains("|Тип=МКЭШ 2х0,5|Данные=2")) << rows[0].toStdString();
+}
+
+// The wire table of two cores, a wire and a whole cable agrees with their records as the document
+// check reads them; a core number changed, or a core written as a wire, is named by its rule.
+TEST_F(FormingAccounts, TheDocumentCheckReadsTheCoresOfTheWireTable)
+{
+    ASSERT_NO_FATAL_FAILURE(store({standCore(L"A1*X1:3", L"XS6:3", L"A5*X1:1", L"XS10:1", L"11", L"МКЭШ 2х0,5", L"2", L"5.2", L"0.0410", L"30", L""),
+                                   stand[0],
+                                   standCore(L"A2*X1:3", L"XS7:3", L"A5*X1:2", L"XS10:2", L"12", L"МКЭШ 2х0,5", L"2", L"5.2", L"0.0410", L"30", L"")}));
+    form(L"W3");
+    const documentcheck::Read before = documentcheck::readDocuments(world());
+    ASSERT_EQ(wireTable().size(), 3);
+    const documentcheck::Read after = documentcheck::readDocuments(world());
+    ASSERT_EQ(documentcheck::checkDocuments(before, after).join(QLatin1Char(10)).toStdString(), "");
+    const auto wireRows = [](documentcheck::Read& read) -> std::vector<documentcheck::WireRow>& {
+        for (documentcheck::Assembly& a : read.assemblies)
+            if (a.wireTable)
+                return *a.wireTable;
+        static std::vector<documentcheck::WireRow> none;
+        ADD_FAILURE() << "no wire table";
+        return none;
+    };
+    const std::function<void(documentcheck::WireRow&)> plants[] = {
+        [](documentcheck::WireRow& core) { core.data = core.data == "1" ? "2" : "1"; },
+        [](documentcheck::WireRow& core) {
+            core.data = core.type;
+            core.type.clear();
+        },
+    };
+    for (const auto& plant : plants) {
+        documentcheck::Read planted = after;
+        std::vector<documentcheck::WireRow>& rows = wireRows(planted);
+        const auto core = std::find_if(rows.begin(), rows.end(), [](const documentcheck::WireRow& row) { return !row.type.isEmpty(); });
+        ASSERT_NE(core, rows.end());
+        plant(*core);
+        const QStringList found = documentcheck::checkDocuments(before, planted);
+        EXPECT_FALSE(found.isEmpty());
+        for (const QString& line : found)
+            EXPECT_TRUE(line.startsWith("wire table: ")) << line.toStdString();
+    }
 }
 
 TEST_F(FormingAccounts, CoresWithoutNumbersAreNumberedPerCableAndAWholeCableIsWrittenAsACable)

@@ -12,11 +12,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTimer>
+#include <QSet>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QXmlStreamReader>
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using qxhost::ExchangeExport;
 using qxhost::Step;
@@ -149,6 +158,54 @@ protected:
                 connectors << QString::fromStdWString(value(it->second[0], L"refdes_1") + L"*" + value(it->second[0], L"refdes_2"));
         return connectors;
     }
+    // The stand as text: the tables of its parts, its storages, its components, and every file of
+    // the documents folder with its bytes; equal texts, nothing changed.
+    QString standState() const
+    {
+        QString out;
+        const qxhost::DefinitionPtr stand = top->document().definition();
+        for (const auto& [key, tables] : stand->occurrenceTables)
+            for (const qxhost::TablePtr& rows : tables)
+                if (rows && !rows->deleted)
+                    for (const auto& row : rows->rows())
+                        out += QString::fromStdWString(key + L" " + row.front()) + u'=' +
+                               QString::fromStdWString(row.size() > 1 ? row[1] : std::wstring()) + u'\n';
+        // Storages by name: a storage written again may stand elsewhere among them.
+        std::map<std::wstring, std::vector<std::wstring>> storages;
+        for (const qxhost::CollectionPtr& collection : stand->collections)
+            for (const qxhost::StoragePtr& stored : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
+                if (!stored->removed)
+                    storages[stored->name] = stored->values;
+        for (const auto& [name, values] : storages)
+            for (const std::wstring& value : values)
+                out += QString::fromStdWString(name + L": " + value) + u'\n';
+        out += QStringLiteral("components: %1\n").arg(top->part()->GetParts()->GetCount());
+        // The exchange files the user writes there are no part of it.
+        for (const QFileInfo& file : QDir(world_->documentsDir()).entryInfoList(QDir::Files, QDir::Name))
+            if (file.suffix() != QLatin1String("xml"))
+            out += file.fileName() + u' ' + QString::fromLatin1(readBytes(file.filePath()).toHex()) + u'\n';
+        return out;
+    }
+    // Files the import refuses for giving one designation to two elements: each the sample with its
+    // replacements, refused with its message, the stand as it was; then what else holds.
+    struct RefusedFile {
+        const char* what;
+        std::vector<std::pair<QByteArray, QByteArray>> replacements;
+        const wchar_t* told;
+    };
+    void expectRefused(const std::vector<RefusedFile>& files, const std::function<void()>& also)
+    {
+        int n = 0;
+        for (const RefusedFile& f : files) {
+            SCOPED_TRACE(f.what);
+            const QString file = sampleWith(QStringLiteral("refused%1.xml").arg(++n), f.replacements);
+            const QString before = standState();
+            import(0, {Step::openFile(file.toStdWString())});
+            EXPECT_EQ(lastMessage(), std::wstring(L"Импорт не выполнен: ") + f.told);
+            EXPECT_EQ(standState(), before);
+            also();
+        }
+    }
     std::wstring lastMessage() const { return world_->messages.empty() ? std::wstring() : world_->messages.back().text; }
     void withLibrary(ExchangeExport::When when, int delayMs = 0, const QString& source = {})
     {
@@ -165,6 +222,13 @@ protected:
     // Set before SetUp: the designations of the connectors of the units A5 and A6, every connector
     // model with its mating points. Empty: the units are bare and undesignated.
     std::vector<std::wstring> unitConnectors;
+};
+
+// The stand's units designated A5 and A6, each with its connector X1: blocks of the model, as the
+// electrical design lists them.
+class ImportDriverOnBlocks : public ImportDriver {
+protected:
+    ImportDriverOnBlocks() { unitConnectors = {L"X1", L"X1"}; }
 };
 
 } // namespace
@@ -445,10 +509,55 @@ TEST_F(ImportDriver, ARenameOntoADesignationTheHarnessHasIsRefusedWithNothingCha
     const QByteArray harness = readBytes(docs("W7.qxa"));
     const QString onto = sampleWith("onto.xml", {{"<column name=\"BCO apparatus\" value=\"XS5\"/>", "<column name=\"BCO apparatus\" value=\"XS6\"/>"}});
     import(0, {Step::openFile(onto.toStdWString())});
-    EXPECT_EQ(lastMessage(), L"Импорт не выполнен: XS5 нельзя переименовать в XS6: в жгуте W7 уже есть XS6");
+    EXPECT_EQ(lastMessage(), L"Импорт не выполнен: БЦО XS6 было бы у двух элементов: соединитель XS5 жгута W7 (Apparatus, "
+                             L"строка 3, MaksId 705) и соединитель XS6 жгута W7 (в модели, не в перечне элементов)");
     EXPECT_EQ(storage(L"Перечень_элементов"), list);
     EXPECT_EQ(records(), before);
     EXPECT_EQ(readBytes(docs("W7.qxa")), harness);
+}
+
+// Files that would give one designation to two elements, on the stand as the sample's import leaves
+// it, every element listed: a harness connector renamed onto the one its harness lists beside it, a
+// block given the harness's designation, the harness given a block's, a block renamed onto another.
+// Each is refused before anything changes, naming both elements and their rows.
+TEST_F(ImportDriverOnBlocks, AFileGivingOneDesignationToTwoElementsIsRefusedWithNothingChanged)
+{
+    importSample();
+    ASSERT_EQ(designations(), QStringList({"K1", "W7", "A5", "A6", "XS5", "XS6"}));
+    ASSERT_EQ(harnessConnectors(), QStringList({"W7*XS5", "W7*XS6"}));
+    const QByteArray blockA5 = "<column name=\"BCO apparatus\" value=\"A5\"/>";
+    expectRefused({
+        {"XS6 renamed XS5, its wires with it", {{"value=\"XS6", "value=\"XS5"}},
+         L"БЦО XS5 было бы у двух элементов: соединитель XS6 жгута W7 (Apparatus, строка 4, MaksId 706) и "
+         L"соединитель XS5 жгута W7 (перечень элементов, строка 5, MaksId 705)"},
+        {"block A5 written W7", {{blockA5, "<column name=\"BCO apparatus\" value=\"W7\"/>"}},
+         L"БЦО W7 было бы у двух элементов: блок A5 (Apparatus, строка 1, MaksId 501) и "
+         L"жгут W7 (перечень элементов, строка 2, MaksId 700)"},
+        {"harness W7 written A5 wherever it is named", {{"value=\"W7\"", "value=\"A5\""}},
+         L"БЦО A5 было бы у двух элементов: жгут W7 (Harnesses, строка 1, MaksId 700) и "
+         L"блок A5 (перечень элементов, строка 3, MaksId 501)"},
+        {"block A5 renamed A6", {{blockA5, "<column name=\"BCO apparatus\" value=\"A6\"/>"}},
+         L"БЦО A6 было бы у двух элементов: блок A5 (Apparatus, строка 1, MaksId 501) и "
+         L"блок A6 (перечень элементов, строка 4, MaksId 601)"},
+    }, [this] { EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS6"}), 2)); });
+}
+
+// A first import, nothing of the file listed yet: two elements of the file that one designation
+// would name, or one the model gives another element of, refuse it before anything is made.
+TEST_F(ImportDriver, AFirstImportGivingOneDesignationTwiceIsRefusedBeforeAnythingIsMade)
+{
+    expectRefused({
+        {"two connectors of the file", {{"value=\"XS6", "value=\"XS5"}},
+         L"БЦО XS5 было бы у двух элементов: соединитель XS5 жгута W7 (Apparatus, строка 3, MaksId 705) и "
+         L"соединитель XS5 жгута W7 (Apparatus, строка 4, MaksId 706)"},
+        {"a harness and a block of the file", {{"value=\"W7\"", "value=\"A5\""}},
+         L"БЦО A5 было бы у двух элементов: жгут A5 (Harnesses, строка 1, MaksId 700) и "
+         L"блок A5 (Apparatus, строка 1, MaksId 501)"},
+        {"a block of the file and the harness its connectors name",
+         {{"<column name=\"BCO apparatus\" value=\"A6\"/>", "<column name=\"BCO apparatus\" value=\"W7\"/>"},
+          {"<column name=\"BCO harness\" value=\"W7\"/>\n            <column name=\"Name\"", "<column name=\"Name\""}},
+         L"БЦО W7 было бы у двух элементов: блок W7 (Apparatus, строка 2, MaksId 601) и жгут W7 (Apparatus, строка 3)"},
+    }, [this] { EXPECT_FALSE(QFile::exists(docs("W7.qxa"))); });
 }
 
 // The first import's new harness left short by the host (its second component not taken in); the same
@@ -785,3 +894,378 @@ TEST_F(ImportPlacementWithoutCounterpart, EndsThatCannotBeMatedAreCountedAndTheO
     EXPECT_EQ(importAgain({Step::setCheck(2, true)}), QStringList({"XS5 mated to A5*X1: key, direct opposite"}));
     EXPECT_EQ(lastMessage(), importedMessage + L"\nПар соединителей сопряжено: 1, концов не размещено: 3");
 }
+
+// The designation sweep: every path that gives a designation (the import's new element, its rename
+// and its new harness; the designations dialog's OK and "Обновить"; the marking of a block and of a
+// harness; a terminal kit; a new harness subassembly) against the designation of an element of each
+// kind on the stand as the sample's import leaves it, every element listed: the block A6, the harness
+// W7, its connector XS6. Each is refused with nothing changed and both elements named; the same
+// element keeping its own designation, and a designation no element carries, are taken. After every
+// attempt no designation is carried twice.
+namespace designation_sweep {
+
+enum class Kind { Block, Harness, Connector, Same, Fresh };
+
+// One path that gives a designation, tried on the stand with designation d.
+struct Path {
+    const char* name;
+    // The designation the path gives for the same element; empty where the path makes a new one.
+    QString same;
+    QString fresh;
+    // Done before the stand is taken as it was: what the attempt starts from.
+    std::function<void(const QString& d)> prepare;
+    std::function<void(const QString& d)> attempt;
+    // How the refusal names the element given d.
+    std::function<QString(const QString& d)> given;
+    // Refused as an import is, naming the elements by their rows.
+    bool importing = false;
+};
+
+const QString carriers[] = {"A6", "W7", "XS6"};
+// How the refusals name the element of the stand of each kind: by its row when the import names it,
+// by its kind and designation in the dialog.
+const QString importCarrier[] = {"блок A6 (перечень элементов, строка 4, MaksId 601)",
+                                 "жгут W7 (перечень элементов, строка 2, MaksId 700)",
+                                 "соединитель XS6 жгута W7 (перечень элементов, строка 6, MaksId 706)"};
+const QString dialogCarrier[] = {"блок A6 «", "жгут W7 «", "соединитель XS6 жгута W7 «"};
+
+class DesignationSweep : public ImportDriverOnBlocks, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        ImportDriverOnBlocks::SetUp();
+        const auto unit = [](qxhost::PartBuilder& b) { b.child(L"Вилка X1").designate(L"X1"); };
+        sensor = top->insert(scene().file("sensor.qxa", L"Датчик", [&unit](qxhost::PartBuilder& b) {
+                         unit(b);
+                         b.child(L"Корпус", true).object(qxapi::qx3d_face, L"face");
+                     })).part();
+        cable = top->insert(scene().file("power_cable.qxa", L"Кабель питания", unit)).part();
+        const QString terminal = scene().file("terminal.qxa", L"Клемма", [](qxhost::PartBuilder& b) { b.bodyBox({0, 0, 0}, {3, 4, 5}); }, true);
+        for (int i = 0; i < 2; ++i)
+            terminals.push_back(top->insert(terminal));
+        importSample();
+        close();
+        ASSERT_EQ(designations(), QStringList({"K1", "W7", "A5", "A6", "XS5", "XS6"}));
+    }
+    void TearDown() override
+    {
+        terminals.clear();
+        sensor = cable = {};
+        ImportDriverOnBlocks::TearDown();
+    }
+
+    void play(Step step)
+    {
+        EXPECT_TRUE(world().agent().play(std::move(step.on(designationsTitle))));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void open()
+    {
+        if (!visibleWindow(designationsTitle))
+            module.run(300);
+    }
+    void close()
+    {
+        if (visibleWindow(designationsTitle))
+            play(Step::qtClick("pushButton_Cancel"));
+    }
+    void answer() { world().agent() << Step::answer(qxapi::qxAnswerOk); }
+    // Types d into the designation cell of the row of from; a designation another row shows is warned
+    // of, and stays typed.
+    void edit(const QString& from, const QString& d, bool warned)
+    {
+        if (warned)
+            answer();
+        play(Step::qtEditCell("treeWidget", from, 2, d));
+    }
+    // The sensor or the cable added through the panel "Указать компоненты" with d typed.
+    void add(const qxapi::IPartPtr& part, const QString& d, bool refused)
+    {
+        world().agent() << Step::select({qxapi::IQuorixAPIObjectPtr(part)}).on(L"Указать компоненты")
+                        << Step::typeCell(0, 1, 2, d.toStdWString()) << Step::pressControl(2);
+        if (refused)
+            answer();
+        play(Step::qtTrigger("action_AddToListItems"));
+    }
+    // The row of d linked with the sensor, picked by a face of it.
+    void link(const QString& d, bool refused)
+    {
+        play(Step::qtSelectRows("treeWidget", 2, {d}));
+        const qxapi::IPartPtr housing = sensor->GetParts()->GetItem(1);
+        world().agent() << Step::pick(housing->FindObjectByName(L"face", 0, true, false)).on(L"Выбрать компонент")
+                        << Step::pressButton(qxapi::pbEnter).on(L"Выбрать компонент");
+        if (refused)
+            answer();
+        play(Step::qtTrigger("action_SpecModelInAssembly"));
+    }
+    // The sample with rows added at the end of the table before the table next.
+    QString sampleWithRows(const QString& name, const QByteArray& next, const QByteArray& rows)
+    {
+        const QByteArray end = "      </rows>\n    </table>\n    <table name=\"" + next + "\">";
+        return sampleWith(name, {{end, rows + end}});
+    }
+    static QByteArray row(const std::vector<std::pair<const char*, QString>>& columns)
+    {
+        QByteArray out = "        <row><columns>";
+        for (const auto& [column, value] : columns)
+            out += "<column name=\"" + QByteArray(column) + "\" value=\"" + value.toUtf8() + "\"/>";
+        return out + "</columns></row>\n";
+    }
+
+    // The designation of each element of the stand's model, once per element: a harness ("cord_name"),
+    // a connector of a harness ("refdes_2" under it), a block ("refdes_1" alone); the last row of a
+    // key is its value.
+    QStringList modelDesignations() const
+    {
+        const auto& tables = top->document().definition()->occurrenceTables;
+        const auto mark = [&](const std::vector<int>& path, const std::wstring& key) {
+            std::wstring value;
+            if (const auto it = tables.find(qxhost::pathKey(path)); it != tables.end() && !it->second.empty() &&
+                                                                    it->second.front() && !it->second.front()->deleted)
+                for (const auto& r : it->second.front()->rows())
+                    if (r.size() > 1 && r[0] == key)
+                        value = r[1];
+            return QString::fromStdWString(value);
+        };
+        QStringList out;
+        std::function<void(const qxapi::IPartPtr&, const std::vector<int>&, const QString&)> walk =
+            [&](const qxapi::IPartPtr& part, const std::vector<int>& path, const QString& harness) {
+                const qxapi::IPartsPtr children = part ? part->GetParts() : qxapi::IPartsPtr();
+                for (int i = 0; children && i < children->GetCount(); ++i) {
+                    std::vector<int> at = path;
+                    at.push_back(i);
+                    const QString cord = mark(at, L"cord_name"), block = mark(at, L"refdes_1"), connector = mark(at, L"refdes_2");
+                    if (!cord.isEmpty())
+                        out << cord;
+                    else if (!connector.isEmpty() && !harness.isEmpty() && block == harness)
+                        out << connector;
+                    else if (connector.isEmpty() && !block.isEmpty() && block != harness)
+                        out << block;
+                    walk(children->GetItem(i), at, cord.isEmpty() ? harness : cord);
+                }
+            };
+        walk(top->part(), {}, QString());
+        return out;
+    }
+    static bool once(const QStringList& list) { return QSet<QString>(list.begin(), list.end()).size() == list.size(); }
+
+    qxapi::IPartPtr sensor, cable;
+    std::vector<qxhost::PartBuilder> terminals;
+    // The attempt under way gives a designation another element carries.
+    bool refusing = false;
+
+    // The paths, by the parameter's number.
+    Path path(int n)
+    {
+        DesignationSweep& t = *this;
+        const auto importFile = [&t](const QString& file) { t.import(0, {Step::openFile(file.toStdWString())}); };
+        switch (n) {
+        case 0:
+            // K1 is listed without an exchange id or a part: the file's element may be it.
+            return {"the import's new element", "K1", "A9", {},
+                    [&t, importFile](const QString& d) {
+                        importFile(t.sampleWithRows("new.xml", "Terminals",
+                                                    row({{"BCO apparatus", d}, {"Name", "Датчик"}, {"MaksId", "950"}})));
+                    },
+                    [](const QString& d) { return QString("блок %1 (Apparatus, строка 5, MaksId 950)").arg(d); }, true};
+        case 1:
+            return {"the import's rename", "XS5", "XS9", {},
+                    [&t, importFile](const QString& d) {
+                        importFile(t.sampleWith("rename.xml", {{"value=\"XS5", "value=\"" + d.toUtf8()}}));
+                    },
+                    [](const QString&) { return QString("соединитель XS5 жгута W7 (Apparatus, строка 3, MaksId 705)"); }, true};
+        case 2:
+            return {"the import's new harness", "W7", "W8", {},
+                    [&t](const QString& d) {
+                        // The same element: a second row of W7 with its exchange id.
+                        const QString id = d == "W7" && !t.refusing ? "700" : "800";
+                        const QString file = t.sampleWithRows("harness.xml", "Apparatus",
+                                                              row({{"BCO harness", d}, {"Name", "Жгут 2"}, {"MaksId", id}}));
+                        std::vector<Step> made;
+                        if (d == "W8")
+                            made = {Step::pressControl(1).on(L"Создать подсборку жгута"), Step::openFile(t.docs("W8.qxa").toStdWString())};
+                        made.insert(made.begin(), Step::openFile(file.toStdWString()));
+                        t.import(0, std::move(made));
+                    },
+                    [](const QString& d) { return QString("жгут %1 (Harnesses, строка 2, MaksId 800)").arg(d); }, true};
+        case 3:
+            return {"the dialog's OK", "A5", "A9", {},
+                    [&t](const QString& d) {
+                        t.open();
+                        if (d != "A5")
+                            t.edit("A5", d, t.refusing);
+                        // Refused, or taken with the records through A5 left under it, told.
+                        if (d != "A5")
+                            t.answer();
+                        t.play(Step::qtClick("pushButton_Ok"));
+                    },
+                    {}};
+        case 4:
+            return {"the dialog's \"Обновить\"", "A5", "A9", {},
+                    [&t](const QString& d) {
+                        t.open();
+                        if (d != "A5")
+                            t.edit("A5", d, t.refusing);
+                        t.play(Step::qtClickRow("treeWidget", 1, "ВИВЕ.436234.005"));
+                        if (d != "A5")
+                            t.answer();
+                        t.play(Step::qtTrigger("action_UpdateContentBlock"));
+                    },
+                    [](const QString&) { return QString("блок A5 «Блок Блок питания»"); }};
+        case 5:
+            return {"the marking of a block", {}, "B1", {},
+                    [&t](const QString& d) {
+                        t.open();
+                        t.add(t.sensor, d, t.refusing);
+                    },
+                    [](const QString&) { return QString("блок «Датчик»"); }};
+        case 6:
+            return {"the marking of a harness", "W9", "W8",
+                    [&t](const QString&) {
+                        t.open();
+                        t.add(t.cable, "W9", false);
+                    },
+                    [&t](const QString& d) {
+                        if (d != "W9")
+                            t.edit("W9", d, t.refusing);
+                        t.play(Step::qtClickRow("treeWidget", 0, "Кабель питания"));
+                        if (t.refusing)
+                            t.answer();
+                        t.play(Step::qtTrigger("action_AssignCableOrWisp"));
+                    },
+                    [](const QString&) { return QString("блок W9 «Кабель питания»"); }};
+        case 7:
+            return {"a terminal kit", {}, "XT1",
+                    [&t](const QString& d) {
+                        std::vector<QString> rows;
+                        for (std::size_t i = 0; i < t.terminals.size(); ++i) {
+                            const QString terminal = QString("%1_%2").arg(d).arg(i + 1);
+                            t.terminals[i].designate(terminal.toStdWString());
+                            rows.push_back("Клемма##" + terminal + "####");
+                        }
+                        for (const qxhost::CollectionPtr& collection : t.top->document().definition()->collections)
+                            for (const qxhost::StoragePtr& stored : collection ? collection->storages : std::vector<qxhost::StoragePtr>())
+                                if (stored->name == L"Перечень_элементов" && !stored->removed)
+                                    for (const QString& r : rows)
+                                        stored->values.push_back(r.toStdWString());
+                        t.open();
+                    },
+                    [&t](const QString& d) {
+                        t.play(Step::qtSelectRows("treeWidget", 2, {d + "_1", d + "_2"}));
+                        if (t.refusing)
+                            t.answer();
+                        t.play(Step::qtTrigger("action_CreateTerminalBlockKit"));
+                    },
+                    [](const QString& d) { return QString("блок «Клеммник наборный %1»").arg(d); }};
+        default:
+            return {"a new harness subassembly", {}, "W8", {},
+                    [&t](const QString& d) {
+                        t.open();
+                        t.world().agent() << Step::typeText(11, d.toStdWString()).on(L"Создать подсборку жгута")
+                                          << Step::typeText(12, L"ИЗД.08") << Step::typeText(13, L"Жгут 2") << Step::pressControl(1);
+                        if (t.refusing)
+                            t.world().agent() << Step::hostEnd();
+                        else
+                            t.world().agent() << Step::openFile(t.docs(d + ".qxa").toStdWString());
+                        t.play(Step::qtTrigger("action_CreateSelectOfCableOrWisp"));
+                    },
+                    [](const QString&) { return QString("жгут «Жгут 2»"); }};
+        }
+    }
+};
+
+
+// Each path in turn against a block, a harness and a harness connector (refused), the same element
+// and a free designation (taken); a kind the path cannot meet (a new part has no designation of its
+// own yet) is passed over.
+TEST_P(DesignationSweep, AGivenDesignationAnotherElementCarriesIsRefusedNamingBoth)
+{
+    const Path p = path(GetParam());
+    SCOPED_TRACE(p.name);
+    for (const Kind kind : {Kind::Block, Kind::Harness, Kind::Connector, Kind::Same, Kind::Fresh}) {
+        const int k = static_cast<int>(kind);
+        refusing = k < 3;
+        const QString d = refusing ? carriers[k] : kind == Kind::Same ? p.same : p.fresh;
+        if (d.isEmpty())
+            continue;
+        SCOPED_TRACE(d.toStdString());
+        if (p.prepare)
+            p.prepare(d);
+        const QString before = standState();
+        const std::size_t qtBefore = world().qtMessages.size();
+        const std::size_t hostBefore = world_->messages.size();
+        p.attempt(d);
+        for (const std::string& failure : world().agent().takeFailures())
+            ADD_FAILURE() << failure;
+        EXPECT_EQ(world().agent().pending(), 0u);
+        world().agent().clear();
+        QStringList told;
+        for (std::size_t i = qtBefore; i < world().qtMessages.size(); ++i)
+            told << QString::fromStdWString(world().qtMessages[i].text);
+        for (std::size_t i = hostBefore; i < world_->messages.size(); ++i)
+            told << QString::fromStdWString(world_->messages[i].text);
+        const QString both = QString("БЦО %1 было бы у двух элементов: ").arg(d);
+        if (refusing) {
+            if (const QString after = standState(); after != before) {
+                const QStringList was = before.split('\n'), is = after.split('\n');
+                QStringList differ;
+                for (const QString& line : is)
+                    if (!was.contains(line))
+                        differ << "+ " + line.left(300);
+                for (const QString& line : was)
+                    if (!is.contains(line))
+                        differ << "- " + line.left(300);
+                ADD_FAILURE() << "changed:\n" << differ.join('\n').toStdString();
+            }
+            ASSERT_FALSE(told.isEmpty());
+            const QString refusal = told.last();
+            if (!p.given) {
+                // Both rows of the tree carry it: OK selects both.
+                EXPECT_EQ(refusal, "Дублирование БЦО!");
+                QStringList selected;
+                for (QTreeWidgetItem* item : visibleWindow(designationsTitle)->findChild<QTreeWidget*>("treeWidget")->selectedItems())
+                    selected << item->text(2);
+                EXPECT_EQ(selected, QStringList({d, d}));
+            } else if (!p.importing) {
+                EXPECT_TRUE(refusal.startsWith("Дублирование БЦО!\n" + both + p.given(d) + " и " + dialogCarrier[k]))
+                    << refusal.toStdString();
+            } else {
+                EXPECT_EQ(refusal, "Импорт не выполнен: " + both + p.given(d) + " и " + importCarrier[k]);
+            }
+        } else {
+            EXPECT_TRUE((designations() + modelDesignations()).contains(d));
+            EXPECT_FALSE(told.join('\n').contains("было бы у двух элементов")) << told.join('\n').toStdString();
+        }
+        EXPECT_TRUE(once(designations())) << designations().join(", ").toStdString();
+        EXPECT_TRUE(once(modelDesignations())) << modelDesignations().join(", ").toStdString();
+        close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DesignationSweep, testing::Range(0, 9));
+
+// A link gives the part picked the row's designation, which the row's own part lets go: refused where
+// another element of the model carries it (a harness connector's row has no part of its own to let
+// it go), taken for a row no part carries.
+TEST_F(DesignationSweep, ALinkGivesARowsDesignationOnlyWhereNoOtherElementKeepsIt)
+{
+    open();
+    const QString before = standState();
+    const std::size_t told = world().qtMessages.size();
+    link("XS6", true);
+    ASSERT_EQ(world().qtMessages.size(), told + 1);
+    EXPECT_TRUE(QString::fromStdWString(world().qtMessages.back().text)
+                    .startsWith("Дублирование БЦО!\nБЦО XS6 было бы у двух элементов: блок «Датчик» и соединитель XS6 жгута W7 «"))
+        << QString::fromStdWString(world().qtMessages.back().text).toStdString();
+    EXPECT_EQ(standState(), before);
+
+    link("K1", false);
+    EXPECT_EQ(world().qtMessages.size(), told + 1);
+    EXPECT_TRUE(modelDesignations().contains("K1"));
+    EXPECT_TRUE(once(modelDesignations())) << modelDesignations().join(", ").toStdString();
+    for (const std::string& failure : world().agent().takeFailures())
+        ADD_FAILURE() << failure;
+    close();
+}
+
+} // namespace designation_sweep

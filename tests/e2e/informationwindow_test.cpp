@@ -13,7 +13,8 @@
 
 using qxhost::Step;
 
-namespace {
+// Named, so that its helpers meet no other file's in a unity batch.
+namespace informationwindow {
 
 const std::wstring info = L"Информация";
 const std::wstring table = L"Таблица соединений";
@@ -76,8 +77,6 @@ protected:
     std::unique_ptr<qxhost::PartBuilder> top;
     qxhost::Ref<qxhost::ModelObj> x1, xs1, curve, route;
 };
-
-} // namespace
 
 TEST_F(InformationWindowReportModule, SelectionsAppendReportsInOrderOnTheFirstObjectOnly)
 {
@@ -173,3 +172,5 @@ TEST_F(InformationWindowReportModule, TheWindowFollowsItsDocumentWhenTheUserSwit
     EXPECT_TRUE(window(info)->isEnabled());
     close(info);
 }
+
+} // namespace informationwindow

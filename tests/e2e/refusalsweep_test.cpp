@@ -7,8 +7,15 @@
 // success. Whatever was said, no table of rows the successful run keeps may be left empty, and no
 // message may call a document not written that holds the successful run's state, or not undone that
 // holds the state before.
+#include "host/application.h"
+#include "host/document.h"
+#include "host/part.h"
 #include "qxapi/enums.h"
+#include "qxapi/geometry.h"
+#include "qxapi/model.h"
+#include "qxapi/part.h"
 #include "support/refusaljudge.h"
+#include "support/qtprinters.h"
 #include "support/refusals.h"
 #include "support/samplerun.h"
 
@@ -17,7 +24,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -26,7 +32,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -37,10 +42,9 @@
 
 using qxhost::StoredState;
 using qxhost::Write;
+using namespace refusaljudge;
 
 namespace {
-
-using namespace refusaljudge;
 
 // How long the host refuses: the one write; every write of its kind from it on; every write of any
 // kind from it on.
@@ -68,6 +72,14 @@ struct Point {
     QString id() const { return QStringLiteral("%1:%2:%3").arg(step).arg(QString::fromUtf8(qxhost::writeName(kind).data())).arg(n); }
 };
 
+// A point played and judged.
+struct Outcome : StepsJudgement {
+    // The step after which the state was judged.
+    int judgedAt = 0;
+    // Where the library asked for the first write refused.
+    QStringList site;
+};
+
 // Where the library asked for the first write refused: the innermost frames in the module, as
 // offsets into its file (scripts/refusal-sweep names them with addr2line).
 QStringList librarySite()
@@ -85,6 +97,20 @@ QStringList librarySite()
     return site;
 }
 
+// The document check over a point's own run, from its step on: each step's documents against the
+// step's before. A point whose documents are done or put back yet disagree is silent all the same.
+struct DocumentsFollowed {
+    documentcheck::Read last;
+    QStringList disagreements;
+
+    void after(int step, qxhost::World& world)
+    {
+        for (const QString& d : documentcheck::checkStep(world, last))
+            disagreements << QStringLiteral("after step %1: %2").arg(step).arg(d);
+    }
+
+    void judge(Outcome& o) const { judgeDisagreements(o, disagreements); }
+};
 
 class Sweep {
 public:
@@ -224,7 +250,8 @@ public:
             judged.refused.push_back(&states[s]);
             judged.refusedBy.push_back(refusedBy[s]);
         }
-        Outcome o = judgeRefusedSteps(judged);
+        Outcome o;
+        static_cast<StepsJudgement&>(o) = judgeRefusedSteps(judged);
         o.judgedAt = stoppedAt;
         o.site = site;
         documents.judge(o);
@@ -315,11 +342,6 @@ constexpr int warningBox = qxapi::qxMessageWarning;
 constexpr int errorBox = qxapi::qxMessageError;
 constexpr int questionBox = qxapi::qxMessageQuestion;
 
-// The claims of a step the successful run took from before to success and the refused run to refused.
-Claims claimsOf(const StoredState& before, const StoredState& success, const StoredState& refused)
-{
-    return {successReports(before, success), messagesBeyond(refused.messages, before.messages)};
-}
 
 // Judges a refused state of a step that lies in no dialog.
 Verdict judgedAlone(const StoredState& before, const StoredState& success, const StoredState& refused)
@@ -496,9 +518,9 @@ std::string samplePointName(const SamplePoint& p)
 std::string sampleCaseName(const testing::TestParamInfo<SampleCase>& info) { return samplePointName(info.param.point); }
 
 // The points of each road whose every line and branch of the library other tests and points run
-// too, as a coverage build measured them: they only run those paths again. The sanitizer stage
-// leaves them to the Release stage, which plays every point (tests/CMakeLists.txt); a point not
-// named here is played in both.
+// too, as scripts/release-only-coverage measures them: they only run those paths again. The
+// sanitizer stage leaves them to the Release stage, which plays every point (tests/CMakeLists.txt);
+// a point not named here is played in both.
 const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
     {"scenario.json", "step7_DeleteRow_1_single"},      {"scenario.json", "step9_AddRow_1_single"},
     {"scenario.json", "step9_SetCell_last_single"},     {"scenario.json", "step11_CreateAttribute_1_single"},
@@ -514,14 +536,13 @@ const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
     {"scenario.json", "step86_AddRow_1_kind"},          {"scenario.json", "step86_DeleteTable_1_single"},
     {"scenario.json", "step92_AddComponent_3_single"},  {"scenario.json", "step92_CreateAttribute_4_kind"},
     {"scenario.json", "step97_BeginEdit_1_single"},     {"scenario.json", "step98_BeginEdit_1_single"},
-    {"scenario.json", "step102_UpdateContour_2_single"}, {"scenario.json", "step105_UpdateObject_4_kind"},
+    {"scenario.json", "step102_UpdateContour_2_single"},
     {"scenario.json", "step107_AddComponent_1_single"}, {"scenario.json", "step107_AddRow_last_single"},
     {"scenario.json", "step107_CreateDocument_1_all"},  {"scenario.json", "step107_UpdateMate_1_single"},
     {"scenario.json", "step108_UpdateObject_1_single"}, {"scenario.json", "step112_CreateDocument_1_single"},
     {"scenario.json", "step112_SaveAs_1_single"},       {"scenario.json", "step112_SetProperty_1_single"},
     {"loom-scenario.json", "step3_SetCell_1_single"},   {"loom-scenario.json", "step7_BeginEdit_1_kind"},
     {"loom-scenario.json", "step7_CreateObject_1_all"}, {"loom-scenario.json", "step9_SaveAs_1_single"},
-    {"loom-scenario.json", "step12_AddRow_1_single"},   {"loom-scenario.json", "step12_AddStorage_1_kind"},
     {"loom-scenario.json", "step12_AddStorage_3_single"}, {"loom-scenario.json", "step14_BeginEdit_1_all"},
     {"loom-scenario.json", "step14_SaveAs_1_single"},   {"loom-scenario.json", "step17_SetCell_1_single"},
     {"loom-scenario.json", "step17_SetCell_2_kind"},    {"loom-scenario.json", "step20_AddStorage_1_all"},
@@ -669,6 +690,29 @@ const std::vector<SamplePoint> editingRoad = {
     {34, "command 500", Write::SaveAs, 1},
 };
 
+// The road of the dialogs' Cancels, each after its actions: the designations dialog's links and its
+// Add and "Обновить", the composition's Add and Delete, the table of connections' Add, Delete and
+// Change; mating, the brush, the copy and the cut of a formed route.
+const std::vector<SamplePoint> cancelRoad = {
+    // The designations dialog's Cancel after two links, a marking row refused: the links go back, the
+    // document named.
+    {23, "pushButton_Cancel", Write::AddRow, 1},
+    // Its Cancel after an Add renamed by "Обновить", the renamed marking's table deletion refused.
+    {29, "pushButton_Cancel", Write::DeleteTable, 1},
+    // The composition's Add with every write refused from its second object on, then its Cancel.
+    {32, "pushButton_Add", Write::CreateObject, 2, Persist::All},
+    // The composition's Cancel with the new tubes' deletion refused, or with everything refused.
+    {35, "pushButton_Cancel", Write::DeleteObjects, 1},
+    {35, "pushButton_Cancel", Write::BeginEdit, 1, Persist::All},
+    // The table's Add with the table refused from then on; Delete of a formed connection whose route
+    // the host keeps; Cancel with everything refused.
+    {41, "pushButton_Connect_Add", Write::AddStorage, 1, Persist::Kind},
+    {43, "pushButton_Connect_Del", Write::DeleteObjects, 1},
+    {46, "pushButton_Cancel", Write::AddStorage, 1, Persist::All},
+    // The cut of a formed route with its first curve update refused.
+    {47, "command 907", Write::UpdateObject, 1},
+};
+
 } // namespace
 
 TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
@@ -698,6 +742,64 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(judgedAlone(before, success, c.refused), c.verdict);
+    }
+    // Every sentence by which the library calls what it names not written or not saved is held to
+    // the state as "not written" is (EveryPlantedFaultIsSilent): told of a document, a file, or a
+    // harness's or block's tables that hold what the command meant, it makes the point silent, where
+    // the same state without the rule passes; told of one that does not, it tells. The cabinet marks
+    // the harness W1 and the fan M1 and stores a list; W1.qxa is open and saved to its file.
+    {
+        const char* cabinetBefore = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M1", ""]]}],
+                                                            "3": [{"rows": [["refdes", "W1", ""]]}]}, "storages": ["r1"]})";
+        const char* cabinetMeant = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M1", ""]]}],
+                                                           "3": [{"rows": [["refdes", "W1", ""]]}]}, "storages": ["r1", "r2"]})";
+        const auto state = [](const char* cabinet, const char* w1, const char* w1File, const char* sentence = nullptr) {
+            StoredState s = stateOf({{"cabinet.qxa", cabinet}, {"W1.qxa", w1}}, {});
+            s.entries.insert(QStringLiteral("file W1.qxa"), w1File);
+            if (sentence) {
+                s.messages << boxText(sentence);
+                s.messageTypes << errorBox;
+            }
+            return s;
+        };
+        const StoredState was = state(cabinetBefore, "w0", "w0");
+        const StoredState meant = state(cabinetMeant, "w1", "w1");
+        struct Held {
+            const char* cabinet;
+            const char* w1;
+            const char* w1File;
+        };
+        const Held cabinetAsMeant{cabinetMeant, "w0", "w0"};
+        const Held cabinetAsBefore{cabinetBefore, "w0", "w0"};
+        const Held w1SavedAsMeant{cabinetBefore, "w1", "w1"};
+        const struct {
+            const char* sentence;
+            Held untrue;
+            Held trueOne;
+            Verdict trueVerdict;
+        } sentences[] = {
+            {"Не удалось сохранить таблицу соединений документа cabinet.qxa.", cabinetAsMeant, cabinetAsBefore, Verdict::PutBack},
+            {"Не удалось сохранить цепи контактов документа cabinet.qxa.", cabinetAsMeant, cabinetAsBefore, Verdict::PutBack},
+            {"Не удалось построить кисточку в документе cabinet.qxa.", cabinetAsMeant, cabinetAsBefore, Verdict::PutBack},
+            // A block's tables live in the document that marks it.
+            {"Не удалось сохранить материалы жгута M1.", {cabinetMeant, "w1", "w1"}, cabinetAsBefore, Verdict::PutBack},
+            {"Не удалось изменить БЦО блока M1.", {cabinetMeant, "w1", "w1"}, cabinetAsBefore, Verdict::PutBack},
+            // A harness's, in the document that marks it and in its own file: true while either differs.
+            {"Не удалось сохранить материалы жгута W1.", {cabinetMeant, "w1", "w1"}, w1SavedAsMeant, Verdict::Partial},
+            // A file, by what the file holds, whatever its open document holds.
+            {"Не удалось сохранить файл «/out/W1.qxa».", w1SavedAsMeant, {cabinetBefore, "w1", "w0"}, Verdict::Partial},
+            {"Не удалось записать развертку в /out/W1.qxa", w1SavedAsMeant, {cabinetBefore, "w1", "w0"}, Verdict::Partial},
+        };
+        for (const auto& c : sentences) {
+            SCOPED_TRACE(c.sentence);
+            const StoredState untrue = state(c.untrue.cabinet, c.untrue.w1, c.untrue.w1File, c.sentence);
+            const PointStates planted{was, meant, untrue, meant, untrue, {claimsOf(was, meant, untrue)}, false};
+            const Judgement judged = judgePoint(planted);
+            EXPECT_EQ(judged.verdict, Verdict::Silent) << verdictName(judged.verdict);
+            EXPECT_TRUE(judged.why.startsWith("a message belies the state: called not ")) << judged.why.toStdString();
+            EXPECT_NE(judgePoint(planted, 0).verdict, Verdict::Silent);
+            EXPECT_EQ(judgedAlone(was, meant, state(c.trueOne.cabinet, c.trueOne.w1, c.trueOne.w1File, c.sentence)), c.trueVerdict);
+        }
     }
     // A table the successful run empties too is no table emptied by the refusal.
     const char* marked = R"({"occurrenceTables": {"1": [{"rows": [["refdes_1", "M1", ""]]}]}})";
@@ -885,7 +987,7 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
         SCOPED_TRACE(c.what);
         const PointStates states{c.before,       c.successAtStep, c.refusedAtStep, c.successAtEnd, c.refusedAtEnd, {claimsOf(c.before, c.successAtStep, c.refusedAtStep)},
                                  c.inside};
-        const Outcome o = judgePoint(states);
+        const Judgement o = judgePoint(states);
         EXPECT_EQ(o.verdict, Verdict::Silent) << verdictName(o.verdict);
         EXPECT_TRUE(o.why.startsWith(QString::fromUtf8(c.why))) << o.why.toStdString();
         // The faults the later rules find passed for told under the first ones.
@@ -902,16 +1004,48 @@ TEST(SampleRunStoredState, TwoPlaysStoreTheSameAfterEveryStep)
     expectAlike(sampleScenario().recorded, again.baseline());
 }
 
-// Two plays of the loom's road store the same after every step and make the same writes: what the
-// sweep compares differs by the refusal alone.
-TEST(RefusalSweep, TwoPlaysOfTheLoomRoadStoreTheSameAfterEveryStep)
+// Two plays of the loom's road, and of the Cancels' road, store the same after every step and make the
+// same writes: what the sweep compares differs by the refusal alone.
+TEST(RefusalSweep, TwoPlaysOfTheLoomAndCancelsRoadsStoreTheSameAfterEveryStep)
 {
-    const Sweep& road = playedRoad(QStringLiteral("loom-scenario.json"));
-    ASSERT_TRUE(road.ok());
+    for (const char* scenario : {"loom-scenario.json", "cancel-scenario.json"}) {
+        SCOPED_TRACE(scenario);
+        const Sweep& road = playedRoad(QString::fromUtf8(scenario));
+        ASSERT_TRUE(road.ok());
+        QTemporaryDir dir;
+        const Sweep again(dir.filePath("elsewhere"), QString::fromUtf8(scenario));
+        ASSERT_TRUE(again.ok());
+        expectAlike(road.baseline(), again.baseline());
+    }
+}
+
+// Reading a curve's vertices for the first time stores nothing: W1's curves, written in the scene's
+// short form, read the same before and after the library's first look at them, so that two runs
+// that read them at different moments (one putting back what the other kept) store alike.
+TEST(RefusalSweep, ACurveReadForTheFirstTimeStoresTheSame)
+{
     QTemporaryDir dir;
-    const Sweep again(dir.filePath("elsewhere"), QStringLiteral("loom-scenario.json"));
-    ASSERT_TRUE(again.ok());
-    expectAlike(road.baseline(), again.baseline());
+    QFile script(dir.filePath("script.json"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(R"({"qxscript": 1, "steps": [{"activate": "cabinet.qxa"}]})");
+    script.close();
+    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script.fileName());
+    StoredState unread;
+    StoredState read;
+    int curves = 0;
+    options.stepHooks.after = [&](int, const QString&, qxhost::World& world) {
+        unread = qxhost::storedState(world, options.outDir);
+        const qxapi::IPartPtr w1(static_cast<qxapi::IPart*>(world.app().active()->part({3}).get()));
+        for (const qxapi::IModelObjectPtr& o : w1->GetModelContainer()->GetObjects(qxapi::qx3d_unknown))
+            if (const qxapi::ISpline3DPtr spline{o}; spline && spline->GetVertexParam(0))
+                ++curves;
+        read = qxhost::storedState(world, options.outDir);
+        return true;
+    };
+    ASSERT_EQ(runSession(options).status, 0);
+    EXPECT_EQ(curves, 4);
+    EXPECT_EQ(qxhost::storedDifferences(unread, read), QStringList());
+    EXPECT_TRUE(unread.sameData(read));
 }
 
 // Every point left to the Release stage is a point of its road's sample: one renamed or taken out
@@ -948,6 +1082,8 @@ INSTANTIATE_TEST_SUITE_P(LoomAgain, RefusalSweepSample, testing::ValuesIn(sample
                          sampleCaseName);
 INSTANTIATE_TEST_SUITE_P(Editing, RefusalSweepSample, testing::ValuesIn(sampleCases("editing-scenario.json", editingRoad, false)),
                          sampleCaseName);
+INSTANTIATE_TEST_SUITE_P(Cancels, RefusalSweepSample, testing::ValuesIn(sampleCases("cancel-scenario.json", cancelRoad, false)),
+                         sampleCaseName);
 
 // VIVEV_SWEEP=full (scripts/refusal-sweep) plays every point of the road VIVEV_SWEEP_SCENARIO names
 // (a scenario of the samples folder, "scenario.json" by default), refusing as VIVEV_SWEEP_PERSIST
@@ -965,11 +1101,11 @@ TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
     sweepRoad(road, persist == "kind" ? Persist::Kind : persist == "all" ? Persist::All : Persist::Single, {}, true);
 }
 
-// The successful runs of the loom's and the editing road agree after every step, as the demo's
-// (SampleRunDocuments): a reference that disagrees would pass its faults to every point.
-TEST(RefusalSweep, TheLoomAndEditingRoadsSuccessfulRunsAgreeAfterEveryStep)
+// The successful runs of the loom's, the editing and the Cancels' road agree after every step, as the
+// demo's (SampleRunDocuments): a reference that disagrees would pass its faults to every point.
+TEST(RefusalSweep, TheOtherRoadsSuccessfulRunsAgreeAfterEveryStep)
 {
-    for (const char* scenario : {"loom-scenario.json", "editing-scenario.json"}) {
+    for (const char* scenario : {"loom-scenario.json", "editing-scenario.json", "cancel-scenario.json"}) {
         const Sweep& road = playedRoad(QString::fromUtf8(scenario));
         ASSERT_TRUE(road.ok()) << scenario;
         expectReferenceAgrees(road);

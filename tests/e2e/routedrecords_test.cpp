@@ -478,6 +478,17 @@ QString dataOfRow(const QString& report, const QString& from)
     return data < 0 ? QString() : line.mid(data + 8);
 }
 
+// The text after "Данные: " on the rows of the last wire table of the report that start at each of
+// the ends, in their order.
+QStringList dataOfLastRows(const QString& report, const QStringList& ends)
+{
+    const QString table = report.mid(report.lastIndexOf("wire table"));
+    QStringList out;
+    for (const QString& from : ends)
+        out << dataOfRow(table, from);
+    return out;
+}
+
 } // namespace
 
 // The four cores of К2 (МКШ 4х0,5) are connections 4 to 7, only connection 5 numbered 1 in the
@@ -546,13 +557,7 @@ TEST_F(RoutedRecords, CoresKeepTheirNumbersAcrossImportsThatLeaveTheirCableAsItW
         writeBytes(dir.filePath(path), xml.toUtf8());
     };
     const QStringList ends{"XS1:2", "XS1:4", "XS2:1", "XS2:3"};
-    const auto numbers = [&ends](const QString& report) {
-        const QString table = report.mid(report.lastIndexOf("wire table"));
-        QStringList out;
-        for (const QString& from : ends)
-            out << dataOfRow(table, from);
-        return out;
-    };
+    const auto numbers = [&ends](const QString& report) { return dataOfLastRows(report, ends); };
     const SessionRun formed = run("cores", joined({importSteps("cores.xml"), formingSteps(), wireTableSteps()}));
     ASSERT_EQ(numbers(formed.out), QStringList({"1", "2", "3", "4"})) << formed.out.toStdString();
 
@@ -572,6 +577,76 @@ TEST_F(RoutedRecords, CoresKeepTheirNumbersAcrossImportsThatLeaveTheirCableAsItW
     EXPECT_TRUE(added.out.contains("Записей добавлено: 1, заменено: 15")) << added.out.toStdString();
     EXPECT_TRUE(added.out.contains("Откуда: XS1:11;")) << added.out.toStdString();
     EXPECT_EQ(numbers(added.out), QStringList({"1", "2", "3", "4"})) << added.out.toStdString();
+}
+
+// Connections 1 to 7 are the seven cores of К12 (КУПВ 7х0,35), the cable id 12 in the assembly,
+// connections 2, 4 and 6 numbered 3, 1 and 6 in the file: formed, the wire table numbers the others
+// 2, 4, 5 and 7; connection 8, a cable of one core, is written as a wire of its own. A re-import gives connection 4 (XS1:4 - XS2:9) the mark КУПВ-Э 7х0,35 under the same
+// cable: the import names its row with the cable id and both marks, and the wire table and the
+// specification objects leave that core out naming it so, not as a bad number, while every other
+// core keeps its number.
+TEST_F(RoutedRecords, ACoreOfAnotherMarkUnderItsCableIdIsNamedAndTheOtherCoresKeepTheirNumbers)
+{
+    exportEditedScene("stand12", [](QJsonObject& cabinet) {
+        QJsonObject storages = cabinet["storages"].toObject();
+        QJsonArray records = storages["Таблица соединений"].toArray();
+        records[0] = records[0].toString().replace("$30$1#", "$30$12#");
+        storages["Таблица соединений"] = records;
+        cabinet["storages"] = storages;
+    });
+    const auto cores = [](const QString& mark4) {
+        QList<std::pair<QString, QString>> replacements;
+        const QMap<int, QString> numbered{{2, "3"}, {4, "1"}, {6, "6"}};
+        for (int k = 1; k <= 7; ++k) {
+            QString columns = QStringLiteral("value=\"%1\"/><column name=\"Number PU\" value=\"Цепь %2\"/><column name=\"DiameterCable\" "
+                                             "value=\"5.8\"/><column name=\"DiameterWireExt\" value=\"1.1\"/><column name=\"NumberCable\" "
+                                             "value=\"К12\"/><column name=\"NumberWireMax\" value=\"7\"/>")
+                                  .arg(k == 4 ? mark4 : QStringLiteral("КУПВ 7х0,35"))
+                                  .arg(k);
+            if (numbered.contains(k))
+                columns += QStringLiteral("<column name=\"NumberWire\" value=\"%1\"/>").arg(numbered[k]);
+            replacements.append({cableOf(k, QStringLiteral("%1")).first, columns});
+        }
+        // Connection 8 a cable of one core: its core is the cable's one wire.
+        replacements.append({cableOf(8, QStringLiteral("%1")).first,
+                             QStringLiteral("value=\"Cable, 1 wires\"/><column name=\"Number PU\" value=\"Цепь 8\"/><column "
+                                            "name=\"DiameterCable\" value=\"2.5\"/><column name=\"DiameterWireExt\" value=\"1.1\"/>"
+                                            "<column name=\"NumberCable\" value=\"К13\"/><column name=\"NumberWireMax\" value=\"1\"/>"
+                                            "<column name=\"NumberWire\" value=\"1\"/>")});
+        return replacements;
+    };
+    const auto writeTo = [this](const QString& path, const QList<std::pair<QString, QString>>& replacements) {
+        QString xml = exchange;
+        for (const auto& [from, to] : replacements) {
+            ASSERT_TRUE(xml.contains(from)) << from.toStdString();
+            xml.replace(from, to);
+        }
+        writeBytes(dir.filePath(path), xml.toUtf8());
+    };
+    writeTo("stand12/cores.xml", cores("КУПВ 7х0,35"));
+    const QStringList ends{"XS1:1", "XS1:2", "XS1:3", "XS1:4", "XS1:5", "XS2:1", "XS2:2"};
+    const auto numbers = [&ends](const QString& report) { return dataOfLastRows(report, ends); };
+    const SessionRun formed = run("formed12", joined({importSteps("cores.xml"), formingSteps(), wireTableSteps()}), "stand12");
+    ASSERT_EQ(numbers(formed.out), QStringList({"2", "3", "4", "1", "5", "6", "7"})) << formed.out.toStdString();
+    // The cable of one core is written as a wire: no type, its mark as the data.
+    const QString table = formed.out.mid(formed.out.lastIndexOf("wire table"));
+    EXPECT_EQ(dataOfRow(table, "XS2:3"), "Cable, 1 wires") << table.toStdString();
+    const qsizetype oneCore = table.indexOf("Откуда: XS2:3;");
+    EXPECT_FALSE(table.mid(oneCore, table.indexOf(u'\n', oneCore) - oneCore).contains("Тип")) << table.toStdString();
+
+    writeTo("formed12/reimport.xml", cores("КУПВ-Э 7х0,35"));
+    const SessionRun again = run(
+        "reimported12",
+        joined({importSteps("reimport.xml"), {QJsonObject{{"command", 540}, {"user", QJsonArray{QJsonObject{{"pressControl", 1}}}}}},
+                wireTableSteps()}),
+        "formed12");
+    const QString& report = again.out;
+    const QString conflict = QStringLiteral("марка «КУПВ-Э 7х0,35» отличается от марки кабеля «КУПВ 7х0,35» (id кабеля «12»)");
+    EXPECT_TRUE(report.contains("Строки взяты, но не войдут в документы: | Connections, строка 4: " + conflict)) << report.toStdString();
+    // Named by the wire table and by the specification objects, never as a bad number.
+    EXPECT_EQ(report.count("Разные марки жил одного кабеля в записях соединений: | XS1:4 - XS2:9: " + conflict), 2) << report.toStdString();
+    EXPECT_FALSE(report.contains("Недопустимые числа")) << report.toStdString();
+    EXPECT_EQ(numbers(report), QStringList({"2", "3", "4", "", "5", "6", "7"})) << report.toStdString();
 }
 
 // Numbers no cable or material has in the exchange file: the rows are not taken, the final message

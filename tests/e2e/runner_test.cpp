@@ -1,5 +1,6 @@
 // Whole sessions of the stand-in host program: the sample project and scenario, and the ways a
 // session refuses to start.
+#include "host/agent.h"
 #include "host/model.h"
 #include "host/runner/connections.h"
 #include "host/runner/module.h"

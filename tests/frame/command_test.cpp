@@ -1,16 +1,23 @@
 #include "frame/ChangeWidgetTextsUI.h"
+#include "frame/CopyWorkingFiles.h"
+#include "frame/SafeFiles.h"
 #include "frame/Vivev.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 
 #include "host/files.h"
 #include "support/filebytes.h"
+#include "support/plantedkill.h"
 #include "support/qtprinters.h"
 #include "assemblyfixture.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QPointer>
+
+#include <unistd.h>
 
 using qxhost::Document;
 using qxhost::Ref;
@@ -209,6 +216,43 @@ TEST_F(CommandTest, UnloadClosesTheLibraryWindowsAndLetsGoOfTheHost)
     EXPECT_FALSE(dictionary);
     EXPECT_FALSE(flRunCommandLibrary);
     EXPECT_EQ(quorixApp, nullptr);
+}
+
+// The host killed while a new harness file took W3.qxa's name, the earlier file set aside and noted
+// in the user's settings folder: the library's next session, at its first command's set-up, puts the
+// earlier file back under its name, and nothing is left beside it.
+TEST(LibraryEntry, TheNextSessionPutsBackAFileAKilledOneHadSetAside)
+{
+    struct Actions : qxapi::IQuorixLibraryActions {
+        void SetCommandHandler(std::function<void(unsigned int, qxapi::qxRunCommandModeEnum)>) override {}
+    } actions;
+    qxhost::World world;
+    const QString defaultDir = world.folder(qxapi::qxConfigurations) + "/Vuror3U";
+    ASSERT_TRUE(QDir().mkpath(defaultDir));
+    const QString harness = world.root() + "/W3.qxa";
+    writeBytes(harness, "earlier harness");
+    const int calls = RunKilledAtMoment(
+        [&] {
+            NoteReplacesIn(defaultDir);
+            FileSetAside previous(harness);
+            (void)previous.setAside();
+            // Killed before the new file is made: nothing stands under the name.
+            ::_exit(0);
+        },
+        100);
+    ASSERT_GE(calls, 0);
+    ASSERT_FALSE(QFileInfo::exists(harness));
+
+    EXPECT_TRUE(InitLibrary(world.application(), actions));
+    EXPECT_FALSE(QFileInfo::exists(harness));
+    EXPECT_EQ(CopyWorkingFiles(), QStringList());
+    EXPECT_EQ(readBytes(harness), QByteArray("earlier harness"));
+    EXPECT_EQ(QDir(world.root()).entryList({"W3.qxa*"}, QDir::Files | QDir::Hidden), QStringList{"W3.qxa"});
+    EXPECT_EQ(QDir(defaultDir).entryList({"vuror3U.replacing.*"}, QDir::Files | QDir::Hidden), QStringList());
+    ReleaseLibrary();
+    dataConfig.clear();
+    settingsDir.clear();
+    ownDir.clear();
 }
 
 TEST(LibraryEntry, LoadingRegistersTheHandlerAndClearsTheSettings)

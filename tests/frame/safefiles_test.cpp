@@ -5,6 +5,7 @@
 
 #include "host/files.h"
 #include "support/filebytes.h"
+#include "support/plantedkill.h"
 #include "support/readonlyfolder.h"
 
 #include <QDir>
@@ -85,8 +86,9 @@ TEST_F(SafeFilesTest, ALinkIsFollowedOrReplacedAndPermissionsAreKept)
 }
 
 // A replace killed part-way leaves its new file beside the file. The file's next replace removes what
-// an earlier session left so, links too, and nothing else: not a temporary of a replace at work
-// now, nor a file merely named alike, nor another file's.
+// an earlier session left so, links too, in the form of now and in the earlier one (a 32-bit number
+// in base 36 after a '.'), and nothing else: not a temporary of a replace at work now, nor a file
+// merely named alike (a user's backup), nor another file's.
 TEST_F(SafeFilesTest, TheNextReplaceRemovesOnlyTheTemporariesAnEarlierSessionLeft)
 {
     writeBytes(path("vuror3U.ini"), "earlier");
@@ -100,6 +102,10 @@ TEST_F(SafeFilesTest, TheNextReplaceRemovesOnlyTheTemporariesAnEarlierSessionLef
         {"vuror3U.ini.~abcdefghij", false, false}, {"vuror3U.ini.bak", true, false},
         {"vuror3U.ini.~012345678", true, false},   {"vuror3U.ini.~ABCDEFGHIJ", true, false},
         {"vuror3U.ini.~0123456789x", true, false}, {"vuror3U_cab.loa.~0123456789", true, false},
+        {"vuror3U.ini.1rr9zj2", true, true},       {"vuror3U.ini.a1b2c3", true, true},
+        {"vuror3U.ini.1abcde9", false, false},     {"vuror3U.ini.backup", true, false},
+        {"vuror3U.ini.202401", true, false},       {"vuror3U.ini.2rr9zj2", true, false},
+        {"vuror3U.ini.01rr9zj", true, false},      {"vuror3U.ini.a1b2c3d4", true, false},
     };
     const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     QStringList left{"elsewhere", "vuror3U.ini"};
@@ -209,6 +215,174 @@ TEST_F(SafeFilesTest, AFileBuiltBesideTakesTheTargetsNameOnlyWhenMoved)
         EXPECT_FALSE(fresh.copyFrom(path("W9.qxa")));
     }
     EXPECT_EQ(names(), (QStringList{"W9.qxa", "Развертка_W9.qxa"}));
+}
+
+// Whichever moment a kill stops a file set aside for a new one (the earlier file noted, moved aside,
+// the new one copied in its place, kept or given up), the next session leaves the earlier file or the
+// new one under its name, and nothing beside it: no file aside, no temporary, no note. Without the
+// note the earlier file would be missing at some of those moments.
+TEST_F(SafeFilesTest, AFileSetAsideIsTheEarlierOrTheNewOneAfterAKillAtAnyMoment)
+{
+    const QString notes = path("settings");
+    ASSERT_TRUE(QDir().mkdir(notes));
+    const QByteArray earlier("earlier harness"), harness(8 * 1024, 'h');
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "given up");
+        int missing = 0, earlierSeen = 0, newSeen = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            writeBytes(path("W3.qxa"), earlier);
+            writeBytes(path("W9.qxa"), harness);
+            const int calls = RunKilledAtMoment(
+                [&] {
+                    NoteReplacesIn(notes);
+                    FileSetAside previous(path("W3.qxa"));
+                    if (previous.copyFrom(path("W9.qxa")) && keep)
+                        previous.keep();
+                },
+                n);
+            ASSERT_GE(calls, 0) << "the child could not be traced";
+            missing += !QFileInfo::exists(path("W3.qxa"));
+            // The next session, as the library's load starts it.
+            StartFileSession();
+            NoteReplacesIn(notes);
+            const QByteArray now = readBytes(path("W3.qxa"));
+            EXPECT_TRUE(now == earlier || now == harness) << now.size() << " bytes";
+            earlierSeen += now == earlier;
+            newSeen += now == harness;
+            EXPECT_EQ(names(), (QStringList{"W3.qxa", "W9.qxa"}));
+            EXPECT_EQ(QDir(notes).entryList(QDir::Files | QDir::Hidden), QStringList());
+            if (calls < n) {
+                // Run to its end.
+                EXPECT_EQ(now, keep ? harness : earlier);
+                break;
+            }
+        }
+        EXPECT_GT(missing, 0);
+        EXPECT_GT(earlierSeen, 0);
+        EXPECT_EQ(newSeen > 0, keep);
+    }
+    NoteReplacesIn({});
+}
+
+// A file built beside its target (the unfolding, the wire table), the host's save of it and its move
+// over the target stopped by a kill at each moment: the target is the earlier file or the new one,
+// and the next build removes what the killed one left beside it before it makes its own.
+TEST_F(SafeFilesTest, AFileBuiltBesideLeavesNothingBesideTheTargetAfterTheNextBuild)
+{
+    const QByteArray earlier("earlier unfolding"), built("new unfolding");
+    writeBytes(path("W9.qxa"), QByteArray(8 * 1024, 'h'));
+    int strays = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        writeBytes(path("Развертка_W9.qxa"), earlier);
+        const int calls = RunKilledAtMoment(
+            [&] {
+                FileBuiltBeside fresh(path("Развертка_W9.qxa"));
+                if (fresh.copyFrom(path("W9.qxa"))) {
+                    writeBytes(fresh.path(), built);
+                    (void)fresh.moveOver();
+                }
+            },
+            n);
+        ASSERT_GE(calls, 0) << "the child could not be traced";
+        const QByteArray now = readBytes(path("Развертка_W9.qxa"));
+        EXPECT_TRUE(now == earlier || now == built) << now.size() << " bytes";
+        strays += names().size() > 2;
+        StartFileSession();
+        {
+            FileBuiltBeside next(path("Развертка_W9.qxa"));
+            ASSERT_TRUE(next.write("next"));
+            EXPECT_EQ(names(), (QStringList{"W9.qxa", "Развертка_W9.qxa", "Развертка_W9.qxa.new"}));
+        }
+        EXPECT_EQ(names(), (QStringList{"W9.qxa", "Развертка_W9.qxa"}));
+        if (calls < n) {
+            EXPECT_EQ(now, built);
+            break;
+        }
+    }
+    EXPECT_GT(strays, 0);
+}
+
+// The settings file and the password file replaced together, or the password file removed with the
+// settings file replaced, stopped by a kill at each moment: after the next session both are as they
+// were or both new, and the next replace of each leaves nothing beside it.
+TEST_F(SafeFilesTest, FilesReplacedTogetherAreAllEarlierOrAllNewAfterAKillAtAnyMoment)
+{
+    const QString notes = path("Vuror3U");
+    ASSERT_TRUE(QDir().mkdir(notes));
+    ASSERT_TRUE(QDir().mkdir(path("folder")));
+    const QString secret = notes + "/vuror3U.secret", ini = path("folder/vuror3U.ini");
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "password cleared" : "password changed");
+        const std::vector<WholeFileChange> changes{
+            {secret, removed ? std::nullopt : std::optional<QByteArray>("p2"), QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+             LinkAtPath::Replace},
+            {ini, QByteArray("<Root kd=\"2\"/>")}};
+        int mixedBefore = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            writeBytes(secret, "p1");
+            writeBytes(ini, "<Root kd=\"1\"/>");
+            const int calls = RunKilledAtMoment(
+                [&] {
+                    NoteReplacesIn(notes);
+                    (void)SaveWholeFilesTogether(changes);
+                },
+                n);
+            ASSERT_GE(calls, 0) << "the child could not be traced";
+            const bool secretNew = removed ? !QFileInfo::exists(secret) : readBytes(secret) == "p2";
+            mixedBefore += secretNew != (readBytes(ini) == "<Root kd=\"2\"/>");
+            StartFileSession();
+            NoteReplacesIn(notes);
+            const bool earlier = readBytes(secret) == "p1" && readBytes(ini) == "<Root kd=\"1\"/>";
+            const bool both = (removed ? !QFileInfo::exists(secret) : readBytes(secret) == "p2") && readBytes(ini) == "<Root kd=\"2\"/>";
+            EXPECT_TRUE(earlier || both) << readBytes(secret).toStdString() << " " << readBytes(ini).toStdString();
+            EXPECT_EQ(QDir(notes).entryList({"vuror3U.replacing.*"}, QDir::Files | QDir::Hidden), QStringList());
+            if (calls < n) {
+                EXPECT_TRUE(both);
+                break;
+            }
+        }
+        EXPECT_GT(mixedBefore, 0);
+        ASSERT_TRUE(SaveWholeFile(secret, "p3", {}, {}, LinkAtPath::Replace));
+        ASSERT_TRUE(SaveWholeFile(ini, "<Root/>"));
+        EXPECT_EQ(QDir(notes).entryList(QDir::Files | QDir::Hidden), QStringList{"vuror3U.secret"});
+        EXPECT_EQ(QDir(path("folder")).entryList(QDir::Files | QDir::Hidden), QStringList{"vuror3U.ini"});
+    }
+    NoteReplacesIn({});
+}
+
+// What a build killed in an earlier session left of its folders of branch files goes, with their
+// files; a folder of a build at work now, one that holds a folder and one merely named alike stay.
+TEST_F(SafeFilesTest, TheFoldersOfAKilledBuildGoAndNothingElse)
+{
+    const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    const auto plant = [&](const QString& name, bool old, const QStringList& files, bool folderInside = false) {
+        ASSERT_TRUE(QDir().mkdir(path(name)));
+        for (const QString& file : files)
+            writeBytes(path(name + "/" + file), "branch");
+        if (folderInside) {
+            ASSERT_TRUE(QDir().mkdir(path(name + "/inner")));
+        }
+        if (old) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), hourAgo, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    };
+    plant("vivev-branches-Ab3xYz", true, {"branch-1.qxp", "branch-2.qxp"});
+    plant("vivev-branches-q0q0q0", true, {});
+    plant("vivev-branches-NOWnow", false, {"branch-1.qxp"});
+    plant("vivev-branches-inside", true, {"branch-1.qxp"}, true);
+    plant("vivev-branches-toolong1", true, {"branch-1.qxp"});
+    plant("vivev-branches-AbC", true, {});
+    writeBytes(path("elsewhere"), "kept");
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.path()).constData(), QFile::encodeName(path("vivev-branches-link00")).constData()), 0);
+
+    RemoveStrayFoldersBeside(path("Развертка_W9.qxa"), "vivev-branches-", 6);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+              (QStringList{"elsewhere", "vivev-branches-AbC", "vivev-branches-NOWnow", "vivev-branches-inside", "vivev-branches-link00",
+                           "vivev-branches-toolong1"}));
+    EXPECT_EQ(QDir(path("vivev-branches-inside")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inner"});
 }
 
 } // namespace

@@ -477,3 +477,51 @@ TEST(ImportRecords, ConnectionsKeepTheFilesOrderAndReplacedRecordsTheirRows)
     EXPECT_TRUE(summary.contains("Строк пропущено: 6\nНедопустимые числа, строки не взяты:\nConnections, строка 2: DiameterCable «1e-300»\n"))
         << summary.toStdString();
 }
+
+// Three cores of a two-core cable, the third under another mark, and three of one mark: the import
+// takes every row, and names with its row each one the documents will leave out for its cable, as
+// they name it (a conflict of marks, a core the cable has no room for).
+TEST(ImportRecords, CableRowsTheDocumentsWouldLeaveOutAreTakenAndNamedWithTheirRows)
+{
+    ImportTable rows = connectionRows(6);
+    for (int k = 0; k < 6; ++k) {
+        rows[k].insert("CableType", k == 2 ? "МКЭШ 2х0,75" : "МКЭШ 2х0,5");
+        rows[k].insert("NumberCable", k < 3 ? "К1" : "К2");
+        rows[k].insert("NumberWireMax", "2");
+        rows[k].insert("DiameterCable", "5.1");
+        rows[k].insert("DiameterWireExt", "1.4");
+    }
+    ImportCounts counts;
+    std::vector<QString> table;
+    ConnectionRecordsFromRows(rows, {}, {}, table, counts);
+    EXPECT_EQ(table.size(), 6u);
+    EXPECT_EQ(counts.connectionsSkipped, 0);
+    const QStringList named{"Connections, строка 3: марка «МКЭШ 2х0,75» отличается от марки кабеля «МКЭШ 2х0,5» (id кабеля «1»)",
+                            "Connections, строка 6: id кабеля «2»"};
+    EXPECT_EQ(counts.cablesLeftOut, named);
+    EXPECT_TRUE(ImportSummary(counts).contains("Строк пропущено: 0\nСтроки взяты, но не войдут в документы:\n" + named.join('\n') + '\n'))
+        << ImportSummary(counts).toStdString();
+
+    // The same file again: the rows replace their records, and are named again.
+    counts = {};
+    ConnectionRecordsFromRows(rows, {}, {}, table, counts);
+    EXPECT_EQ(counts.connectionsReplaced, 6);
+    EXPECT_EQ(counts.cablesLeftOut, named);
+}
+
+// A colour the colours table lacks, given by 3,000 rows: its line names the first ten rows and
+// counts the others, as the lines themselves are counted past ten.
+TEST(ImportRecords, AColourMissingInManyRowsIsNamedWithItsFirstRows)
+{
+    ImportCounts counts;
+    QList<int> rows;
+    for (int k = 0; k < 3000; ++k)
+        rows.append(k);
+    counts.coloursNotFound = {{"WHGN", rows}, {"WHOG", {4}}};
+    const QString summary = ImportSummary(counts);
+    EXPECT_TRUE(summary.contains("Цвет «WHGN» не найден в таблице цветов: Connections, строки 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 и ещё 2990\n"
+                                 "Цвет «WHOG» не найден в таблице цветов: Connections, строка 5\n"))
+        << summary.toStdString();
+    EXPECT_LT(summary.size(), 300);
+}
+

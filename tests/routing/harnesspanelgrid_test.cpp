@@ -125,6 +125,27 @@ TEST(HarnessPanelUnrouted, ARecordWhoseNumbersCannotBeUsedIsNamedForThemAlone)
     EXPECT_TRUE(NumberFaultsMessage({{"W1", {}}}).isEmpty());
 }
 
+// A core whose mark is not its cable id's (the first record's, in table order) is named apart from
+// bad numbers, with the cable id and both marks, under a message of its own; a record with both
+// kinds is named in each for its own.
+TEST(HarnessPanelUnrouted, ACoreOfAnotherMarkUnderItsCableIdIsNamedApartFromBadNumbers)
+{
+    const std::vector<QString> table{
+        "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#КУПВ#0#1#КУПВ 7х0,35$1$$7$$5.8$$$$12$$1$$1.1#####",
+        "A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#КУПВ-Э#0#2#КУПВ-Э 7х0,35$1$$7$$5.8$$$$12$$1$$1.1#####",
+        "A1*X1:3#W1*XS1:3#A2*X1:3#W1*XS2:3#КУПВ-Э#0#3#КУПВ-Э 7х0,35$1$$7$$5.8$-1$$$12$$1$$1.1#####",
+        "A1*X1:4#W1*XS1:4#A2*X1:4#W1*XS2:4#КУПВ#0#4#КУПВ 7х0,35$1$$7$$5.8$$$$12$$1$$1.1#####",
+    };
+    QStringList badNumbers, markConflicts;
+    EXPECT_EQ(UnroutedConnections(Typed(table), "W1", {1}, &badNumbers, &markConflicts), QStringList({"XS1:4 - XS2:4"}));
+    const QString conflict = "марка «КУПВ-Э 7х0,35» отличается от марки кабеля «КУПВ 7х0,35» (id кабеля «12»)";
+    EXPECT_EQ(markConflicts, QStringList({"XS1:2 - XS2:2: " + conflict, "XS1:3 - XS2:3: " + conflict}));
+    EXPECT_EQ(badNumbers, QStringList({"XS1:3 - XS2:3: масса «-1»"}));
+    EXPECT_EQ(MarkConflictsMessage({{"W1", markConflicts}}),
+              "Разные марки жил одного кабеля в записях соединений:\n" + markConflicts.join('\n'));
+    EXPECT_TRUE(MarkConflictsMessage({{"W1", {}}}).isEmpty());
+}
+
 TEST_F(HarnessPanelGrid, ACaseDifferentHarnessNameIsNotListed)
 {
     storeRecords({record("A1*X1:1", "A2*X2:1", "1").toStdWString(), record("A1*X1:2", "A2*X2:2", "2", "w1").toStdWString()});

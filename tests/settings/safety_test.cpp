@@ -337,7 +337,8 @@ TEST_F(SettingsSafetyTest, AFifoAsRedirectOrColoursFileIsPassedOver)
 
 // The host killed at each moment of the settings file's replace, before the new file takes its
 // name: the file stays as it was and the new one beside it. The next session's "ОК" replaces the file
-// and removes every such stray, the password file's too, which holds the password typed then.
+// and removes every such stray, the password file's too, which holds the password typed then, also
+// one in the form of the library's earlier sessions.
 TEST_F(SettingsSafetyTest, KillsAtEachMomentOfTheReplaceLeaveStraysTheNextSessionsOkRemoves)
 {
     redirectTo(folder());
@@ -349,6 +350,7 @@ TEST_F(SettingsSafetyTest, KillsAtEachMomentOfTheReplaceLeaveStraysTheNextSessio
     EXPECT_EQ(StraysOf(ini()).size(), 6);
     EXPECT_EQ(readBytes(ini()), fixtureIni);
     writeBytes(secret() + ".~0123456789", "typed");
+    writeBytes(secret() + ".1rr9zj2", "typed");
 
     // As the library's load marks it.
     StartFileSession();

@@ -1,11 +1,17 @@
-// Whether the stored documents agree with one another after a step of a session: the bill of
-// materials of each harness with the cut lengths of its wires, the wire table with the same, the
-// unfolding's bill and drawing with its harness's, the forming panel's count of rows without route,
-// the routes the information window shows, the harness components the element list and the records
-// name, and the names each route carries. The check reads the stand-in's documents once per step and
-// computes its side from the routes' geometry and rows and from the records as they are stored: which
-// route its record can use, how long each wire is cut, what each row is called. Each disagreement is
-// one line, named by its rule ("bill of materials: ...").
+// Whether the stored documents agree with the records, the curves and the settings, and with one
+// another, after a step of a session: the bill of materials of each harness (its wires, lugs and
+// materials, a material measured on the model by its tubes' curves), the wire table (lengths, type,
+// core number, chain), the unfolding's bill and drawing with its harness's, the forming panel's count
+// of rows without route, what the information window lists of a route or a connector, the colours of
+// the routes and their tubes, the rows a step wrote on a route, the harness components the element
+// list and the records name, and the names each route carries. The check reads the stand-in's
+// documents once per step and computes its side from the records (read by the library's own record
+// readers), the routes' geometry and the settings file: which route its record can use, how long
+// each wire is cut, what each row is called. Each disagreement is one line, named by its rule
+// ("bill of materials: ...").
+//
+// The entries for a caller: read the world after a step (readDocuments) and check it against what
+// was read before the step (checkDocuments(before, after)); or both at once (checkStep).
 #pragma once
 
 #include "host/application.h"
@@ -20,11 +26,22 @@
 #include "host/specification.h"
 #include "host/world.h"
 
+#include "connections/pathparams.h"
+#include "connections/records.h"
+#include "documents/WireRows.h"
+#include "frame/LocalPartTexts.h"
+#include "frame/MaterialNumbers.h"
+#include "frame/MaterialRecord.h"
+#include "frame/pins.h"
+#include "frame/tolerances.h"
+#include "materials/MaterialMeasure.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QMap>
 #include <QRegularExpression>
@@ -43,15 +60,20 @@ namespace documentcheck {
 
 using Point = std::array<double, 3>;
 
-// A connection record as stored, split into what the check reads of it.
+// A connection record as stored, with what the check reads of it, as the library's readers give it.
 struct Record {
+    ConnectionRecord stored;
     QString id;
-    QString begin, cordBegin, end, cordEnd;
-    QString cables, lugs;
-    // The harness the start names, and the connector and "connector:pin" of each end in it.
-    QString cord, beginPart, endPart, beginField, endField;
+    // The start and finish as the record's addresses give them: the block side ("A1*X1:1") and the
+    // harness side without the harness ("XS1:1").
+    QString begin, end, beginField, endField;
+    // The harness, the harness connector and pin of each end; the block and its connector and pin.
+    QString cord, beginPart, endPart, beginPin, endPin;
+    QString beginBlock, beginBlockPart, endBlock, endBlockPart;
+    // The cable entries forming writes a table for, in order.
+    QList<CableEntry> entries;
     QStringList faults;
-    bool jumper() const { return !beginPart.isEmpty() && beginPart == endPart; }
+    bool jumper = false;
     // How the grid and the messages name its row: each end in the harness, else at the block.
     QString from() const { return beginPart.isEmpty() ? begin : beginField; }
     QString to() const { return endPart.isEmpty() ? end : endField; }
@@ -59,11 +81,14 @@ struct Record {
 };
 
 struct Cable {
-    QString mark, document, wires, mass, id;
+    QMap<QString, QString> rows;
+    QString row(const char* key) const { return rows.value(QLatin1String(key)); }
 };
 
 struct Route {
     QString name, id;
+    // The contour's object in its harness: a route made anew is another object.
+    int object = 0;
     // Table 0, by key.
     QMap<QString, QString> rows;
     std::vector<Cable> cables;
@@ -72,10 +97,12 @@ struct Route {
     std::optional<std::array<Point, 2>> ends;
     // Every segment a curve of its harness.
     bool onCurves = true;
+    // The colours of the tubes laid along it (shared "Common" tubes left out).
+    std::vector<std::uint32_t> tubes;
 };
 
 struct Part {
-    QString name, quantity, mass;
+    QString name, designation, quantity, mass;
 };
 
 struct Bill {
@@ -86,9 +113,21 @@ struct Bill {
     {
         return group == other.group && parts.size() == other.parts.size() &&
                std::equal(parts.begin(), parts.end(), other.parts.begin(), [](const Part& a, const Part& b) {
-                   return a.name == b.name && a.quantity == b.quantity && a.mass == b.mass;
+                   return a.name == b.name && a.designation == b.designation && a.quantity == b.quantity && a.mass == b.mass;
                });
     }
+};
+
+// A harness material as its row stands, and where: the harness itself or one of its connectors.
+struct Material {
+    MaterialRecord row;
+    QString holder;
+};
+
+// A tube laid for a harness material: its id, its radii and the length of the curves it runs along.
+struct MaterialTube {
+    QString id, rmin, rmax;
+    double millimetres = 0;
 };
 
 struct Harness {
@@ -97,21 +136,32 @@ struct Harness {
     QString model;
     std::vector<Route> routes;
     std::optional<Bill> bill;
+    std::vector<Material> materials;
+    std::vector<MaterialTube> materialTubes;
+    // Both ends of every curve of the harness a route can run on, in the top part's frame.
+    std::vector<std::array<Point, 2>> curveEnds;
 };
 
 struct WireRow {
-    QString harness, from, to, length;
+    QString harness, from, to, length, chain, type, data;
+};
+
+// A point of a component, by the name its object carries.
+struct NamedPoint {
+    QString name;
+    Point at;
 };
 
 struct Assembly {
     QString file;
+    std::vector<ConnectionRecord> table;
     std::vector<Record> records;
     QStringList elements;
     std::vector<Harness> harnesses;
-    // The connection points of each component in the top part's frame, by its designation ("W1*XS1",
+    // The points of each component in the top part's frame, by its designation ("W1*XS1",
     // "A1*X1", "A1"), and the harnesses ("W1") and harness connectors ("W1*XS1") the model holds
     // with their marking.
-    QMap<QString, std::vector<Point>> points;
+    QMap<QString, std::vector<NamedPoint>> points;
     QSet<QString> marked;
     // The stored lists and the marked components as they stand, to tell a step that wrote them.
     QStringList stored;
@@ -134,7 +184,9 @@ struct Read {
     int panelWithoutRoute = 0;
     QString information;
     QStringList messages;
-    // The settings' allowance at each end (m) and sag (%), which a jumper's wire takes.
+    // The settings' allowance at each end (m) and sag (%) as the file holds them, and as numbers,
+    // which a jumper's wire takes and forming writes on every route.
+    QString mountText, sagText;
     double mountAllowance = 0;
     double sagPercent = 0;
 };
@@ -142,21 +194,6 @@ struct Read {
 namespace detail {
 
 inline QString qs(const std::wstring& text) { return QString::fromStdWString(text); }
-
-// A stored number its readers can use: finite, from least on (above it unless included), at most a
-// million, whole when asked; empty when allowed.
-inline bool fits(const QString& stored, double least, bool leastIncluded, bool empty, bool whole = false, bool dash = false)
-{
-    const QString text = stored.trimmed();
-    if (text.isEmpty())
-        return empty;
-    if (dash && text == QLatin1String("-"))
-        return true;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) && value <= 1e6 && (leastIncluded ? value >= least : value > least) &&
-           (!whole || value == std::floor(value));
-}
 
 inline double plain(const QString& text)
 {
@@ -175,60 +212,32 @@ inline QStringList fields(const QString& text, QChar separator, qsizetype count)
     return out;
 }
 
-// "block*part:pin" or "harness*part:pin": the name before '*' and what follows it, without the pin.
-struct Address {
-    QString first, part, field;
-};
-inline Address address(const QString& text)
-{
-    Address a;
-    const qsizetype star = text.indexOf(u'*');
-    a.first = star < 0 ? text : text.left(star);
-    a.field = star < 0 ? QString() : text.mid(star + 1);
-    a.part = a.field.section(u':', 0, 0);
-    return a;
-}
-
-inline std::vector<Record> records(const std::vector<std::wstring>& stored)
+// The records of a stored table, read by the library's readers: each one's addresses, wires and the
+// faults that keep it out of every document.
+inline std::vector<Record> records(const std::vector<ConnectionRecord>& table)
 {
     std::vector<Record> out;
-    QSet<int> ids;
-    for (const std::wstring& value : stored) {
-        if (value.empty())
+    const std::vector<QStringList> tableFaults = RecordTableFaults(table);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::vector<QString> adress = GetConnectionAdress(table[i]);
+        if (adress.size() < std::size_t(adressCount))
             continue;
-        const QStringList f = fields(qs(value), u'#', 12);
+        static constexpr std::pair<QString Record::*, AdressIndex> addressFields[] = {
+            {&Record::begin, adrBeginField},       {&Record::end, adrEndField},         {&Record::beginField, adrCordBeginField},
+            {&Record::endField, adrCordEndField}, {&Record::cord, adrCord},            {&Record::beginPart, adrCordBeginPart},
+            {&Record::endPart, adrCordEndPart},   {&Record::beginPin, adrCordBeginPin}, {&Record::endPin, adrCordEndPin},
+            {&Record::beginBlock, adrBeginBlock}, {&Record::beginBlockPart, adrBeginPart}, {&Record::endBlock, adrEndBlock},
+            {&Record::endBlockPart, adrEndPart}};
         Record r;
-        r.begin = f[0];
-        r.cordBegin = f[1];
-        r.end = f[2];
-        r.cordEnd = f[3];
-        r.id = f[6];
-        r.cables = f[7];
-        r.lugs = f[11];
-        const Address b = address(r.cordBegin), e = address(r.cordEnd);
-        r.cord = b.first;
-        r.beginPart = b.part;
-        r.endPart = e.part;
-        r.beginField = b.field;
-        r.endField = e.field;
-        bool number = false;
-        const int id = r.id.toInt(&number);
-        if (!number || ids.contains(id))
-            r.faults << QStringLiteral("id «%1»").arg(r.id);
-        if (number)
-            ids.insert(id);
-        for (const QString& entry : r.cables.split(u'&', Qt::SkipEmptyParts)) {
-            const QStringList c = fields(entry, u'$', 14);
-            if (!fits(c[1], 1, true, true, true) || !fits(c[3], 1, true, true, true) || !fits(c[5], 0, false, false) ||
-                !fits(c[6], 0, true, true))
-                r.faults << QStringLiteral("cable «%1»").arg(entry);
-        }
-        const QStringList ends = fields(r.lugs, u'&', 2);
-        for (int k = 0; k < 2; ++k) {
-            const QStringList l = fields(ends[k], u'$', 6);
-            if (!fits(l[2], 0, true, true, false, true) || !fits(l[5], 1, true, true, true))
-                r.faults << QStringLiteral("lug «%1»").arg(ends[k]);
-        }
+        r.stored = table[i];
+        r.id = table[i].id;
+        for (const auto& [member, index] : addressFields)
+            r.*member = adress[std::size_t(index)];
+        for (const CableEntry& entry : CableEntriesOf(table[i].cables))
+            if (entry.fieldCount >= 2)
+                r.entries << entry;
+        r.faults = RecordFaults(table[i], tableFaults[i]);
+        r.jumper = IsJumper(adress);
         out.push_back(std::move(r));
     }
     return out;
@@ -237,7 +246,7 @@ inline std::vector<Record> records(const std::vector<std::wstring>& stored)
 inline QMap<QString, QString> rowsOf(const qxhost::TablePtr& table)
 {
     QMap<QString, QString> rows;
-    if (!table || table->columns < 3)
+    if (!table || table->deleted || table->columns < 3)
         return rows;
     for (std::size_t r = 0; r < table->rowCount(); ++r)
         rows.insert(qs(table->cell(r, std::size_t(table->columns - 3))), qs(table->cell(r, std::size_t(table->columns - 2))));
@@ -253,6 +262,78 @@ inline Point topPoint(const qxhost::geometry::Transform& toTop, double x, double
 inline qxapi::IModelObjectPtr handle(qxhost::Document& doc, const std::vector<int>& path, int id)
 {
     return qxapi::IModelObjectPtr(static_cast<qxapi::IModelObject*>(doc.object(path, id).get()));
+}
+
+// The object of the harness at path that a handle stands for; 0 for another's.
+inline int objectIn(const qxapi::IModelObjectPtr& object, const std::vector<int>& path)
+{
+    const std::optional<qxhost::Target> target = object ? qxhost::targetOf(object) : std::nullopt;
+    return target && target->path == path ? target->id : 0;
+}
+
+// The first and last point of a curve in the top part's frame.
+inline std::optional<std::array<Point, 2>> curveEnds(const qxapi::IModelObjectPtr& object, const qxhost::geometry::Transform& toTop)
+{
+    const qxapi::IMathCurve3DPtr curve = object ? object->GetMathCurve() : qxapi::IMathCurve3DPtr();
+    if (!curve)
+        return std::nullopt;
+    std::array<Point, 2> ends{};
+    for (int k = 0; k < 2; ++k) {
+        double x = 0, y = 0, z = 0;
+        if (!curve->GetPointAt(k == 0 ? curve->GetParamMin() : curve->GetParamMax(), x, y, z))
+            return std::nullopt;
+        ends[std::size_t(k)] = topPoint(toTop, x, y, z);
+    }
+    return ends;
+}
+
+// A vertex's point in the top part's frame as the documents hold it, following what it is bound to:
+// read so, a curve the host has not yet been asked for keeps its stored form.
+inline std::optional<Point> storedVertexPoint(qxhost::Document& doc, const std::vector<int>& path, const QJsonObject& entry, int depth = 0)
+{
+    const QJsonObject bound = entry.value("assoc").toObject();
+    if (bound.isEmpty()) {
+        const qxhost::geometry::Vec p = qxhost::storedPoint(entry);
+        return topPoint(qxhost::occurrenceTransform(doc, path), p.x(), p.y(), p.z());
+    }
+    if (depth > 4)
+        return std::nullopt;
+    std::vector<int> at = path;
+    if (bound.contains("occ")) {
+        if (bound.value("in").toString() != qs(doc.path()))
+            return std::nullopt;
+        at = qxhost::pathFromKey(bound.value("occ").toString());
+    }
+    qxhost::Definition* def = doc.definitionAt(at);
+    const qxhost::ObjectData* object = def ? def->object(bound.value("id").toInt()) : nullptr;
+    if (!object)
+        return std::nullopt;
+    const int vertex = bound.value("vertex").toInt(-1);
+    if (vertex <= 0 && object->extra.value("point").isArray()) {
+        const qxhost::geometry::Vec p = qxhost::storedPoint(object->extra);
+        return topPoint(qxhost::occurrenceTransform(doc, at), p.x(), p.y(), p.z());
+    }
+    for (const QJsonValue& v : qxhost::storedVertices(*object))
+        if (vertex <= 0 || v.toObject().value("id").toInt() == vertex)
+            return storedVertexPoint(doc, at, v.toObject(), depth + 1);
+    return std::nullopt;
+}
+
+// The first and last vertex of a curve as the documents hold them.
+inline std::optional<std::array<Point, 2>> storedCurveEnds(qxhost::Document& doc, const std::vector<int>& path, const qxhost::ObjectData& curve)
+{
+    QJsonArray vertices = qxhost::storedVertices(curve);
+    // A short list of coordinates stands for free vertices.
+    if (vertices.isEmpty())
+        for (const QJsonValue& p : curve.extra.value("points").toArray())
+            vertices.append(QJsonObject{{"point", p}});
+    if (vertices.isEmpty())
+        return std::nullopt;
+    const std::optional<Point> first = storedVertexPoint(doc, path, vertices.first().toObject());
+    const std::optional<Point> last = storedVertexPoint(doc, path, vertices.last().toObject());
+    if (!first || !last)
+        return std::nullopt;
+    return std::array<Point, 2>{*first, *last};
 }
 
 // The parts a "SpcObjects" group gathers, with the properties the bill of materials reads.
@@ -273,16 +354,42 @@ inline std::optional<Bill> billOf(qxhost::Document& doc, const std::vector<int>&
                 const auto it = own->properties.find(name);
                 return it == own->properties.end() ? QString() : qs(it->second.value);
             };
-            bill.parts.push_back({withoutBlanks(qs(own->name)), property(L"Количество"), property(L"Масса")});
+            bill.parts.push_back({withoutBlanks(qs(own->name)), withoutBlanks(property(L"Обозначение")), property(L"Количество"),
+                                  property(L"Масса")});
         }
         return bill;
     }
     return std::nullopt;
 }
 
-inline void readRoutes(qxhost::Document& doc, const std::vector<int>& path, qxhost::Definition& def, Harness& harness)
+// The routes of a harness with their tubes, its material tubes and the ends of the curves a route
+// can run on: a spline that takes part in searches (not excluded, not a link line, not one put aside
+// under a name with "Del").
+inline void readHarnessModel(qxhost::Document& doc, const std::vector<int>& path, qxhost::Definition& def, Harness& harness)
 {
     const qxhost::geometry::Transform toTop = qxhost::occurrenceTransform(doc, path);
+    QHash<int, std::vector<std::uint32_t>> routeTubes;
+    for (const qxhost::ObjectData& o : def.objects) {
+        if (o.kind == qxapi::qx3d_spline && !o.excluded && o.color != connectionLineColor && !qs(o.name).contains(QLatin1String("Del")))
+            if (const std::optional<std::array<Point, 2>> ends = storedCurveEnds(doc, path, o))
+                harness.curveEnds.push_back(*ends);
+        if (o.kind != qxapi::qx3d_PipeElement)
+            continue;
+        const qxapi::IPipeElementPtr pipe(handle(doc, path, o.id));
+        const std::vector<qxapi::IModelObjectPtr> trajectory = pipe ? pipe->GetTrajectory() : std::vector<qxapi::IModelObjectPtr>();
+        const QMap<QString, QString> rows = o.tables.empty() ? QMap<QString, QString>() : rowsOf(o.tables.front());
+        if (rows.contains(QStringLiteral("id")) && rows.contains(QStringLiteral("rmin"))) {
+            MaterialTube tube{rows.value(QStringLiteral("id")).trimmed(), rows.value(QStringLiteral("rmin")), rows.value(QStringLiteral("rmax"))};
+            for (const qxapi::IModelObjectPtr& curve : trajectory)
+                if (const qxapi::IMathCurve3DPtr math = qxapi::ISpline3DPtr(curve) ? curve->GetMathCurve() : qxapi::IMathCurve3DPtr())
+                    tube.millimetres += math->GetLength(qxapi::qxLUnMM);
+            harness.materialTubes.push_back(tube);
+        } else if (!trajectory.empty() && !qs(o.name).contains(QLatin1String("Comm"))) {
+            if (const int contour = objectIn(trajectory.front(), path); contour && def.object(contour) &&
+                                                                        def.object(contour)->kind == qxapi::qx3d_Contour3D)
+                routeTubes[contour].push_back(o.color);
+        }
+    }
     for (const qxhost::ObjectData& o : def.objects) {
         if (o.kind != qxapi::qx3d_Contour3D || o.tables.empty() || !o.tables.front())
             continue;
@@ -292,48 +399,62 @@ inline void readRoutes(qxhost::Document& doc, const std::vector<int>& path, qxho
         if (route.id.isEmpty())
             continue;
         route.name = qs(o.name);
-        for (std::size_t t = 1; t < o.tables.size(); ++t) {
-            const qxhost::TablePtr& table = o.tables[t];
-            if (!table || table->deleted)
-                continue;
-            route.cables.push_back({qxhost::rowValue(table, L"cable_name"), qxhost::rowValue(table, L"doc"), qxhost::rowValue(table, L"n_cable"),
-                                    qxhost::rowValue(table, L"Massa"), qxhost::rowValue(table, L"ID_Cable")});
-        }
+        route.object = o.id;
+        route.tubes = routeTubes.value(o.id);
+        for (std::size_t t = 1; t < o.tables.size(); ++t)
+            if (o.tables[t] && !o.tables[t]->deleted)
+                route.cables.push_back({rowsOf(o.tables[t])});
         const qxapi::IModelObjectPtr contour = handle(doc, path, o.id);
-        if (const qxapi::IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : qxapi::IMathCurve3DPtr()) {
+        if (const qxapi::IMathCurve3DPtr curve = contour ? contour->GetMathCurve() : qxapi::IMathCurve3DPtr())
             route.metres = curve->GetLength(qxapi::qxLUnM);
-            std::array<Point, 2> ends{};
-            bool read = true;
-            for (int k = 0; k < 2; ++k) {
-                double x = 0, y = 0, z = 0;
-                read = read && curve->GetPointAt(k == 0 ? curve->GetParamMin() : curve->GetParamMax(), x, y, z);
-                ends[std::size_t(k)] = topPoint(toTop, x, y, z);
-            }
-            if (read)
-                route.ends = ends;
-        }
+        route.ends = curveEnds(contour, toTop);
         const qxapi::IContour3DPtr segments(contour);
         const std::vector<qxapi::IModelObjectPtr> curves = segments ? segments->GetSegments() : std::vector<qxapi::IModelObjectPtr>();
         route.onCurves = !curves.empty() && std::all_of(curves.begin(), curves.end(), [&](const qxapi::IModelObjectPtr& segment) {
-            const std::optional<qxhost::Target> target = segment ? qxhost::targetOf(segment) : std::nullopt;
-            const qxhost::ObjectData* curve = target && target->path == path ? def.object(target->id) : nullptr;
+            const qxhost::ObjectData* curve = def.object(objectIn(segment, path));
             return curve && (curve->kind == qxapi::qx3d_spline || curve->kind == qxapi::qx3d_polyline);
         });
         harness.routes.push_back(std::move(route));
     }
 }
 
-// The points of a part and of the parts in it, in the top part's frame.
-inline void partPoints(qxhost::Document& doc, const std::vector<int>& path, std::vector<Point>& out, int depth = 0)
+// The materials a table list holds from table 1 on, each row read by the library's field keys.
+inline void readMaterials(const qxhost::Tables& tables, const QString& holder, std::vector<Material>& out)
+{
+    for (std::size_t t = 1; t < tables.size(); ++t) {
+        if (!tables[t] || tables[t]->deleted)
+            continue;
+        Material m;
+        m.holder = holder;
+        for (const MaterialField& field : materialFields)
+            m.row.*field.member = qxhost::rowValue(tables[t], QString::fromLatin1(field.key).toStdWString().c_str());
+        out.push_back(std::move(m));
+    }
+}
+
+// The points of a part and of the parts in it that a connection can end at, in the top part's frame:
+// each object named as a pin or a main connection point stands for its first vertex.
+inline void partPoints(qxhost::Document& doc, const std::vector<int>& path, std::vector<NamedPoint>& out, int depth = 0)
 {
     const qxhost::Definition* def = doc.definitionAt(path);
     if (!def || depth > 2)
         return;
     const qxhost::geometry::Transform toTop = qxhost::occurrenceTransform(doc, path);
     for (const qxhost::ObjectData& o : def->objects) {
+        const QString name = qs(o.name);
+        if (!name.startsWith(QLatin1String("pin_")) && !name.startsWith(QLatin1String("cont_")) && !name.contains(u';') &&
+            name != QLatin1String("Connect") && name != QLatin1String("Main port"))
+            continue;
         const QJsonArray p = o.extra.value("point").toArray();
-        if (o.kind == qxapi::qx3d_point3D && p.size() == 3)
-            out.push_back(topPoint(toTop, p[0].toDouble(), p[1].toDouble(), p[2].toDouble()));
+        if (o.kind == qxapi::qx3d_point3D && p.size() == 3) {
+            out.push_back({name, topPoint(toTop, p[0].toDouble(), p[1].toDouble(), p[2].toDouble())});
+            continue;
+        }
+        // Read as the file holds it: a first reading through the host would number the vertices.
+        if (const QJsonArray vertices = qxhost::storedVertices(o); !vertices.isEmpty()) {
+            const qxhost::geometry::Vec at = qxhost::storedPoint(vertices.first().toObject());
+            out.push_back({name, topPoint(toTop, at.x(), at.y(), at.z())});
+        }
     }
     for (int i = 0; i < int(def->children.size()); ++i) {
         std::vector<int> child = path;
@@ -353,7 +474,11 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
             if (!storage || storage->removed)
                 continue;
             if (storage->name == L"Таблица соединений") {
-                a.records = records(storage->values);
+                std::vector<QString> stored;
+                for (const std::wstring& value : storage->values)
+                    stored.push_back(qs(value));
+                a.table = ParseConnectionRecords(stored);
+                a.records = records(a.table);
                 listed = true;
             } else if (storage->name == L"Перечень_элементов") {
                 for (const std::wstring& row : storage->values)
@@ -368,6 +493,8 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
     QMap<int, QString> harnesses;
     qxhost::forEachTopHarness(doc, [&harnesses](const std::wstring&, const std::vector<int>& path, const QString& cord,
                                                 const qxhost::Definition&) { harnesses.insert(path.front(), cord); });
+    // The connectors of each harness whose tables may hold materials, in the order of their parts.
+    QMap<int, std::map<int, std::pair<QString, const qxhost::Tables*>>> connectors;
     for (const auto& [key, tables] : def->occurrenceTables) {
         const std::vector<int> path = qxhost::pathFromKey(qs(key));
         if (path.empty() || path.size() > 2 || tables.empty() || !tables.front() || tables.front()->deleted)
@@ -379,8 +506,11 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
             continue;
         const QString designation = path.size() == 1 ? first : first + u'*' + second;
         partPoints(doc, path, a.points[designation]);
-        if ((path.size() == 1 && harnesses.contains(path.front())) || (inHarness && first == harnesses.value(path.front())))
+        if ((path.size() == 1 && harnesses.contains(path.front())) || (inHarness && first == harnesses.value(path.front()))) {
             a.marked.insert(designation);
+            if (path.size() == 2)
+                connectors[path.front()][path.back()] = {second, &tables};
+        }
     }
     for (auto it = harnesses.cbegin(); it != harnesses.cend(); ++it) {
         qxhost::Definition* model = doc.definitionAt({it.key()});
@@ -390,8 +520,12 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
         Harness h;
         h.cord = it.value();
         h.model = qs(model->name);
-        readRoutes(doc, {it.key()}, *model, h);
+        readHarnessModel(doc, {it.key()}, *model, h);
         h.bill = billOf(doc, {it.key()}, *model);
+        for (const auto& [index, connector] : connectors.value(it.key()))
+            readMaterials(*connector.second, connector.first, h.materials);
+        if (const auto own = def->occurrenceTables.find(qxhost::pathKey({it.key()})); own != def->occurrenceTables.end())
+            readMaterials(own->second, QString(), h.materials);
         a.harnesses.push_back(std::move(h));
         listed = true;
     }
@@ -414,8 +548,9 @@ inline std::vector<WireRow> wireRows(qxhost::SpecificationDocument& doc)
             for (std::size_t c = 0; c < d->columns.size() && c < row->cells.size(); ++c)
                 cells.insert(qs(d->columns[c].name), qs(qxhost::specCellText(row->cells[c])));
             if (!cells.value(QStringLiteral("Жгут")).isEmpty())
-                rows.push_back({cells.value(QStringLiteral("Жгут")), cells.value(QStringLiteral("Откуда")),
-                                cells.value(QStringLiteral("Куда")), cells.value(QStringLiteral("Длина, м"))});
+                rows.push_back({cells.value(QStringLiteral("Жгут")), cells.value(QStringLiteral("Откуда")), cells.value(QStringLiteral("Куда")),
+                                cells.value(QStringLiteral("Длина, м")), cells.value(QStringLiteral("Маркировка")),
+                                cells.value(QStringLiteral("Тип")), cells.value(QStringLiteral("Данные"))});
         }
     return rows;
 }
@@ -446,10 +581,12 @@ inline void readAllowances(qxhost::World& world, Read& read)
     QFile ini(QDir(folder).filePath(QStringLiteral("vuror3U.ini")));
     const QString text = ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
     const auto attribute = [&text](const char* name) {
-        return plain(QRegularExpression(QStringLiteral("\\b%1=\"([^\"]*)\"").arg(QLatin1String(name))).match(text).captured(1));
+        return QRegularExpression(QStringLiteral("\\b%1=\"([^\"]*)\"").arg(QLatin1String(name))).match(text).captured(1);
     };
-    read.mountAllowance = attribute("dopmData");
-    read.sagPercent = attribute("pData");
+    read.mountText = attribute("dopmData");
+    read.sagText = attribute("pData");
+    read.mountAllowance = plain(read.mountText);
+    read.sagPercent = plain(read.sagText);
 }
 
 } // namespace detail
@@ -495,11 +632,10 @@ inline Read readDocuments(qxhost::World& world)
 
 namespace detail {
 
-inline bool near(const Point& a, const Point& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) < 0.05; }
-
-inline bool meets(const Point& end, const std::vector<Point>& points)
+inline bool near(const Point& a, const Point& b)
 {
-    return std::any_of(points.begin(), points.end(), [&end](const Point& p) { return near(end, p); });
+    return std::abs(a[0] - b[0]) <= pointsCoincideTolerance && std::abs(a[1] - b[1]) <= pointsCoincideTolerance &&
+           std::abs(a[2] - b[2]) <= pointsCoincideTolerance;
 }
 
 // The connection record that stands for a route: the first of its id.
@@ -511,36 +647,117 @@ inline const Record* recordOf(const Assembly& a, const Route& route)
     return nullptr;
 }
 
-// The points an end of a record's connection meets: its harness connector's, else its block's.
-inline const std::vector<Point>* endPoints(const Assembly& a, const Record& r, bool start)
+// The points of the component at an end of a record's connection: its harness connector's, else its
+// block's connector's, else the block's.
+inline const std::vector<NamedPoint>* endComponent(const Assembly& a, const Record& r, bool start)
 {
     const QString part = start ? r.beginPart : r.endPart;
-    const Address block = address(start ? r.begin : r.end);
-    const QString component = !part.isEmpty() ? r.cord + u'*' + part : block.part.isEmpty() ? block.first : block.first + u'*' + block.part;
-    const auto it = a.points.constFind(component);
-    return it == a.points.cend() ? nullptr : &*it;
+    const QString block = start ? r.beginBlock : r.endBlock;
+    const QString blockPart = start ? r.beginBlockPart : r.endBlockPart;
+    for (const QString& component : {part.isEmpty() ? QString() : r.cord + u'*' + part,
+                                     blockPart.isEmpty() ? block : block + u'*' + blockPart, part})
+        if (const auto it = a.points.constFind(component); !component.isEmpty() && it != a.points.cend())
+            return &*it;
+    return nullptr;
+}
+
+// The point of a component an object named so stands for: a pin by its contact's name, else the
+// connector's main connection point.
+inline std::optional<Point> pointNamed(const std::vector<NamedPoint>& points, const QString& pin, bool mainOnly)
+{
+    const auto find = [&points](const auto& matches) -> std::optional<Point> {
+        for (const NamedPoint& p : points)
+            if (matches(p.name))
+                return p.at;
+        return std::nullopt;
+    };
+    if (!mainOnly && !pin.isEmpty())
+        for (const QString& name : {QStringLiteral("pin_") + pin, QStringLiteral("cont_") + pin})
+            if (const std::optional<Point> at = find([&name](const QString& n) { return n == name; }))
+                return at;
+    if (!mainOnly && !pin.isEmpty())
+        if (const std::optional<Point> at = find([&pin](const QString& n) { return n.contains(u';' + pin + u';'); }))
+            return at;
+    for (const char* name : {"Connect", "Main port"})
+        if (const std::optional<Point> at = find([name](const QString& n) { return n == QLatin1String(name); }))
+            return at;
+    return std::nullopt;
+}
+
+inline bool curveEndsAt(const Harness& h, const Point& point)
+{
+    return std::any_of(h.curveEnds.begin(), h.curveEnds.end(),
+                       [&point](const std::array<Point, 2>& ends) { return near(ends[0], point) || near(ends[1], point); });
+}
+
+// Where a route of the record must end at one end: the pin's point when a curve of the harness ends
+// there, else the connector's main connection point when a curve ends there, else the pin's point.
+inline std::optional<Point> connectionPoint(const Assembly& a, const Harness& h, const Record& r, bool start)
+{
+    const std::vector<NamedPoint>* points = endComponent(a, r, start);
+    if (!points)
+        return std::nullopt;
+    const QString pin = !(start ? r.beginPart : r.endPart).isEmpty() ? (start ? r.beginPin : r.endPin)
+                                                                     : (start ? r.begin : r.end).section(u':', 1);
+    const std::optional<Point> atPin = pointNamed(*points, pin, false);
+    if (atPin && curveEndsAt(h, *atPin))
+        return atPin;
+    if (const std::optional<Point> main = pointNamed(*points, QString(), true); main && curveEndsAt(h, *main))
+        return main;
+    return atPin;
+}
+
+// The route's rows as the library reads them back (the connection's own, then its cables).
+inline std::vector<QString> pathParams(const Route& route)
+{
+    static const char* const own[] = {"trassa_id", "color",         "refdes_1_1",  "refdes_1_2", "refdes_1_3", "refdes_2_1", "refdes_2_2",
+                                      "refdes_2_3", "cord_name",    "chain",       "diam",       "refBeginBlock", "refEndBlock", "refBegin",
+                                      "refEnd",     "dop_conn",     "dop_creep_m", "dop_creep_p"};
+    static const char* const cable[] = {"cable_name", "n_cable", "doc", "n_thread", "diam", "Massa", "ID_Cable", "ID_Material", "MaksId",
+                                        "ParentId",   "number_thread"};
+    std::vector<QString> out;
+    for (const char* key : own)
+        out.push_back(route.rows.value(QLatin1String(key)));
+    QString cables;
+    for (const Cable& c : route.cables)
+        for (std::size_t k = 0; k < std::size(cable); ++k)
+            cables += c.row(cable[k]) + (k + 1 < std::size(cable) ? u'$' : u'&');
+    out.push_back(cables);
+    return out;
 }
 
 // Whether a route's record can use it: the record's own (by id), its numbers and the route's own
-// fit, the route runs on its harness's curves and ends at the connection points of both ends.
-inline bool usable(const Assembly& a, const Route& route)
+// fit, the route's cables are its record's by their ids, it runs on its harness's curves and ends at
+// the connection points of both ends. A route whose id names no record but whose ends are a record's
+// is that record's old route: no route.
+inline bool usable(const Assembly& a, const Harness& h, const Route& route)
 {
-    if (!fits(route.rows.value(QStringLiteral("diam")), 0, false, true))
-        return false;
-    for (const Cable& c : route.cables)
-        if (!fits(c.wires, 1, true, true, true) || !fits(c.mass, 0, true, true))
-            return false;
     const Record* r = recordOf(a, route);
-    if (!r || r->jumper())
+    if (r && r->jumper)
         return true;
-    if (!r->faults.isEmpty() || !route.onCurves || !route.ends)
+    if (!r)
+        for (const Record& other : a.records)
+            if (!other.cord.isEmpty() && other.cord == route.rows.value(QStringLiteral("cord_name")) &&
+                other.beginField == route.rows.value(QStringLiteral("refBegin")) && other.endField == route.rows.value(QStringLiteral("refEnd")))
+                return false;
+    if (r && !r->faults.isEmpty())
         return false;
-    const std::vector<Point>* from = endPoints(a, *r, true);
-    const std::vector<Point>* to = endPoints(a, *r, false);
+    QStringList cableIds;
+    if (!RouteNumberFaults(pathParams(route), &cableIds).isEmpty())
+        return false;
+    if (!r)
+        return true;
+    QStringList recordIds;
+    for (const CableEntry& entry : r->entries)
+        recordIds << entry.id;
+    if (cableIds != recordIds || !route.onCurves || !route.ends)
+        return false;
+    const std::optional<Point> from = connectionPoint(a, h, *r, true);
+    const std::optional<Point> to = connectionPoint(a, h, *r, false);
     if (!from || !to)
         return false;
     const auto& [first, last] = *route.ends;
-    return (meets(first, *from) && meets(last, *to)) || (meets(first, *to) && meets(last, *from));
+    return (near(first, *from) && near(last, *to)) || (near(first, *to) && near(last, *from));
 }
 
 inline double cut(double metres, double mount, double sagMetres, double sagPercent)
@@ -548,23 +765,99 @@ inline double cut(double metres, double mount, double sagMetres, double sagPerce
     return metres + 2 * mount + sagMetres + metres * sagPercent / 100;
 }
 
-// The cut length of a route's wire, with the allowances the route holds.
-inline double routeCut(const Route& route)
+// An allowance a route holds of its own: a number from 0 as it stands, another number read as the
+// settings' value, anything else none.
+inline double allowance(const QString& text, double settings)
 {
-    const auto allowance = [&route](const char* key) { return plain(route.rows.value(QLatin1String(key))); };
-    return cut(route.metres, allowance("dop_conn"), allowance("dop_creep_m"), allowance("dop_creep_p"));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return 0;
+    return std::isfinite(value) && value >= 0 ? value : settings;
 }
 
-// What a harness's wires and lugs should be, and the rows its wires leave out.
+// A wire or cable a route carries for its record: the record's entry, where it leaves a field empty
+// (an exchange file gives no document) the route's own copy of it.
+struct Wire {
+    QString mark, document, count, mass, id;
+    QString material() const { return withoutBlanks(mark + u' ' + document); }
+};
+
+inline std::vector<Wire> wiresOf(const Record* r, const Route* route)
+{
+    std::vector<Wire> out;
+    const qsizetype entries = r ? r->entries.size() : 0;
+    const std::size_t tables = route ? route->cables.size() : 0;
+    for (std::size_t k = 0; k < std::max(std::size_t(entries), r ? 0 : tables); ++k) {
+        const Cable* copy = k < tables ? &route->cables[k] : nullptr;
+        const auto field = [copy](const QString& recorded, const char* key) {
+            return recorded.isEmpty() && copy ? copy->row(key) : recorded;
+        };
+        if (!r) {
+            out.push_back({copy->row("cable_name"), copy->row("doc"), copy->row("n_cable"), copy->row("Massa"), copy->row("ID_Cable")});
+            continue;
+        }
+        const CableEntry& c = r->entries[qsizetype(k)];
+        out.push_back({field(c.mark, "cable_name"), field(c.document, "doc"), field(c.wireCount, "n_cable"), field(c.mass, "Massa"), c.id});
+    }
+    return out;
+}
+
+inline QString marksOf(const std::vector<Wire>& wires)
+{
+    QStringList out;
+    for (const Wire& w : wires)
+        out << w.mark;
+    return out.join(u';');
+}
+
+// The cut length of a route's wire, with the allowances the route was formed with.
+inline double routeCut(const Route& route, const Read& read)
+{
+    const auto row = [&route](const char* key) { return route.rows.value(QLatin1String(key)); };
+    return cut(route.metres, allowance(row("dop_conn"), read.mountAllowance), allowance(row("dop_creep_m"), 0),
+               allowance(row("dop_creep_p"), read.sagPercent));
+}
+
+// A bill of materials' part, by its name and designation with the blanks taken out.
+inline QString partKey(const QString& name, const QString& designation)
+{
+    return withoutBlanks(name) + (designation.isEmpty() ? QString() : QStringLiteral(" | ") + withoutBlanks(designation));
+}
+
+// What a harness's documents should hold: the bill's parts, the rows its wires leave out, the wire
+// table's rows.
 struct Expected {
     QMap<QString, double> quantity, mass;
-    QSet<QString> lugs;
+    // What each part is to the messages: its records' ends, its wires' cut lengths, its rows.
+    QMap<QString, QString> source;
     // Every wire material any record or route of the harness carries.
     QSet<QString> wires;
     QStringList leftOut;
-    // The wire table's rows: harness, from, to and cut length.
+    // Materials left out for their numbers, by the name a message gives them.
+    QStringList badMaterials;
     std::vector<WireRow> rows;
 };
+
+// The length in metres a material measured on the model runs now, along its tubes' curves; empty for
+// a quantity typed (or a material without tubes).
+inline QString measuredAgain(const Harness& h, const MaterialRecord& m)
+{
+    const QString prefix = ModelMeasureMark(QString());
+    if (!m.body.startsWith(prefix))
+        return {};
+    const QString measured = m.body.mid(prefix.size());
+    if (!IsMaterialNumber(measured) || !IsMaterialNumber(m.value) || MeasuredText(MaterialNumber(m.value)) != MeasuredText(MaterialNumber(measured)))
+        return {};
+    double millimetres = 0;
+    bool tubes = false;
+    for (const MaterialTube& t : h.materialTubes)
+        if (t.id == m.id.trimmed()) {
+            millimetres += t.millimetres;
+            tubes = true;
+        }
+    return tubes ? MeasuredText(millimetres / 1000) : QString();
+}
 
 inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
 {
@@ -578,69 +871,138 @@ inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
         const double n = plain(count);
         return n < 0.5 ? 1.0 : n;
     };
+    // The core numbers of the harness's records that are cores of a cable, by connection id.
+    const QHash<QString, QString> cores = RecordCoreNumbers(a.table, h.cord);
+    const auto typed = [&cores](WireRow row, const Record* r, const QString& marks) {
+        if (r && cores.contains(r->id)) {
+            row.type = marks;
+            row.data = cores.value(r->id);
+        } else {
+            row.data = marks;
+        }
+        return row;
+    };
     QSet<QString> routed;
     for (const Route& route : h.routes) {
         for (const Cable& c : route.cables)
-            e.wires.insert(withoutBlanks(c.mark + u' ' + c.document));
-        if (!usable(a, route))
+            e.wires.insert(withoutBlanks(c.row("cable_name") + u' ' + c.row("doc")));
+        if (!usable(a, h, route))
             continue;
         routed.insert(route.id.trimmed());
-        const double length = routeCut(route);
-        for (const Cable& c : route.cables)
-            items.push_back({withoutBlanks(c.mark + u' ' + c.document), c.id.trimmed(), length, wires(c.wires), plain(c.mass)});
+        const double length = routeCut(route, read);
+        const Record* r = recordOf(a, route);
+        const QString metres = QString::number(length, 'f', 3);
+        // The wires its record carries (the route's own when no record stands for it), cut to the
+        // route's length.
+        const std::vector<Wire> carried = wiresOf(r && !r->jumper ? r : nullptr, &route);
+        for (const Wire& w : carried)
+            items.push_back({w.material(), w.id.trimmed(), length, wires(w.count), plain(w.mass)});
+        if (r && !r->jumper) {
+            e.rows.push_back(typed({h.cord, r->from(), r->to(), metres, r->stored.chain, {}, {}}, r, marksOf(carried)));
+            continue;
+        }
         const auto end = [&route](const char* inHarness, const char* atBlock) {
             const QString text = route.rows.value(QLatin1String(inHarness));
             return text.isEmpty() ? route.rows.value(QLatin1String(atBlock)) : text;
         };
-        e.rows.push_back({h.cord, end("refBegin", "refBeginBlock"), end("refEnd", "refEndBlock"), QString::number(length, 'f', 3)});
+        // A route no record stands for is judged by its rows alone: a wire whose cable id no other
+        // wire of the harness carries is written by its marks, another as a core, numbered as its
+        // rows or the numbering give it.
+        WireRow row{h.cord, end("refBegin", "refBeginBlock"), end("refEnd", "refEndBlock"), metres, route.rows.value(QStringLiteral("chain")),
+                    QString(), marksOf(carried)};
+        const QString cable = carried.empty() ? QString() : carried.back().id;
+        const auto sharing = [&](const Route& other) {
+            return std::count_if(other.cables.begin(), other.cables.end(), [&](const Cable& c) { return c.row("ID_Cable").toInt() == cable.toInt(); });
+        };
+        qsizetype carriers = 0;
+        for (const Route& other : h.routes)
+            carriers += usable(a, h, other) ? sharing(other) : 0;
+        for (const Record& jumper : a.records)
+            if (jumper.cord == h.cord && jumper.jumper && jumper.faults.isEmpty())
+                carriers += std::count_if(jumper.entries.begin(), jumper.entries.end(), [&](const CableEntry& c) { return c.id.toInt() == cable.toInt(); });
+        if (carriers > 1) {
+            row.type = row.data;
+            row.data = QStringLiteral("\x1f");
+        }
+        e.rows.push_back(row);
     }
+    for (const Route& route : h.routes)
+        if (!recordOf(a, route) && !usable(a, h, route)) {
+            const auto end = [&route](const char* inHarness, const char* atBlock) {
+                const QString text = route.rows.value(QLatin1String(inHarness));
+                return text.isEmpty() ? route.rows.value(QLatin1String(atBlock)) : text;
+            };
+            e.leftOut << end("refBegin", "refBeginBlock") + QStringLiteral(" - ") + end("refEnd", "refEndBlock");
+        }
     for (const Record& r : a.records) {
         if (r.cord != h.cord)
             continue;
-        for (const QString& entry : r.cables.split(u'&', Qt::SkipEmptyParts)) {
-            const QStringList c = fields(entry, u'$', 14);
-            e.wires.insert(withoutBlanks(c[0] + u' ' + c[2]));
-        }
+        for (const CableEntry& c : r.entries)
+            e.wires.insert(withoutBlanks(c.mark + u' ' + c.document));
         if (!r.faults.isEmpty()) {
             e.leftOut << r.line();
             continue;
         }
-        for (int k = 0; k < 2; ++k) {
-            const QStringList l = fields(fields(r.lugs, u'&', 2)[k], u'$', 6);
-            if (l[0].isEmpty())
+        const std::vector<QString> lugs = GetLugParams(r.stored);
+        for (const bool finish : {false, true}) {
+            const auto field = [&lugs, finish](LugFieldIndex k) {
+                return LugAt(k, finish) < lugs.size() ? lugs[LugAt(k, finish)] : QString();
+            };
+            if (field(lugName).isEmpty())
                 continue;
-            const QString name = withoutBlanks(l[0] + u' ' + l[1]);
-            const double count = fits(l[5], 1, true, false, true) ? plain(l[5]) : 1.0;
-            e.lugs.insert(name);
+            const QString name = partKey(field(lugName) + u' ' + field(lugSize), {});
+            const double count = LugCountText(field(lugCount)).toDouble();
+            e.source[name] = QStringLiteral("its records' ends");
             e.quantity[name] += count;
-            e.mass[name] += count * plain(l[2]);
+            e.mass[name] += count * plain(field(lugMass));
         }
-        if (r.jumper()) {
+        if (r.jumper) {
             const double length = cut(0, read.mountAllowance, 0, read.sagPercent);
-            for (const QString& entry : r.cables.split(u'&', Qt::SkipEmptyParts)) {
-                const QStringList c = fields(entry, u'$', 14);
-                items.push_back({withoutBlanks(c[0] + u' ' + c[2]), c[9].trimmed(), length, wires(c[1]), plain(c[6])});
-            }
-            e.rows.push_back({h.cord, r.from(), r.to(), QString::number(length, 'f', 3)});
+            const std::vector<Wire> carried = wiresOf(&r, nullptr);
+            for (const Wire& w : carried)
+                items.push_back({w.material(), w.id.trimmed(), length, wires(w.count), plain(w.mass)});
+            e.rows.push_back(typed({h.cord, r.from(), r.to(), QString::number(length, 'f', 3), r.stored.chain, {}, {}}, &r, marksOf(carried)));
         } else if (!routed.contains(r.id.trimmed())) {
             e.leftOut << r.line();
         }
     }
     // A cable is cut once, at its longest route; a wire without a cable id on its own.
     std::map<QString, const Item*> longest;
+    const auto add = [&e](const Item& item) {
+        e.source[item.material] = QStringLiteral("its wires' cut lengths");
+        e.quantity[item.material] += item.cut * item.wires;
+        e.mass[item.material] += item.cut * item.wires * item.unitMass;
+    };
     for (const Item& item : items) {
         if (item.cable.isEmpty()) {
-            e.quantity[item.material] += item.cut * item.wires;
-            e.mass[item.material] += item.cut * item.wires * item.unitMass;
+            add(item);
             continue;
         }
         const Item*& kept = longest[item.material + u'$' + item.cable];
         if (!kept || item.cut > kept->cut)
             kept = &item;
     }
-    for (const auto& [key, item] : longest) {
-        e.quantity[item->material] += item->cut * item->wires;
-        e.mass[item->material] += item->cut * item->wires * item->unitMass;
+    for (const auto& [key, item] : longest)
+        add(*item);
+    // The harness's materials, its connectors' first: a quantity measured on the model as long as its
+    // tubes' curves run now; none whose numbers, in its row or on its tubes, cannot be used.
+    QHash<QString, QStringList> tubeFaults;
+    for (const MaterialTube& t : h.materialTubes)
+        tubeFaults[t.id] << MaterialTubeNumberFaults(t.rmin, t.rmax);
+    for (const Material& material : h.materials) {
+        MaterialRecord m = material.row;
+        if (const QString again = measuredAgain(h, m); !again.isEmpty())
+            m.value = again;
+        if (!(MaterialRowNumberFaults(m) + tubeFaults.value(m.id.trimmed())).isEmpty()) {
+            e.badMaterials << (material.holder.isEmpty() ? m.mark : m.mark + QStringLiteral(" (") + material.holder + u')');
+            continue;
+        }
+        const double quantity = PlainNumber(m.value) * PlainNumber(m.count);
+        const bool detail = m.section == QStringLiteral("Детали");
+        const QString name = partKey(m.mark + u' ' + m.document + (detail ? u' ' + NumberText(quantity) : QString()), detail ? m.number : QString());
+        e.source[name] = QStringLiteral("its rows");
+        e.quantity[name] += quantity;
+        e.mass[name] += quantity * PlainNumber(m.unitMass);
     }
     return e;
 }
@@ -687,51 +1049,74 @@ inline bool same(double a, double b) { return std::abs(a - b) < 0.0015; }
 
 inline QString number(double value) { return QString::number(value, 'f', 3); }
 
-// The bill of materials a step wrote: per wire material the cut lengths of its usable routes' wires
-// and its jumpers, a cable once at its longest route; per lug the count of its records' ends; the
-// "Масса" of each summed; the rows left out named by the step unless the panel marks them.
+// The bill of materials a step wrote: every part it lists, and only those: per wire material the cut
+// lengths of its usable routes' wires (as their records give them) and its jumpers, a cable once at
+// its longest route; per lug the count of its records' ends; per harness material its row's value
+// times its count, measured anew along its tubes' curves where the model measure gave it; the
+// "Масса" of each summed; the rows and materials left out named by the step unless the panel marks
+// the rows.
 inline void checkBill(const Assembly& a, const Harness& h, const Expected& e, const Read& after, const QStringList& told_,
                       QStringList& out)
 {
     const QString where = QStringLiteral("bill of materials: %1 in %2").arg(h.cord, a.file);
     QMap<QString, const Part*> parts;
-    for (const Part& p : h.bill->parts)
-        parts.insert(p.name, &p);
+    for (const Part& p : h.bill->parts) {
+        const QString key = partKey(p.name, p.designation);
+        if (parts.contains(key))
+            out << QStringLiteral("%1: %2 listed twice").arg(where, key);
+        parts.insert(key, &p);
+    }
     for (auto it = e.quantity.cbegin(); it != e.quantity.cend(); ++it) {
         const Part* p = parts.value(it.key());
         if (!p) {
-            out << QStringLiteral("%1: no %2, where its wires make %3").arg(where, it.key(), number(it.value()));
+            out << QStringLiteral("%1: no %2, where %3 make %4").arg(where, it.key(), e.source.value(it.key()), number(it.value()));
             continue;
         }
         if (!same(plain(p->quantity), it.value()))
-            out << QStringLiteral("%1: %2 quantity %3, where %4 make %5")
-                       .arg(where, it.key(), p->quantity, e.lugs.contains(it.key()) ? QStringLiteral("its records' ends")
-                                                                                    : QStringLiteral("its wires' cut lengths"),
-                            number(it.value()));
+            out << QStringLiteral("%1: %2 quantity %3, where %4 make %5").arg(where, it.key(), p->quantity, e.source.value(it.key()), number(it.value()));
         if (!same(plain(p->mass), e.mass.value(it.key())))
             out << QStringLiteral("%1: %2 «Масса» %3, where its items weigh %4").arg(where, it.key(), p->mass, number(e.mass.value(it.key())));
     }
-    for (const Part& p : h.bill->parts)
-        if (e.wires.contains(p.name) && !e.quantity.contains(p.name))
-            out << QStringLiteral("%1: %2 quantity %3, where none of its wires has a route its record can use").arg(where, p.name, p.quantity);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        if (!e.quantity.contains(it.key()))
+            out << QStringLiteral("%1: %2 quantity %3, where %4").arg(where, it.key(), it.value()->quantity,
+                                                                      e.wires.contains(it.key())
+                                                                          ? QStringLiteral("none of its wires has a route its record can use")
+                                                                          : QStringLiteral("no record, route or material of the harness gives it"));
     if (!(after.panel && after.panelHarness == h.cord && after.active == a.file))
         for (const QString& line : e.leftOut)
             if (!told(line, told_))
                 out << QStringLiteral("%1: the row %2 left out and not named").arg(where, line);
+    for (const QString& material : e.badMaterials)
+        if (!told(material, told_))
+            out << QStringLiteral("%1: the material %2 left out and not named").arg(where, material);
 }
 
+// The wire table a step wrote: a row per usable route and jumper, its ends, cut length and chain as
+// its record gives them, a core of a cable typed by its marks and numbered, any other wire by its
+// marks alone; the rows left out named.
 inline void checkWireTable(const Assembly& a, const Read& after, const QStringList& told_, QStringList& out)
 {
     std::vector<WireRow> rows = *a.wireTable;
+    const auto text = [](const WireRow& r) {
+        return QStringLiteral("%1 - %2 of %3 m, «Маркировка» «%4», «Тип» «%5», «Данные» «%6»").arg(r.from, r.to, r.length, r.chain, r.type, r.data);
+    };
     for (const Harness& h : a.harnesses) {
         const Expected e = expected(a, h, after);
         for (const WireRow& want : e.rows) {
-            const auto it = std::find_if(rows.begin(), rows.end(), [&want](const WireRow& row) {
-                return row.harness == want.harness && row.from == want.from && row.to == want.to && same(plain(row.length), plain(want.length));
-            });
-            if (it == rows.end())
-                out << QStringLiteral("wire table: %1 of %2 lacks %3 - %4 of %5 m").arg(a.file, h.cord, want.from, want.to, want.length);
-            else
+            const auto matches = [&want](const WireRow& row, bool whole) {
+                return row.harness == want.harness && row.from == want.from && row.to == want.to && same(plain(row.length), plain(want.length)) &&
+                       (!whole || (row.chain == want.chain && row.type == want.type && (want.data == QStringLiteral("\x1f") || row.data == want.data)));
+            };
+            auto it = std::find_if(rows.begin(), rows.end(), [&](const WireRow& row) { return matches(row, true); });
+            if (it == rows.end()) {
+                it = std::find_if(rows.begin(), rows.end(), [&](const WireRow& row) { return matches(row, false); });
+                if (it != rows.end())
+                    out << QStringLiteral("wire table: %1 of %2 lists %3, where its record gives %4").arg(a.file, h.cord, text(*it), text(want));
+                else
+                    out << QStringLiteral("wire table: %1 of %2 lacks %3").arg(a.file, h.cord, text(want));
+            }
+            if (it != rows.end())
                 rows.erase(it);
         }
         for (const QString& line : e.leftOut)
@@ -739,18 +1124,64 @@ inline void checkWireTable(const Assembly& a, const Read& after, const QStringLi
                 out << QStringLiteral("wire table: %1 of %2 leaves the row %3 out and does not name it").arg(a.file, h.cord, line);
     }
     for (const WireRow& row : rows)
-        out << QStringLiteral("wire table: %1 lists %2 - %3 of %4 m in %5, which no usable route or jumper cuts")
-                   .arg(a.file, row.from, row.to, row.length, row.harness);
+        out << QStringLiteral("wire table: %1 lists %2 in %3, which no usable route or jumper cuts").arg(a.file, text(row), row.harness);
 }
 
-// The routes the information window appended: a usable one with its own length, another as none.
-inline void checkInformation(const Read& before, const Read& after, QStringList& out)
+// The lines of what the information window appended.
+inline QStringList appendedLines(const Read& before, const Read& after)
 {
     if (after.information.size() <= before.information.size() || !after.information.startsWith(before.information))
-        return;
-    const QStringList lines = after.information.mid(before.information.size()).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+        return {};
+    QStringList lines = after.information.mid(before.information.size()).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+// What the information window appended: a usable route with its own length and its record's ends
+// and wires, another as none; a connector or a block, or a harness, with every connection of the
+// table that runs through it and no other, in the table's order.
+inline void checkInformation(const Read& before, const Read& after, QStringList& out)
+{
+    const QStringList lines = appendedLines(before, after);
+    const Assembly* active = assemblyNamed(after, after.active);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
+        const QString& line = lines[i];
+        if (line.startsWith(QStringLiteral("БЦО: ")) && active) {
+            const QString designation = line.mid(5);
+            QString carrier = designation, connector;
+            qsizetype k = i + 1;
+            for (; k < lines.size() && lines[k] != QStringLiteral("Соединения:"); ++k)
+                if (lines[k].startsWith(QStringLiteral("Входит в: "))) {
+                    // The carrier's designation, then its host name.
+                    const QString rest = lines[k].mid(10);
+                    connector = designation;
+                    carrier.clear();
+                    for (const Record& r : active->records)
+                        for (const QString& candidate : {r.beginBlock, r.endBlock, r.cord})
+                            if (!candidate.isEmpty() && candidate.size() > carrier.size() &&
+                                (rest == candidate || rest.startsWith(candidate + u' ')))
+                                carrier = candidate;
+                    if (carrier.isEmpty())
+                        carrier = rest.section(u' ', 0, 0);
+                }
+            QStringList shown;
+            for (++k; k < lines.size() && !lines[k].startsWith(QStringLiteral("-----")) && !lines[k].isEmpty(); ++k)
+                shown << lines[k];
+            QStringList listed;
+            for (const Record& r : active->records) {
+                const bool ofCarrier = r.beginBlock == carrier || r.endBlock == carrier || r.cord == carrier;
+                const bool ofConnector = connector.isEmpty() || r.beginBlockPart == connector || r.endBlockPart == connector ||
+                                         r.beginPart == connector || r.endPart == connector;
+                if (ofCarrier && ofConnector)
+                    listed << QStringLiteral("%1_%2 (%3_%4)").arg(r.begin, r.end, r.beginField, r.endField);
+            }
+            if (shown != listed)
+                out << QStringLiteral("information window: %1 of %2 listed with the connections «%3», where the table of connections runs «%4» through it")
+                           .arg(connector.isEmpty() ? carrier : connector, carrier, shown.join(QStringLiteral("; ")), listed.join(QStringLiteral("; ")));
+            i = k;
+            continue;
+        }
         if (!line.startsWith(QStringLiteral("Трасса ")))
             continue;
         for (const Assembly& a : after.assemblies)
@@ -761,23 +1192,76 @@ inline void checkInformation(const Read& before, const Read& after, QStringList&
                                                     route.rows.value(QStringLiteral("refBegin")), route.rows.value(QStringLiteral("refEnd")));
                     if (line != header && line != header + QStringLiteral(": трасса не построена"))
                         continue;
-                    const QString length = i + 1 < lines.size() ? lines[i + 1].trimmed() : QString();
+                    const QString length = i + 1 < lines.size() ? lines[i + 1] : QString();
                     const QString shown = length.section(QStringLiteral("Длина, мм"), 1).trimmed();
-                    if (!usable(a, route)) {
+                    const Record* r = recordOf(a, route);
+                    if (!usable(a, h, route)) {
                         if (!line.endsWith(QStringLiteral(": трасса не построена")) || shown != QStringLiteral("—"))
                             out << QStringLiteral("information window: %1 shown as «%2 | %3», where its record cannot use it").arg(route.name, line, length);
-                    } else if (line != header || !same(plain(shown), route.metres * 1000)) {
+                        continue;
+                    }
+                    if (line != header || !same(plain(shown), route.metres * 1000))
                         out << QStringLiteral("information window: %1 shown as «%2 | %3», where it is a route of %4 mm")
                                    .arg(route.name, line, length, number(route.metres * 1000));
+                    if (!r || r->jumper)
+                        continue;
+                    const QString recorded = QStringLiteral("Трасса %1_%2 (%3_%4)").arg(r->begin, r->end, r->beginField, r->endField);
+                    if (line != recorded)
+                        out << QStringLiteral("information window: %1 shown as «%2», where its record runs «%3»").arg(route.name, line, recorded);
+                    if (i + 2 < lines.size() && lines[i + 2].startsWith(QStringLiteral("Провода"))) {
+                        QString wires = QStringLiteral("Провода ");
+                        for (const Wire& w : wiresOf(r, &route))
+                            wires += w.mark + u'(' + w.count + QStringLiteral(");");
+                        if (lines[i + 2] != wires.trimmed())
+                            out << QStringLiteral("information window: %1 shown with «%2», where its record carries «%3»").arg(route.name, lines[i + 2], wires.trimmed());
                     }
                 }
     }
 }
 
+// The colour a tube takes of a record's colour code.
+inline std::uint32_t tubeColour(const QString& code)
+{
+    bool ok = false;
+    const long value = code.toLong(&ok, 10);
+    return ok ? std::uint32_t(value) : 0u;
+}
+
+// The rows forming writes on a route of the record, with the settings of the step: its chain, its
+// allowances and a table per cable as the record's entry gives it.
+inline QStringList routeRowsWrong(const Record& r, const Route& route, const Read& read)
+{
+    QStringList wrong;
+    const auto expect = [&wrong](const QString& what, const QString& has, const QString& want) {
+        if (has != want)
+            wrong << QStringLiteral("%1 «%2» for «%3»").arg(what, has, want);
+    };
+    expect(QStringLiteral("chain"), route.rows.value(QStringLiteral("chain")), r.stored.chain);
+    if (!same(plain(route.rows.value(QStringLiteral("dop_conn"))), read.mountAllowance))
+        expect(QStringLiteral("dop_conn"), route.rows.value(QStringLiteral("dop_conn")), read.mountText);
+    if (!same(plain(route.rows.value(QStringLiteral("dop_creep_p"))), read.sagPercent))
+        expect(QStringLiteral("dop_creep_p"), route.rows.value(QStringLiteral("dop_creep_p")), read.sagText);
+    if (route.cables.size() != std::size_t(r.entries.size())) {
+        wrong << QStringLiteral("%1 cable tables for %2 cables").arg(route.cables.size()).arg(r.entries.size());
+        return wrong;
+    }
+    for (std::size_t k = 0; k < route.cables.size(); ++k) {
+        const CableEntry& c = r.entries[qsizetype(k)];
+        const std::pair<const char*, QString> rows[] = {{"cable_name", c.mark}, {"n_cable", c.wireCount}, {"doc", c.document},
+                                                        {"n_thread", c.coreCount}, {"diam", c.diametr},   {"Massa", c.mass}};
+        for (const auto& [key, value] : rows)
+            expect(QLatin1String(key), route.cables[k].row(key), value);
+        if (c.fieldCount >= 6)
+            expect(QStringLiteral("ID_Cable"), route.cables[k].row("ID_Cable"), c.id);
+    }
+    return wrong;
+}
+
 } // namespace detail
 
 // What disagrees after a step, given what the check read before it and after it. A rule about what
-// a step wrote (a bill, a wire table, an unfolding, a list) is judged when the step changed it.
+// a step wrote (a bill, a wire table, an unfolding, a list, a route) is judged when the step changed
+// it.
 inline QStringList checkDocuments(const Read& before, const Read& after)
 {
     using namespace detail;
@@ -789,20 +1273,39 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
             const Harness* earlier = harnessNamed(was, h.cord);
             if (was && h.bill && !(earlier && earlier->bill && *earlier->bill == *h.bill))
                 checkBill(a, h, expected(a, h, after), after, told_, out);
-            // A route a step made or renamed, or whose record's ends it changed, names its record's
-            // ends as forming names them.
             for (const Route& route : h.routes) {
                 const Record* r = recordOf(a, route);
-                if (!was || !r || r->cord != h.cord || !usable(a, route))
+                if (!r || r->cord != h.cord || r->jumper || !usable(a, h, route))
+                    continue;
+                // The colour of a usable route and of the tubes along it is its record's.
+                QStringList colours;
+                if (tubeColour(route.rows.value(QStringLiteral("color"))) != tubeColour(r->stored.color))
+                    colours << QStringLiteral("«color» «%1»").arg(route.rows.value(QStringLiteral("color")));
+                for (const std::uint32_t tube : route.tubes)
+                    if (tube != tubeColour(r->stored.color))
+                        colours << QStringLiteral("a tube of colour %1").arg(tube);
+                if (!colours.isEmpty())
+                    out << QStringLiteral("colours: %1 in %2 of %3: %4, where its record's colour is «%5»")
+                               .arg(route.name, h.cord, a.file, colours.join(QStringLiteral(", ")), r->stored.color);
+                if (!was)
                     continue;
                 const Route* old = nullptr;
                 for (std::size_t k = 0; earlier && k < earlier->routes.size(); ++k)
                     if (earlier->routes[k].id == route.id)
                         old = &earlier->routes[k];
+                // A route a step laid carries the record's wires and chain and the settings' allowances.
+                if (!old || old->object != route.object)
+                    if (const QStringList wrong = routeRowsWrong(*r, route, after); !wrong.isEmpty())
+                        out << QStringLiteral("route rows: %1 in %2 of %3: %4, where its record runs %5 with the settings' allowances")
+                                   .arg(route.name, h.cord, a.file, wrong.join(QStringLiteral(", ")), r->line());
+                // A route a step made or renamed, or whose record's ends it changed, names its record's
+                // ends as forming names them.
                 const Record* oldRecord = recordOf(*was, route);
                 if (old && old->name == route.name && old->rows == route.rows &&
-                    !(oldRecord && (oldRecord->begin != r->begin || oldRecord->cordBegin != r->cordBegin || oldRecord->end != r->end ||
-                                    oldRecord->cordEnd != r->cordEnd)))
+                    !(oldRecord && (oldRecord->stored.beginAddress != r->stored.beginAddress ||
+                                    oldRecord->stored.cordBeginAddress != r->stored.cordBeginAddress ||
+                                    oldRecord->stored.endAddress != r->stored.endAddress ||
+                                    oldRecord->stored.cordEndAddress != r->stored.cordEndAddress)))
                     continue;
                 const QString name = QStringLiteral("Трасса_%1_%2").arg(r->from(), r->to());
                 const std::pair<const char*, QString> rows[] = {
@@ -819,10 +1322,12 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                                .arg(name, h.cord, a.file, wrong.join(QStringLiteral(", ")), r->line());
             }
         }
-        if (a.wireTable && !(was && was->wireTable && was->wireTable->size() == a.wireTable->size() &&
-                             std::equal(a.wireTable->begin(), a.wireTable->end(), was->wireTable->begin(), [](const WireRow& x, const WireRow& y) {
-                                 return x.harness == y.harness && x.from == y.from && x.to == y.to && x.length == y.length;
-                             })))
+        if (a.wireTable &&
+            !(was && was->wireTable && was->wireTable->size() == a.wireTable->size() &&
+              std::equal(a.wireTable->begin(), a.wireTable->end(), was->wireTable->begin(), [](const WireRow& x, const WireRow& y) {
+                  return x.harness == y.harness && x.from == y.from && x.to == y.to && x.length == y.length && x.chain == y.chain &&
+                         x.type == y.type && x.data == y.data;
+              })))
             checkWireTable(a, after, told_, out);
         // Every harness the element list lists, and each connector the records run through in it, is
         // in the model with its marking, or named by a step that wrote the lists or the model, or that
@@ -856,7 +1361,7 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                     continue;
                 QStringList usableRoutes;
                 for (const Route& route : h.routes)
-                    if (usable(a, route))
+                    if (usable(a, h, route))
                         usableRoutes << route.name;
                 usableRoutes.sort();
                 if (usableRoutes != u.drawn)
@@ -864,9 +1369,9 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                                .arg(u.file, u.drawn.join(QStringLiteral(", ")), h.cord, usableRoutes.join(QStringLiteral(", ")));
                 QStringList mine, theirs;
                 for (const Part& p : u.bill ? u.bill->parts : std::vector<Part>())
-                    mine << p.name + u' ' + p.quantity;
+                    mine << partKey(p.name, p.designation) + u' ' + p.quantity;
                 for (const Part& p : h.bill ? h.bill->parts : std::vector<Part>())
-                    theirs << p.name + u' ' + p.quantity;
+                    theirs << partKey(p.name, p.designation) + u' ' + p.quantity;
                 mine.sort();
                 theirs.sort();
                 if (mine != theirs)
@@ -880,13 +1385,13 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
             if (const Harness* h = harnessNamed(a, after.panelHarness)) {
                 QSet<QString> routed;
                 for (const Route& route : h->routes)
-                    if (usable(*a, route))
+                    if (usable(*a, *h, route))
                         routed.insert(route.id.trimmed());
                 int rows = 0, without = 0;
                 for (const Record& r : a->records)
                     if (r.cord == h->cord) {
                         ++rows;
-                        without += !r.jumper() && (!r.faults.isEmpty() || !routed.contains(r.id.trimmed())) ? 1 : 0;
+                        without += !r.jumper && (!r.faults.isEmpty() || !routed.contains(r.id.trimmed())) ? 1 : 0;
                     }
                 if (rows != after.panelRows || without != after.panelWithoutRoute)
                     out << QStringLiteral("forming panel: %1 of %2 rows of %3 without route, where %4 of %5 have no route their records can use")
@@ -897,6 +1402,16 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                                .arg(rows);
             }
     checkInformation(before, after, out);
+    return out;
+}
+
+// The check of a step in one call: the world's documents now against those read after the step
+// before (last), which then become the documents now.
+inline QStringList checkStep(qxhost::World& world, Read& last)
+{
+    Read now = readDocuments(world);
+    QStringList out = checkDocuments(last, now);
+    last = std::move(now);
     return out;
 }
 

@@ -1,16 +1,22 @@
-// The refusal judge: a state a refused run stored, judged against the state before the step and the
-// successful run's, with the messages each told; and the document check followed over a refused run.
+// The refusal sweep's judge: the state a run stored after a step with the host refusing writes,
+// held to the state before the step, the successful run's state at the same moment and the messages
+// told. Done: as the successful run; put back: as before, with a message; partial: messages name
+// every document left changed; otherwise silent. A report of the step's success over another state,
+// a table the successful run keeps left empty, or a message that calls a document not written (or
+// not saved) that holds the successful run's state, or not undone that holds the state before,
+// makes the point silent whatever else was said. The states are those of host/runner/storedstate.h;
+// the sweep (tests/e2e/refusalsweep_test.cpp) and any other player of sessions call judgePoint.
 #pragma once
 
 #include "host/runner/storedstate.h"
-#include "host/world.h"
 #include "qxapi/enums.h"
-#include "support/documentcheck.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -70,22 +76,11 @@ struct Judged {
     QStringList newMessages;
 };
 
-struct Outcome {
-    Verdict verdict = Verdict::NotReached;
-    // The verdict under the first rules alone.
-    Verdict formerly = Verdict::NotReached;
-    // The step after which the state was judged, and what differed from the successful run there.
-    int judgedAt = 0;
-    QStringList differences;
-    QStringList newMessages;
-    QString why;
-    // Inside a dialog: what differed from the successful run right after the step.
+// A point judged (judgePoint): as Judged where the run ended, and, inside a dialog or a panel, what
+// differed from the successful run right after the step.
+struct Judgement : Judged {
     QStringList afterStep;
-    QStringList site;
 };
-
-// What the stand-in host reports of a journal the library ended otherwise than kept, told or given up.
-inline const QString journalEndCheck = QStringLiteral("journal end check:");
 
 // Messages of a that b has not, counted one by one.
 inline QStringList messagesBeyond(const QStringList& a, QStringList b)
@@ -318,30 +313,116 @@ struct Moment {
     QStringList told;
 };
 
-// What the messages of a moment say that the states belie, under the rules given: a document called
-// not written that holds the successful run's state, or not undone that holds the state before.
+// Whether a document's data marks a part with the designation (its marking rows: "refdes_1" M1,
+// "cord_name" W1, ...), at any depth.
+inline bool marks(const QJsonValue& value, const QString& designation)
+{
+    static const QStringList keys{QStringLiteral("refdes"), QStringLiteral("refdes_1"), QStringLiteral("cord_name")};
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (marks(it.value(), designation))
+                return true;
+        return false;
+    }
+    const QJsonArray array = value.toArray();
+    if (array.size() >= 2 && array[1].toString() == designation && keys.contains(array[0].toString()))
+        return true;
+    for (const QJsonValue& v : array)
+        if (marks(v, designation))
+            return true;
+    return false;
+}
+
+// What a sentence of the library's messages names: a document by its name, a file by its path, or
+// a harness or block by its designation (whose tables live in whichever documents mark it, and in
+// the harness's own file).
+enum class Named { Document, File, Designation };
+
+// A sentence that calls what it names not written (so it must differ from the successful run's
+// state), or not put back (so it must differ from the state before); the name is its first capture.
+// "Не удалось удалить объекты документа …" is neither: it is told of a command's own deletion and of
+// an undo's alike, so what its document must hold is not known from it.
+struct ClaimSentence {
+    QRegularExpression pattern;
+    Named names;
+    bool notWritten;
+    QString said;
+};
+
+inline const std::vector<ClaimSentence>& claimSentences()
+{
+    static const std::vector<ClaimSentence> sentences = [] {
+        // Where a name ends: the sentence's period before the next line, the answer or the end.
+        const QString end = QString::fromUtf8("(?= \\| | \u2192 |$)");
+        const auto sentence = [](const QString& pattern, Named names, bool notWritten, const char* said) {
+            return ClaimSentence{QRegularExpression(pattern), names, notWritten, QString::fromUtf8(said)};
+        };
+        const auto text = [](const char* t) { return QString::fromUtf8(t); };
+        return std::vector<ClaimSentence>{
+            sentence(text("Не удалось записать изменения в документ (.+?)\\.") + end, Named::Document, true, "called not written"),
+            sentence(text("Не удалось сохранить (?:таблицу соединений|перечень элементов|контакты|цепи контактов) документа (.+?)\\.") + end,
+                     Named::Document, true, "called not saved"),
+            sentence(text("Не удалось построить кисточку в документе (.+?)\\.") + end, Named::Document, true, "called not built"),
+            sentence(text("Не удалось сохранить файл «(.+?)»\\."), Named::File, true, "called not saved"),
+            sentence(text("Не удалось (?:создать файл жгута|скопировать файл жгута в|записать развертку в|сохранить развертку в) (.+?)") + end,
+                     Named::File, true, "called not saved"),
+            sentence(text("Не удалось сохранить материалы жгута (.+?)\\.") + end, Named::Designation, true, "called not saved"),
+            sentence(text("Не удалось изменить БЦО блока (.+?)\\.") + end, Named::Designation, true, "called not saved"),
+            sentence(text("Не удалось отменить изменения в документе (.+?): "), Named::Document, false, "called not undone"),
+        };
+    }();
+    return sentences;
+}
+
+// The entries a sentence's name stands for in the states of a moment: the document of that name
+// (else its file); the file of that path (else its document); every document that marks the
+// designation, or is the harness's own file, in any of the three states.
+inline QStringList entriesNamed(Named names, const QString& name, const std::vector<const StoredState*>& states)
+{
+    const StoredState& refused = *states.back();
+    if (names == Named::Document) {
+        const std::optional<QString> key = entryNamed(refused, name);
+        return key ? QStringList{*key} : QStringList();
+    }
+    if (names == Named::File) {
+        const QString file = QFileInfo(QDir::fromNativeSeparators(name)).fileName();
+        for (auto it = refused.entries.cbegin(); it != refused.entries.cend(); ++it)
+            if (it.key().startsWith("file ") && entryName(it.key()) == file)
+                return {it.key()};
+        const std::optional<QString> key = entryNamed(refused, file);
+        return key ? QStringList{*key} : QStringList();
+    }
+    QStringList keys;
+    for (const StoredState* s : states)
+        for (auto it = s->entries.cbegin(); it != s->entries.cend(); ++it)
+            if (it.key().startsWith("document ") && !keys.contains(it.key()) &&
+                (QFileInfo(entryName(it.key())).completeBaseName() == name || marks(QJsonDocument::fromJson(it.value()).object(), name)))
+                keys << it.key();
+    return keys;
+}
+
+// What the messages of a moment say that the states belie, under the rules given: what a sentence
+// calls not written (or not saved, not built) that holds the successful run's state, or not undone
+// that holds the state before.
 inline QStringList falseClaims(const Moment& m, unsigned rules)
 {
-    static const QRegularExpression notWritten(QString::fromUtf8("Не удалось записать изменения в документ (.+?)\\.(?= \\| | \u2192 |$)"));
-    static const QRegularExpression notUndone(QString::fromUtf8("Не удалось отменить изменения в документе (.+?): "));
     const auto same = [](const StoredState& a, const StoredState& b, const QString& key) {
         return a.entries.contains(key) && b.entries.contains(key) && a.entries.value(key) == b.entries.value(key);
     };
     QStringList out;
-    for (const QString& message : m.told) {
-        if (rules & UnwrittenHoldsSuccess)
-            for (auto it = notWritten.globalMatch(message); it.hasNext();) {
+    for (const QString& message : m.told)
+        for (const ClaimSentence& c : claimSentences()) {
+            if (!(rules & (c.notWritten ? UnwrittenHoldsSuccess : NotUndoneHoldsBefore)))
+                continue;
+            const StoredState& other = c.notWritten ? *m.success : *m.before;
+            for (auto it = c.pattern.globalMatch(message); it.hasNext();) {
                 const QString name = it.next().captured(1);
-                if (const std::optional<QString> key = entryNamed(*m.refused, name); key && same(*m.refused, *m.success, *key))
-                    out << "called not written, holds the successful run's state: " + name;
+                const QStringList keys = entriesNamed(c.names, name, {m.before, m.success, m.refused});
+                if (!keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return same(*m.refused, other, key); }))
+                    out << c.said + (c.notWritten ? ", holds the successful run's state: " : ", holds the state before: ") + name;
             }
-        if (rules & NotUndoneHoldsBefore)
-            for (auto it = notUndone.globalMatch(message); it.hasNext();) {
-                const QString name = it.next().captured(1);
-                if (const std::optional<QString> key = entryNamed(*m.refused, name); key && same(*m.refused, *m.before, *key))
-                    out << "called not undone, holds the state before: " + name;
-            }
-    }
+        }
     out.removeDuplicates();
     return out;
 }
@@ -449,9 +530,9 @@ inline QStringList toldBetween(const StoredState& refusedBefore, const StoredSta
 // A point judged where its run ended and, inside a dialog or a panel, right after its step too: a
 // later step may cover what the step lost without a word. Each message is held to the states of
 // the step that told it.
-inline Outcome judgePoint(const PointStates& s, unsigned rules = everyRule)
+inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
 {
-    Outcome o;
+    Judgement o;
     const StoredState before = withoutIds(s.before);
     const StoredState successAtStep = withoutIds(s.successAtStep);
     const StoredState refusedAtStep = withoutIds(s.refusedAtStep);
@@ -505,7 +586,16 @@ inline Outcome judgePoint(const PointStates& s, unsigned rules = everyRule)
     return o;
 }
 
-// A refused step and the steps after it until the run ended (the OK of the dialog the step lies in),
+// The claims of a step the successful run took from before to success and the refused run to refused.
+inline Claims claimsOf(const StoredState& before, const StoredState& success, const StoredState& refused)
+{
+    return {successReports(before, success), messagesBeyond(refused.messages, before.messages)};
+}
+
+// What the stand-in host reports of a journal the library ended otherwise than kept, told or given up.
+inline const QString journalEndCheck = QStringLiteral("journal end check:");
+
+// A refused step and the steps after it until its run ended (the OK of the dialog the step lies in),
 // in both runs: the state before the step; the states after the step and after each later step, in
 // the successful run and in the refused one; the writes the host had refused in the refused run by
 // the end of each; whether the host kept refusing after the refused write.
@@ -517,9 +607,14 @@ struct RefusedSteps {
     bool lasting = false;
 };
 
+// A refused step judged under every rule, and its verdict under the first rules alone.
+struct StepsJudgement : Judgement {
+    Verdict formerly = Verdict::NotReached;
+};
+
 // The refused step judged where its run ended and right after the step (judgePoint), under every
 // rule and, as formerly, under the first ones.
-inline Outcome judgeRefusedSteps(const RefusedSteps& s)
+inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
 {
     const std::size_t last = s.success.size() - 1;
     // The reports of success of the step; a host that keeps refusing refuses writes of the
@@ -534,38 +629,26 @@ inline Outcome judgeRefusedSteps(const RefusedSteps& s)
                        s.lasting && claims.size() > 1};
     for (std::size_t k = 1; k <= last; ++k)
         judged.later.push_back({*s.refused[k - 1], *s.success[k - 1], *s.success[k], *s.refused[k]});
-    Outcome o = judgePoint(judged, everyRule);
+    StepsJudgement o;
+    static_cast<Judgement&>(o) = judgePoint(judged, everyRule);
     o.formerly = judgePoint(judged, 0).verdict;
     return o;
 }
 
-// The document check over a point's own run, from its step on: each step's documents against the
-// step's before. A point whose documents are done or put back yet disagree is silent all the same.
-struct DocumentsFollowed {
-    documentcheck::Read last;
-    QStringList disagreements;
-
-    void after(int step, qxhost::World& world)
-    {
-        documentcheck::Read now = documentcheck::readDocuments(world);
-        for (const QString& d : documentcheck::checkDocuments(last, now))
-            disagreements << QStringLiteral("after step %1: %2").arg(step).arg(d);
-        last = std::move(now);
-    }
-
-    void judge(Outcome& o) const
-    {
-        if (disagreements.isEmpty())
-            return;
-        const auto fine = [](Verdict v) { return v == Verdict::Done || v == Verdict::PutBack; };
-        // None of the judge's later rules: silent under the first ones too.
-        if (fine(o.formerly))
-            o.formerly = Verdict::Silent;
-        if (!fine(o.verdict))
-            return;
-        o.verdict = Verdict::Silent;
-        o.why = "the documents disagree " + disagreements.join("; ") + (o.why.isEmpty() ? QString() : "; " + o.why);
-    }
-};
+// The document check's disagreements over a refused run, from its step on: a point whose documents
+// are done or put back yet disagree is silent all the same.
+inline void judgeDisagreements(StepsJudgement& o, const QStringList& disagreements)
+{
+    if (disagreements.isEmpty())
+        return;
+    const auto fine = [](Verdict v) { return v == Verdict::Done || v == Verdict::PutBack; };
+    // None of the judge's later rules: silent under the first ones too.
+    if (fine(o.formerly))
+        o.formerly = Verdict::Silent;
+    if (!fine(o.verdict))
+        return;
+    o.verdict = Verdict::Silent;
+    o.why = "the documents disagree " + disagreements.join("; ") + (o.why.isEmpty() ? QString() : "; " + o.why);
+}
 
 } // namespace refusaljudge

@@ -384,17 +384,17 @@ struct Refusal {
 
 // A refused step judged: the refused play against the reference (the same steps with nothing
 // refused from the refused step on).
-struct Judgement {
+struct RefusalJudged {
     refusaljudge::Verdict verdict = refusaljudge::Verdict::NotReached;
     QString why;
     // The index in the refused play of the last step judged.
     int at = 0;
 };
 
-inline Judgement judgeRefusal(const Play& reference, const Play& refused, const Refusal& r)
+inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, const Refusal& r)
 {
     using namespace refusaljudge;
-    Judgement j;
+    RefusalJudged j;
     const int first = reference.indexOf(r.step);
     const int closing = reference.indexOf(r.closing);
     const int refusedFirst = refused.indexOf(r.step);
@@ -427,8 +427,8 @@ inline Judgement judgeRefusal(const Play& reference, const Play& refused, const 
             disagreements << QStringLiteral("after step %1: %2").arg(at).arg(d);
         journal << p.journal;
     }
-    Outcome o = judgeRefusedSteps(steps);
-    DocumentsFollowed{{}, disagreements}.judge(o);
+    StepsJudgement o = judgeRefusedSteps(steps);
+    judgeDisagreements(o, disagreements);
     if (!journal.isEmpty()) {
         o.verdict = Verdict::Silent;
         o.why = refusaljudge::journalEndCheck + u' ' + journal.join(QStringLiteral("; ")) + (o.why.isEmpty() ? QString() : "; " + o.why);
@@ -892,7 +892,7 @@ inline Checked checkScenario(const Scenario& scenario, const Options& o, const Q
         r.kind = arm.value("hostRefuses").toString();
         r.n = arm.value("nth").toInt(1);
         r.lasting = arm.value("lasting").toString();
-        const Judgement j = judgeRefusal(ref, out.played, r);
+        const RefusalJudged j = judgeRefusal(ref, out.played, r);
         ++out.points;
         ++out.verdicts[QString::fromUtf8(refusaljudge::verdictName(j.verdict))];
         if (j.verdict == refusaljudge::Verdict::Silent)
@@ -1097,7 +1097,7 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
                 };
             }
             Play refused = play(p, workDir + QStringLiteral("/play%1-%2").arg(round).arg(w));
-            const Judgement j = judgeRefusal(reference, refused, r);
+            const RefusalJudged j = judgeRefusal(reference, refused, r);
             ++result.points;
             ++result.verdicts[QString::fromUtf8(refusaljudge::verdictName(j.verdict))];
             if (j.verdict == refusaljudge::Verdict::Silent)
