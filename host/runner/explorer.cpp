@@ -87,6 +87,15 @@ bool scriptNamed(const QObject* o) { return o && !o->objectName().isEmpty() && !
 
 bool usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
 
+// An action aimed at the window, panel or process of that caption.
+auto aimedAt(const QString& on)
+{
+    return [on](QJsonObject action) {
+        action.insert("on", on);
+        return action;
+    };
+}
+
 QString windowAim(const QWidget* w) { return w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle(); }
 
 // The free-standing panels open now, the last opened last.
@@ -440,10 +449,7 @@ std::optional<QJsonObject> Explorer::inWindow(QWidget* window)
                           selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName());
     }
     const QString on = windowAim(window);
-    const auto aimed = [&on](QJsonObject action) {
-        action.insert("on", on);
-        return action;
-    };
+    const auto aimed = aimedAt(on);
     // Closing grows likelier with every action taken in the window.
     const double closing = 0.15 + 0.12 * done;
     std::vector<Candidate> c;
@@ -526,10 +532,7 @@ std::optional<QJsonObject> Explorer::onPanel(const PanelBase& panel, const std::
     int& done = actionsIn("panel " + QString::fromStdWString(caption).toStdString() + "@" + std::to_string(reinterpret_cast<quintptr>(&panel)));
     ++done;
     const QString on = qs(caption);
-    const auto aimed = [&on](QJsonObject action) {
-        action.insert("on", on);
-        return action;
-    };
+    const auto aimed = aimedAt(on);
     const double closing = 0.1 + 0.1 * done;
     std::vector<Candidate> c;
     for (const qxapi::IPropertyControlPtr& control : panel.controls()) {
@@ -576,10 +579,7 @@ std::optional<QJsonObject> Explorer::inProcess(const std::wstring& caption)
         patience->second = 3 + choices_.below(12);
     int& done = actionsIn(key);
     const QString on = qs(caption);
-    const auto aimed = [&on](QJsonObject action) {
-        action.insert("on", on);
-        return action;
-    };
+    const auto aimed = aimedAt(on);
     // Told, not left to the host: a session played again has its next actions queued already.
     if (++done > patience->second)
         return aimed({{"hostEnd", true}});

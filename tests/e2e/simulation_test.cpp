@@ -47,9 +47,9 @@ TEST(Simulation, TheBoundedSeedsPassEveryCheck)
     }
 }
 
-// The faults planted in the test module (frame/PlantedFaults.h), one at a time: each is found by a
-// seed of the bounded set, by the rule that names it. The seed that found it when it was chosen is
-// played first, then the others.
+// The faults planted in the test module (frame/PlantedFaults.h) that a seed of the bounded set
+// reaches, one at a time: each found by the rule that names it. The seed that found it when it was
+// chosen is played first, then the others.
 struct Planted {
     const char* fault;
     const char* rule;
