@@ -2,6 +2,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
+#include "frame/PlantedFaults.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
@@ -383,6 +384,8 @@ void Journal::passNotes()
 {
     if (noteOuter())
         foldNotes();
+    else if (PlantedFault("leftoversDroppedUntold"))
+        notes_.clear();
     else
         tellLeftovers();
 }
@@ -408,7 +411,7 @@ void Journal::undo()
         const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
         const JournalSubject& subject = entry.subject;
         if (undo()) {
-            if (subject.whole && subject.unit)
+            if (subject.whole && subject.unit && !PlantedFault("notUndoneBeforeTheWholeUndo"))
                 notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
                                             [&subject](const Note& n) {
                                                 // A table deleted again takes its rows' with it.
@@ -661,6 +664,8 @@ void Journal::noteRefusedProperty(const IQuorixDocumentPtr& doc, const IQuorixAP
 
 void Journal::makeGoodProperty(const IQuorixDocumentPtr& doc, const JournalSubject& subject)
 {
+    if (PlantedFault("madeGoodStaysUnwritten"))
+        return;
     bool noted = false;
     for (const Journal* journal = openJournal; journal && !noted; journal = journal->outer_)
         noted = std::any_of(journal->notes_.begin(), journal->notes_.end(), [](const Note& n) { return n.unit == &propertyUnit; });

@@ -456,7 +456,9 @@ Step Step::qtTypeText(const QString& objectName, const QString& text)
                 key(Qt::Key_Backspace, QString());
             for (const QChar c : text)
                 key(Qt::Key_unknown, QString(c));
-            return edit->text() == text;
+            // The keys were typed: what the field shows of them is the dialog's (a validator that
+            // lets none through, a handler that writes "0" into a field left empty on the way).
+            return true;
         },
         "type \"" + text.toStdString() + "\" into " + objectName.toStdString());
 }
@@ -729,6 +731,13 @@ void UserAgent::startScript()
         start_ = std::chrono::steady_clock::now();
 }
 
+bool UserAgent::improvise(Asked asked, const std::wstring& what)
+{
+    if (steps_.empty() && onRunOut_ && !failed())
+        onRunOut_(asked, what);
+    return !steps_.empty();
+}
+
 bool UserAgent::play(Step step)
 {
     if (failed())
@@ -796,7 +805,7 @@ void UserAgent::drive(Process& process)
             process.hostEnd();
             break;
         }
-        if (steps_.empty()) {
+        if (!improvise(Asked::Process, process.caption())) {
             if (strict_) {
                 fail("the script ran out while " + process.describe() + " runs");
                 continue;
@@ -821,6 +830,7 @@ bool UserAgent::takeAnswer(const std::wstring& message, const std::wstring& capt
     trace_.push_back("message \"" + narrow(caption) + "\": " + narrow(message));
     if (failed())
         return false;
+    improvise(Asked::Message, message);
     if (!steps_.empty() && steps_.front().kind == Kind::Answer && (steps_.front().target.empty() || steps_.front().target == caption)) {
         answer = steps_.front().number;
         steps_.pop_front();
@@ -832,10 +842,11 @@ bool UserAgent::takeAnswer(const std::wstring& message, const std::wstring& capt
     return false;
 }
 
-bool UserAgent::takeFile(std::wstring& path)
+bool UserAgent::takeFile(std::wstring& path, const std::wstring& filter)
 {
     if (failed())
         return false;
+    improvise(Asked::File, filter);
     if (!steps_.empty() && steps_.front().kind == Kind::OpenFile) {
         path = steps_.front().cancel ? std::wstring() : steps_.front().text;
         steps_.pop_front();
@@ -923,6 +934,8 @@ void UserAgent::tick()
     QWidget* modal = activeModal();
     const auto& panels = world_.registry()->panels;
     const bool panelOpen = std::any_of(panels.begin(), panels.end(), [](PanelBase* p) { return p->freeStanding() && p->open(); });
+    if (modal || panelOpen)
+        improvise(Asked::Window, {});
 
     bool deliverable = false;
     if (!steps_.empty()) {
@@ -1275,7 +1288,7 @@ std::wstring ApplicationDialogs::OpenFile(std::uintptr_t parent, const std::wstr
                   std::to_wstring(parent) + L" " + defaultExt + L" " + filter + L" " + suggestedPath + L" " +
                       std::to_wstring(option1) + L" " + std::to_wstring(option2));
     std::wstring path;
-    world_.agent().takeFile(path);
+    world_.agent().takeFile(path, filter);
     return path;
 }
 

@@ -105,7 +105,8 @@ struct Step {
     static Step qtSetText(const QString& objectName, const QString& text);
     static Step qtClick(const QString& objectName);
     // Types text into the line edit of that name as a user does, key by key over its selected
-    // whole text, so that textEdited fires (qtSetText sets it as a program does, without it).
+    // whole text, so that textEdited fires (qtSetText sets it as a program does, without it); what
+    // the field then shows is the dialog's, as the user sees it.
     static Step qtTypeText(const QString& objectName, const QString& text);
     static Step qtAccept();
     static Step qtReject();
@@ -198,6 +199,14 @@ public:
     void rebase();
     // When strict, a script that runs out while a process runs fails instead of ending it.
     void setStrict(bool strict) { strict_ = strict; }
+    // What the user is asked for where the queued steps ran out: a modal Qt window or a
+    // free-standing panel that waits, a running process (what: its caption), a host message box
+    // (what: its text) or a host file dialog (what: its filter).
+    enum class Asked { Window, Process, Message, File };
+    // Called where the queued steps ran out while the user is asked for something, before the
+    // agent ends or fails for want of a step: a driver that looks at what is open may queue the
+    // next steps there, as a user decides on the spot. Steps it queues count as the script's.
+    void setOnRunOut(std::function<void(Asked asked, const std::wstring& what)> hook) { onRunOut_ = std::move(hook); }
 
     bool failed() const { return !failures_.empty(); }
     const std::vector<std::string>& failures() const { return failures_; }
@@ -210,7 +219,7 @@ public:
     // Host side.
     void drive(Process& process);
     bool takeAnswer(const std::wstring& text, const std::wstring& caption, int& answer);
-    bool takeFile(std::wstring& path);
+    bool takeFile(std::wstring& path, const std::wstring& filter = {});
     bool enterFire(const std::string& source);
     void leaveFire();
     void fail(const std::string& message);
@@ -220,6 +229,8 @@ public:
 private:
     void startScript();
     enum class Where { Run, Tick, Play };
+    // Asks the driver for steps where none is queued; whether one is queued now.
+    bool improvise(Asked asked, const std::wstring& what);
 
     void tick();
     bool perform(const Step& step, Where where);
@@ -245,6 +256,7 @@ private:
     int baseLoopLevel_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::vector<PropertyManager*> unwoundPanels_;
+    std::function<void(Asked, const std::wstring&)> onRunOut_;
     std::unique_ptr<QObject> owner_;
     QTimer* timer_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "frame/MaterialRecord.h"
 #include "frame/MaterialTables.h"
 #include "frame/MaterialTube.h"
+#include "frame/PlantedFaults.h"
 #include "frame/PropertyList.h"
 #include "frame/attributes.h"
 #include "frame/globals.h"
@@ -186,6 +187,7 @@ LeftOutRows WireParts(LocalPartsRun& run)
     const QString materials = translateTextToQString(L"Материалы");
     const QString metres = translateTextToQString(L"м");
     QMap<QString, QString> propParams;
+    QSet<QString> billed;
     for (const Route& route : routes)
         for (const QString& entry : route.cables) {
             if (entry.isEmpty())
@@ -194,6 +196,11 @@ LeftOutRows WireParts(LocalPartsRun& run)
             cable.resize(std::max<qsizetype>(cable.size() + 5, pathCableFieldCount));
             const int idCable = CableId(cable[pathCableId]);
             const QString name = cable[pathCableMark] + u' ' + cable[pathCableDocument];
+            if (PlantedFault("firstWireOfEachMaterial")) {
+                if (billed.contains(name))
+                    continue;
+                billed.insert(name);
+            }
             const double quantity =
                 WireQuantity(longest.value(idCable),
                              {route.params[pathMountAllowance], route.params[pathSagAllowanceMetres],

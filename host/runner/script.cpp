@@ -69,10 +69,16 @@ bool parseAction(const QJsonValue& value, bool allowCommand, ScriptAction* actio
         return true;
     }
     if (action->name == "hostRefuses") {
+        // null: the host takes every write again.
+        if (json.value("hostRefuses").isNull())
+            return true;
         const QJsonValue nth = json.value("nth");
+        const QJsonValue lasting = json.value("lasting");
         if (!writeNamed(json.value("hostRefuses").toString().toStdString()) ||
-            (json.contains("nth") && (!nth.isDouble() || nth.toDouble() < 1 || nth.toDouble() != std::floor(nth.toDouble())))) {
-            *error = QStringLiteral("(hostRefuses) names no kind of write, or no \"nth\" write from 1 on");
+            (json.contains("nth") && (!nth.isDouble() || nth.toDouble() < 1 || nth.toDouble() != std::floor(nth.toDouble()))) ||
+            (!lasting.isUndefined() && lasting != QJsonValue("kind") && lasting != QJsonValue("everything"))) {
+            *error = QStringLiteral("(hostRefuses) names no kind of write, no \"nth\" write from 1 on, or a \"lasting\" "
+                                    "neither \"kind\" nor \"everything\"");
             return false;
         }
         return true;
@@ -196,26 +202,36 @@ bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script
         ++index;
         ScriptStep step;
         QString why;
-        if (!parseAction(v, true, &step.action, &why)) {
-            *error = QStringLiteral("step %1 %2").arg(index).arg(why);
+        if (!parseStep(v, &step, &why)) {
+            *error = QStringLiteral("step %1%2").arg(index).arg(why);
             return false;
-        }
-        const QJsonValue user = step.action.json.value("user");
-        if (!user.isUndefined() && !user.isArray()) {
-            *error = QStringLiteral("step %1: \"user\" is not a list of actions").arg(index);
-            return false;
-        }
-        int inner = 0;
-        for (const QJsonValue& u : user.toArray()) {
-            ++inner;
-            ScriptAction action;
-            if (!parseAction(u, false, &action, &why)) {
-                *error = QStringLiteral("step %1, user action %2 %3").arg(index).arg(inner).arg(why);
-                return false;
-            }
-            step.user.push_back(action);
         }
         script->steps.push_back(step);
+    }
+    return true;
+}
+
+bool parseStep(const QJsonValue& value, ScriptStep* step, QString* error)
+{
+    QString why;
+    if (!parseAction(value, true, &step->action, &why)) {
+        *error = QStringLiteral(" %1").arg(why);
+        return false;
+    }
+    const QJsonValue user = step->action.json.value("user");
+    if (!user.isUndefined() && !user.isArray()) {
+        *error = QStringLiteral(": \"user\" is not a list of actions");
+        return false;
+    }
+    int inner = 0;
+    for (const QJsonValue& u : user.toArray()) {
+        ++inner;
+        ScriptAction action;
+        if (!parseAction(u, false, &action, &why)) {
+            *error = QStringLiteral(", user action %1 %2").arg(inner).arg(why);
+            return false;
+        }
+        step->user.push_back(action);
     }
     return true;
 }
@@ -464,7 +480,17 @@ bool makeStep(World& world, const QString& folder, const ScriptAction& action, S
 bool playHostStep(World& world, const ScriptAction& action, QString* error)
 {
     if (action.name == "hostRefuses") {
-        world.writes().refuseNth(action.json.value("nth").toInt(1), writeNamed(action.json.value("hostRefuses").toString().toStdString()));
+        const QJsonValue kind = action.json.value("hostRefuses");
+        const int nth = action.json.value("nth").toInt(1);
+        const QString lasting = action.json.value("lasting").toString();
+        if (kind.isNull())
+            world.writes().disarm();
+        else if (const std::optional<Write> write = writeNamed(kind.toString().toStdString()); lasting == "kind")
+            world.writes().refuseFrom(nth, write);
+        else if (lasting == "everything")
+            world.writes().refuseEverythingFrom(nth, *write);
+        else
+            world.writes().refuseNth(nth, write);
         return true;
     }
     if (action.name != "storedText")
@@ -517,8 +543,16 @@ QString describeAction(const ScriptAction& action)
     if (action.name == "fileSizeLimit")
         return v.isNull() ? QStringLiteral("the disk has room again")
                           : QStringLiteral("the disk fills: no file grows beyond %1 bytes").arg(qint64(v.toDouble()));
-    if (action.name == "hostRefuses")
-        return QStringLiteral("the host refuses write %1 of %2 from here on").arg(action.json.value("nth").toInt(1)).arg(v.toString());
+    if (action.name == "hostRefuses") {
+        if (v.isNull())
+            return QStringLiteral("the host takes every write again");
+        const QString lasting = action.json.value("lasting").toString();
+        return QStringLiteral("the host refuses write %1 of %2 from here on%3")
+            .arg(action.json.value("nth").toInt(1))
+            .arg(v.toString(), lasting == "kind"         ? QStringLiteral(", and every later one of its kind")
+                               : lasting == "everything" ? QStringLiteral(", and every later write")
+                                                         : QString());
+    }
     if (action.name == "storedText") {
         const QJsonObject at = v.toObject();
         return QStringLiteral("another program changes value %1 of \"%2\" in %3: %4 → %5")

@@ -25,7 +25,9 @@
 //   {"fileSizeLimit": bytes | null}: from here on no file the process writes grows beyond bytes,
 //   as on a disk filled to the brim (writes past it fail); null lifts the limit.
 //   {"hostRefuses": "AddComponent", "nth": n}: the host refuses the n-th write of that kind (1 by
-//   default) counted from here on, once, as a host refuses a write it cannot make.
+//   default) counted from here on, once, as a host refuses a write it cannot make; with "lasting":
+//   "kind" that write and every later one of its kind, with "lasting": "everything" that write and
+//   every later write of any kind, until {"hostRefuses": null} has the host take every write again.
 //   {"storedText": {"document": "file.qxa", "storage": "name", "index": k}, "from": "...", "to": "..."}:
 //   another program changes value k of a storage of an open document, its first "from" into "to",
 //   as a document stored by another tool holds it.
@@ -97,6 +99,8 @@ struct Script {
 
 // Checks the whole script before anything runs; false with a reason.
 bool parseScript(const QJsonObject& json, const QString& baseDir, Script* script, QString* error);
+// One top-level step with its "user" actions, as the script's list holds it; false with a reason.
+bool parseStep(const QJsonValue& value, ScriptStep* step, QString* error);
 
 // The scripted user's step for an action; documents are files of folder. False with a reason when
 // a document or object it names is not there.

@@ -198,8 +198,21 @@ public:
             if (status == ExitOk) {
                 out_ << "loaded: LoadQuorixLibrary\n";
                 bool goOn = true;
+                int index = 0;
                 for (std::size_t i = 0; i < script.steps.size() && status == ExitOk && goOn; ++i)
-                    status = play(module, script.steps[i], static_cast<int>(i) + 1, &goOn);
+                    status = play(module, script.steps[i], ++index, &goOn);
+                // Then the steps a driver gives one by one, each as it sees the session now.
+                while (options_.nextStep && status == ExitOk && goOn) {
+                    const std::optional<QJsonObject> next = options_.nextStep(*world_);
+                    if (!next)
+                        break;
+                    ScriptStep step;
+                    if (QString why; !parseStep(*next, &step, &why)) {
+                        status = fail(ExitInput, QStringLiteral("step %1%2").arg(index + 1).arg(why));
+                        break;
+                    }
+                    status = play(module, step, ++index, &goOn);
+                }
                 if (goOn)
                     saveTouchedDocuments();
                 fileSizeLimit_.reset();

@@ -2,10 +2,12 @@
 // scene to work on, a script of commands and user actions, the documents saved and a report.
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QTextStream>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qxhost {
@@ -33,6 +35,10 @@ struct SessionOptions {
     QString scriptPath;
     std::vector<unsigned int> commands;
     StepHooks stepHooks;
+    // Once the script's steps are played, the steps a driver gives one at a time, each as it sees
+    // the world after the step before, in the script's form of a top-level step ("command" or a
+    // user action, with its "user" actions); none ends the steps.
+    std::function<std::optional<QJsonObject>(World& world)> nextStep;
 };
 
 enum ExitStatus : int {

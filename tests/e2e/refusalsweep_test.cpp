@@ -73,17 +73,12 @@ struct Point {
 };
 
 // A point played and judged.
-struct Outcome : Judgement {
-    // The verdict under the first rules alone.
-    Verdict formerly = Verdict::NotReached;
+struct Outcome : StepsJudgement {
     // The step after which the state was judged.
     int judgedAt = 0;
     // Where the library asked for the first write refused.
     QStringList site;
 };
-
-// What the stand-in host reports of a journal the library ended otherwise than kept, told or given up.
-const QString journalEndCheck = QStringLiteral("journal end check:");
 
 // Where the library asked for the first write refused: the innermost frames in the module, as
 // offsets into its file (scripts/refusal-sweep names them with addr2line).
@@ -114,19 +109,7 @@ struct DocumentsFollowed {
             disagreements << QStringLiteral("after step %1: %2").arg(step).arg(d);
     }
 
-    void judge(Outcome& o) const
-    {
-        if (disagreements.isEmpty())
-            return;
-        const auto fine = [](Verdict v) { return v == Verdict::Done || v == Verdict::PutBack; };
-        // None of the judge's later rules: silent under the first ones too.
-        if (fine(o.formerly))
-            o.formerly = Verdict::Silent;
-        if (!fine(o.verdict))
-            return;
-        o.verdict = Verdict::Silent;
-        o.why = "the documents disagree " + disagreements.join("; ") + (o.why.isEmpty() ? QString() : "; " + o.why);
-    }
+    void judge(Outcome& o) const { judgeDisagreements(o, disagreements); }
 };
 
 class Sweep {
@@ -261,21 +244,14 @@ public:
         const auto after = [this](int step) -> const StoredState& {
             return step == 0 ? baseline_.start : baseline_.steps[static_cast<std::size_t>(step - 1)].after;
         };
-        // The reports of success of the step; a host that keeps refusing refuses writes of the
-        // steps after it too, and the reports of those it refused in are no more true.
-        std::vector<Claims> claims{{successReports(after(p.step - 1), after(p.step)), messagesBeyond(states[p.step].messages, after(p.step - 1).messages)}};
-        for (int s = p.step + 1; s <= stoppedAt; ++s)
-            if (refusedBy[s] > refusedBy[s - 1])
-                claims.push_back({successReports(after(s - 1), after(s)), messagesBeyond(states[s].messages, states[s - 1].messages)});
-        // A refusal that lasts answers for what the later steps changed once it reached one of them:
-        // a later step it never reached did its own work on the state it was told of.
-        PointStates judged{after(p.step - 1), after(p.step), states[p.step], after(stoppedAt), states[stoppedAt], claims, stoppedAt > p.step,
-                           persist != Persist::Single && claims.size() > 1};
-        for (int s = p.step + 1; s <= stoppedAt; ++s)
-            judged.later.push_back({states[s - 1], after(s - 1), after(s), states[s]});
+        RefusedSteps judged{after(p.step - 1), {}, {}, {}, persist != Persist::Single};
+        for (int s = p.step; s <= stoppedAt; ++s) {
+            judged.success.push_back(&after(s));
+            judged.refused.push_back(&states[s]);
+            judged.refusedBy.push_back(refusedBy[s]);
+        }
         Outcome o;
-        static_cast<Judgement&>(o) = judgePoint(judged, everyRule);
-        o.formerly = judgePoint(judged, 0).verdict;
+        static_cast<StepsJudgement&>(o) = judgeRefusedSteps(judged);
         o.judgedAt = stoppedAt;
         o.site = site;
         documents.judge(o);

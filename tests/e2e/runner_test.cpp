@@ -1,5 +1,6 @@
 // Whole sessions of the stand-in host program: the sample project and scenario, and the ways a
 // session refuses to start.
+#include "host/agent.h"
 #include "host/model.h"
 #include "host/runner/connections.h"
 #include "host/runner/module.h"
@@ -18,6 +19,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -450,6 +456,77 @@ TEST_F(RunnerTest, AScriptSetsTheTimeEachStepMayTake)
                           .toUtf8())));
     EXPECT_EQ(tight.status, qxhost::ExitHostFailures);
     EXPECT_TRUE(tight.err.contains("the script exceeded its time budget")) << tight.err.toStdString();
+}
+
+// The host refuses one write, or keeps refusing writes of its kind or of every kind, until the
+// script has it take writes again: asked right after each of the host's steps.
+TEST_F(RunnerTest, TheHostRefusesOnceOrKeepsRefusingUntilItTakesWritesAgain)
+{
+    const struct {
+        const char* step;
+        // Whether the host takes an AddRow, another AddRow, then a SetCell.
+        std::array<bool, 3> takes;
+    } cases[] = {
+        {R"({"hostRefuses": "AddRow"})", {false, true, true}},
+        {R"({"hostRefuses": "AddRow", "nth": 2})", {true, false, true}},
+        {R"({"hostRefuses": "AddRow", "lasting": "kind"})", {false, false, true}},
+        {R"({"hostRefuses": "AddRow", "nth": 2, "lasting": "everything"})", {true, false, false}},
+        {R"({"hostRefuses": "SetCell", "lasting": "everything"})", {true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        std::vector<bool> taken;
+        qxhost::SessionOptions o = options(write("refuses.json", QByteArray(R"({"qxscript": 1, "steps": [)") + c.step +
+                                                                      R"(, {"hostRefuses": null}]})"));
+        o.stepHooks.after = [&taken](int step, const QString&, qxhost::World& world) {
+            const qxhost::Write asked[] = {qxhost::Write::AddRow, qxhost::Write::AddRow, qxhost::Write::SetCell};
+            for (const qxhost::Write w : asked)
+                taken.push_back(world.writes().pass(w));
+            return step < 2;
+        };
+        const SessionRun run = runSession(o);
+        EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+        EXPECT_EQ(taken, (std::vector<bool>{c.takes[0], c.takes[1], c.takes[2], true, true, true}));
+    }
+    const SessionRun odd = runSession(options(write("odd.json", R"({"qxscript": 1, "steps": [{"hostRefuses": "AddRow", "lasting": "long"}]})")));
+    EXPECT_EQ(odd.status, qxhost::ExitInput);
+    EXPECT_TRUE(odd.err.contains("neither \"kind\" nor \"everything\"")) << odd.err.toStdString();
+}
+
+// A driver gives the steps one at a time once the script's are played, and queues the user's
+// actions where the queued ones ran out; the report tells its steps as the script's.
+TEST_F(RunnerTest, ADriverGivesTheStepsOneByOneAndActsWhereTheQueuedOnesRanOut)
+{
+    const auto driven = [this](bool improvising) {
+        qxhost::SessionOptions o = options(write("driven.json", R"({"qxscript": 1, "steps": [{"command": 800}]})"));
+        int given = 0;
+        std::vector<qxhost::UserAgent::Asked> asked;
+        o.nextStep = [&given, &asked, improvising](qxhost::World& world) -> std::optional<QJsonObject> {
+            if (improvising)
+                world.agent().setOnRunOut([&world, &asked](qxhost::UserAgent::Asked a, const std::wstring&) {
+                    asked.push_back(a);
+                    world.agent().queue(qxhost::Step::qtReject());
+                });
+            // The settings dialog, then nothing more.
+            return given++ == 0 ? std::optional<QJsonObject>(QJsonObject{{"command", 10}}) : std::nullopt;
+        };
+        const SessionRun run = runSession(o);
+        return std::pair(run, asked);
+    };
+    const auto [done, asked] = driven(true);
+    EXPECT_EQ(done.status, qxhost::ExitOk) << done.err.toStdString();
+    EXPECT_TRUE(done.out.contains("step 2: command 10")) << done.out.toStdString();
+    EXPECT_EQ(asked, std::vector<qxhost::UserAgent::Asked>{qxhost::UserAgent::Asked::Window});
+    // Nobody to act in the dialog: the agent fails as a script that ran out does.
+    const auto [stuck, none] = driven(false);
+    EXPECT_EQ(stuck.status, qxhost::ExitHostFailures);
+    EXPECT_TRUE(stuck.err.contains("the script ran out while")) << stuck.err.toStdString();
+    // A step that is none of the script's is refused as one of a script would be.
+    qxhost::SessionOptions o = options(write("wrong.json", R"({"qxscript": 1, "steps": []})"));
+    o.nextStep = [](qxhost::World&) { return std::optional<QJsonObject>(QJsonObject{{"dance", 1}}); };
+    const SessionRun wrong = runSession(o);
+    EXPECT_EQ(wrong.status, qxhost::ExitInput);
+    EXPECT_TRUE(wrong.err.contains("step 1 is neither")) << wrong.err.toStdString();
 }
 
 TEST_F(RunnerTest, ABareModuleNameLoadsTheFileOfTheCurrentFolder)

@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -594,6 +595,65 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
 inline Claims claimsOf(const StoredState& before, const StoredState& success, const StoredState& refused)
 {
     return {successReports(before, success), messagesBeyond(refused.messages, before.messages)};
+}
+
+// What the stand-in host reports of a journal the library ended otherwise than kept, told or given up.
+inline const QString journalEndCheck = QStringLiteral("journal end check:");
+
+// A refused step and the steps after it until its run ended (the OK of the dialog the step lies in),
+// in both runs: the state before the step; the states after the step and after each later step, in
+// the successful run and in the refused one; the writes the host had refused in the refused run by
+// the end of each; whether the host kept refusing after the refused write.
+struct RefusedSteps {
+    const StoredState& before;
+    std::vector<const StoredState*> success;
+    std::vector<const StoredState*> refused;
+    std::vector<std::uint64_t> refusedBy;
+    bool lasting = false;
+};
+
+// A refused step judged under every rule, and its verdict under the first rules alone.
+struct StepsJudgement : Judgement {
+    Verdict formerly = Verdict::NotReached;
+};
+
+// The refused step judged where its run ended and right after the step (judgePoint), under every
+// rule and, as formerly, under the first ones.
+inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
+{
+    const std::size_t last = s.success.size() - 1;
+    // The reports of success of the step; a host that keeps refusing refuses writes of the
+    // steps after it too, and the reports of those it refused in are no more true.
+    std::vector<Claims> claims{{successReports(s.before, *s.success[0]), messagesBeyond(s.refused[0]->messages, s.before.messages)}};
+    for (std::size_t k = 1; k <= last; ++k)
+        if (s.refusedBy[k] > s.refusedBy[k - 1])
+            claims.push_back({successReports(*s.success[k - 1], *s.success[k]), messagesBeyond(s.refused[k]->messages, s.refused[k - 1]->messages)});
+    // A refusal that lasts answers for what the later steps changed once it reached one of them:
+    // a later step it never reached did its own work on the state it was told of.
+    PointStates judged{s.before, *s.success[0], *s.refused[0], *s.success[last], *s.refused[last], claims, last > 0,
+                       s.lasting && claims.size() > 1};
+    for (std::size_t k = 1; k <= last; ++k)
+        judged.later.push_back({*s.refused[k - 1], *s.success[k - 1], *s.success[k], *s.refused[k]});
+    StepsJudgement o;
+    static_cast<Judgement&>(o) = judgePoint(judged, everyRule);
+    o.formerly = judgePoint(judged, 0).verdict;
+    return o;
+}
+
+// The document check's disagreements over a refused run, from its step on: a point whose documents
+// are done or put back yet disagree is silent all the same.
+inline void judgeDisagreements(StepsJudgement& o, const QStringList& disagreements)
+{
+    if (disagreements.isEmpty())
+        return;
+    const auto fine = [](Verdict v) { return v == Verdict::Done || v == Verdict::PutBack; };
+    // None of the judge's later rules: silent under the first ones too.
+    if (fine(o.formerly))
+        o.formerly = Verdict::Silent;
+    if (!fine(o.verdict))
+        return;
+    o.verdict = Verdict::Silent;
+    o.why = "the documents disagree " + disagreements.join("; ") + (o.why.isEmpty() ? QString() : "; " + o.why);
 }
 
 } // namespace refusaljudge

@@ -1,0 +1,242 @@
+// Sessions nobody chose (tests/support/simulation.h): a fixed set of seeds, each a session of the
+// scripted user over the sample project with refusals of the host, checked after every step; the
+// faults planted in a module of their own found by those seeds; a failure's scenario, written down,
+// failing again when played; and the seeds scripts/simulate asks for.
+#include "support/simulation.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using simulation::Failure;
+using simulation::SeedResult;
+
+std::string failuresText(const SeedResult& r)
+{
+    std::string out;
+    for (const Failure& f : r.failures)
+        out += "\n  " + f.rule.toStdString() + " after step " + std::to_string(f.step) + ": " + f.text.toStdString();
+    if (!r.printed.isEmpty())
+        out += "\n  played again by: " + r.printed.toStdString();
+    return out;
+}
+
+// The seeds ctest plays: between them prefixes of the sample road and the loom road and sessions from
+// the project as it ships, each with its refusals; chosen among seeds that pass so that each fault
+// planted below is found by one of them.
+constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45};
+
+TEST(Simulation, TheBoundedSeedsPassEveryCheck)
+{
+    for (std::uint64_t seed : boundedSeeds) {
+        QTemporaryDir dir;
+        simulation::Options o;
+        o.printDir = dir.filePath("printed");
+        const SeedResult r = simulation::runSeed(seed, o, dir.filePath("work"));
+        EXPECT_TRUE(r.failures.empty()) << "seed " << seed << ":" << failuresText(r);
+        EXPECT_GT(r.steps, 0) << "seed " << seed;
+    }
+}
+
+// The faults planted in the test module (frame/PlantedFaults.h) that a seed of the bounded set
+// reaches, one at a time: each found by the rule that names it. The seed that found it when it was
+// chosen is played first, then the others.
+struct Planted {
+    const char* fault;
+    const char* rule;
+    std::uint64_t seed;
+};
+constexpr Planted plantedFaults[] = {
+    // A bill of materials that bills only the first wire of each material.
+    {"firstWireOfEachMaterial", "bill of materials", 17},
+};
+
+// Plays the seeds (the first given first) with a fault planted, until one fails by rule: that seed.
+std::optional<SeedResult> findPlanted(const Planted& p, simulation::Options o)
+{
+    qputenv("VIVEV_PLANTED_FAULT", p.fault);
+    o.module = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
+    std::vector<std::uint64_t> seeds{p.seed};
+    for (std::uint64_t seed : boundedSeeds)
+        if (seed != p.seed)
+            seeds.push_back(seed);
+    std::optional<SeedResult> found;
+    for (std::uint64_t seed : seeds) {
+        QTemporaryDir dir;
+        SeedResult r = simulation::runSeed(seed, o, dir.filePath("work"));
+        if (std::any_of(r.failures.begin(), r.failures.end(), [&p](const Failure& f) { return f.rule == QLatin1String(p.rule); })) {
+            found = std::move(r);
+            break;
+        }
+    }
+    qunsetenv("VIVEV_PLANTED_FAULT");
+    return found;
+}
+
+TEST(Simulation, ThePlantedFaultsAreFoundByTheBoundedSeeds)
+{
+    for (const Planted& p : plantedFaults) {
+        const std::optional<SeedResult> found = findPlanted(p, {});
+        EXPECT_TRUE(found) << p.fault << " is found by no seed of the bounded set by its rule, " << p.rule
+                           << ": choose a seed that finds it (scripts/simulate with SIMULATE_MODULE and VIVEV_PLANTED_FAULT)";
+        if (found && found->seed != p.seed)
+            ADD_FAILURE() << p.fault << " is found by seed " << found->seed << ", not by seed " << p.seed << " any more: name it here";
+    }
+}
+
+// A failing seed shrinks to a shorter scenario that qxhost plays as it is, failing by the same rule
+// after the same step: the planted bill of materials, caught by the document check of the steps
+// recorded as the sweep records them.
+TEST(Simulation, AFailingSeedWrittenDownFailsAgainWhenPlayed)
+{
+    QTemporaryDir dir;
+    simulation::Options o;
+    o.printDir = dir.filePath("printed");
+    o.shrinkChecks = 8;
+    const std::optional<SeedResult> r = findPlanted(plantedFaults[0], o);
+    ASSERT_TRUE(r);
+    ASSERT_FALSE(r->printed.isEmpty()) << failuresText(*r);
+    ASSERT_TRUE(r->shrunk);
+    EXPECT_LT(r->shrunk->steps.size(), r->scenario.steps.size());
+    EXPECT_EQ(r->shrunkRule, QLatin1String(plantedFaults[0].rule));
+    const QString script = r->printed.section(u' ', 3, 3);
+    qputenv("VIVEV_PLANTED_FAULT", plantedFaults[0].fault);
+    const simulation::DeterministicHashes hashes;
+    qxhost::SessionOptions options = sampleOptions(dir.filePath("again"), script);
+    options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
+    RecordedRun recorded;
+    recordSteps(options, recorded);
+    const SessionRun again = runSession(options);
+    qunsetenv("VIVEV_PLANTED_FAULT");
+    EXPECT_EQ(again.status, qxhost::ExitOk) << again.err.toStdString();
+    ASSERT_EQ(recorded.steps.size(), r->shrunk->steps.size());
+    QStringList told;
+    for (const RecordedStep& s : recorded.steps)
+        told << s.disagreements;
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const QString& d) { return d.startsWith(QStringLiteral("bill of materials:")); }))
+        << told.join(u'\n').toStdString();
+    // Nothing but the planted fault: the same scenario passes on the module a user loads.
+    EXPECT_TRUE(simulation::checkScenario(simulation::readScenario(script), {}, dir.filePath("plain")).failures.empty());
+}
+
+// What fits what is open: with the table of connections open over the records of an imported
+// file, its own buttons, rows and the documents' objects; no command, no panel that is closed, no row
+// or widget that is not there. The explorer gives only steps that fit, and the same for the same seed
+// on the same screen.
+TEST(Simulation, TheExplorerTakesOnlyWhatIsOnScreen)
+{
+    QTemporaryDir dir;
+    // The editing road to the table of connections: its records imported, a harness formed.
+    QFile road(samples("editing-scenario.json"));
+    ASSERT_TRUE(road.open(QIODevice::ReadOnly));
+    QJsonObject head = QJsonDocument::fromJson(road.readAll()).object();
+    QJsonArray steps;
+    for (const QJsonValue& step : head.value("steps").toArray()) {
+        steps.append(step);
+        if (step.toObject().value("command").toInt() == 200)
+            break;
+    }
+    head.insert("steps", steps);
+    head.insert("settings", samples("settings"));
+    head.insert("files", samples("editing-files"));
+    head.insert("catalogue", QJsonObject{{"folder", samples("catalogue")}, {"picks", QJsonArray()}});
+    QFile script(dir.filePath("table.json"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QJsonDocument(head).toJson());
+    script.close();
+    qxhost::SessionOptions o = sampleOptions(dir.filePath("out"), script.fileName());
+    const QString table = QStringLiteral("Таблица соединений");
+    const struct {
+        QJsonObject step;
+        bool fits;
+    } cases[] = {
+        {{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", table}}, true},
+        {{{"qt", "click"}, {"name", "pushButton_Nowhere"}, {"on", table}}, false},
+        {{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", "Состав жгута"}}, false},
+        {{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonArray{0}}}, {"on", table}}, true},
+        {{{"qt", "selectRows"}, {"name", "treeWidget"}, {"rows", QJsonArray{QJsonArray{99}}}, {"on", table}}, false},
+        {{{"qt", "selectRows"}, {"name", "treeWidget"}, {"column", 1}, {"texts", QJsonArray{"Z8*Z9:1", "Z9"}}, {"on", table}}, false},
+        {{{"command", 300}}, false},
+        {{{"pressControl", 6}, {"on", "Создать модель жгута"}}, false},
+        {{{"select", QJsonArray{QJsonObject{{"part", QJsonArray{0}}}}}}, true},
+        {{{"select", QJsonArray{QJsonObject{{"part", QJsonArray{99}}}}}}, false},
+        {{{"hostRefuses", QJsonValue::Null}}, true},
+    };
+    bool asked = false;
+    o.nextStep = [&](qxhost::World& world) -> std::optional<QJsonObject> {
+        if (std::exchange(asked, true))
+            return std::nullopt;
+        const QString folder = dir.filePath("out");
+        for (const auto& c : cases) {
+            QString why;
+            EXPECT_EQ(qxhost::stepFits(world, folder, c.step, &why), c.fits) << QJsonDocument(c.step).toJson().toStdString() << why.toStdString();
+        }
+        qxhost::Explorer one(world, {7, folder, 20, {}});
+        qxhost::Explorer again(world, {7, folder, 20, {}});
+        for (int k = 0; k < 20; ++k) {
+            const std::optional<QJsonObject> step = one.next();
+            EXPECT_TRUE(step);
+            if (!step)
+                break;
+            EXPECT_EQ(step, again.next());
+            QString why;
+            EXPECT_TRUE(qxhost::stepFits(world, folder, *step, &why)) << QJsonDocument(*step).toJson().toStdString() << why.toStdString();
+        }
+        EXPECT_FALSE(one.next()) << "the explorer gives the steps it was asked for, no more";
+        return std::nullopt;
+    };
+    const SessionRun run = runSession(o);
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+    EXPECT_TRUE(asked);
+}
+
+// VIVEV_SIMULATE="first:count" (scripts/simulate) plays that many seeds from the first, or the
+// share VIVEV_SIMULATE_SHARE="i/n" of them (every n-th from the i-th), each written as a JSON line to
+// VIVEV_SIMULATE_OUT, failing ones shrunk and written into VIVEV_SIMULATE_PRINT. VIVEV_SIMULATE_STEPS
+// sets how many steps the explorer adds; VIVEV_SIMULATE_MODULE plays another build of the module;
+// VIVEV_SIMULATE_KEEP keeps each seed's work folder there.
+TEST(Simulation, TheSeedsAskedFor)
+{
+    const QString asked = qEnvironmentVariable("VIVEV_SIMULATE");
+    if (asked.isEmpty())
+        GTEST_SKIP() << "the seeds asked for run with VIVEV_SIMULATE=first:count (scripts/simulate)";
+    const std::uint64_t first = asked.section(u':', 0, 0).toULongLong();
+    const std::uint64_t count = asked.section(u':', 1, 1).toULongLong();
+    int share = 0;
+    int shares = 1;
+    if (const QString s = qEnvironmentVariable("VIVEV_SIMULATE_SHARE"); !s.isEmpty()) {
+        share = s.section(u'/', 0, 0).toInt();
+        shares = std::max(1, s.section(u'/', 1, 1).toInt());
+    }
+    simulation::Options o;
+    o.printDir = qEnvironmentVariable("VIVEV_SIMULATE_PRINT");
+    if (const int steps = qEnvironmentVariableIntValue("VIVEV_SIMULATE_STEPS"); steps > 0)
+        o.explored = steps;
+    if (const QString module = qEnvironmentVariable("VIVEV_SIMULATE_MODULE"); !module.isEmpty())
+        o.module = module;
+    QFile out(qEnvironmentVariable("VIVEV_SIMULATE_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::Append));
+    for (std::uint64_t seed = first; seed < first + count; ++seed) {
+        if (static_cast<int>((seed - first) % static_cast<std::uint64_t>(shares)) != share)
+            continue;
+        out.write(QJsonDocument(QJsonObject{{"begin", QString::number(seed)}}).toJson(QJsonDocument::Compact) + "\n");
+        out.flush();
+        // VIVEV_SIMULATE_KEEP keeps each seed's plays, reports and files in a folder of its own there.
+        QTemporaryDir dir;
+        const QString keep = qEnvironmentVariable("VIVEV_SIMULATE_KEEP");
+        const SeedResult r = simulation::runSeed(seed, o, keep.isEmpty() ? dir.filePath("work") : QStringLiteral("%1/seed-%2").arg(keep).arg(seed));
+        out.write(QJsonDocument(simulation::resultJson(r)).toJson(QJsonDocument::Compact) + "\n");
+        out.flush();
+    }
+}
+
+} // namespace
