@@ -20,7 +20,7 @@
 
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "host/application.h"
 #include "host/document.h"
 #include "host/scene.h"

@@ -8,7 +8,7 @@
 #include "connections/records.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "host/scene.h"
 #include "host/world.h"
 #include "import/ExchangeXml.h"

@@ -13,7 +13,7 @@
 
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "host/scene.h"
 #include "host/world.h"
 

@@ -3,7 +3,7 @@
 #include "ratio.h"
 
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "host/application.h"
 #include "host/document.h"
 #include "host/scene.h"

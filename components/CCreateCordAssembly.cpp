@@ -7,7 +7,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include <QFileDialog>
 

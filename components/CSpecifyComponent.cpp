@@ -1,6 +1,6 @@
 #include "components/CSpecifyComponent.h"
 
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include <utility>
 

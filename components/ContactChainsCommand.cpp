@@ -1,7 +1,7 @@
 // Command 400: a detail being edited is the component itself; in an assembly the user picks one.
 #include "components/CSpecifyComponent.h"
 #include "components/DlgContactChains.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "components/ElementRows.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/partsearch.h"
 
 #include <QStringList>

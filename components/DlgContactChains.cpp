@@ -10,7 +10,7 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "frame/warnings.h"
 #include "src/LongTexts.h"
 

@@ -10,7 +10,7 @@
 #include "frame/Vivev.h"
 #include "frame/globals.h"
 #include "frame/sortStringList.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "frame/warnings.h"
 #include "src/EditableColumnDelegate.h"
 #include "src/LongTexts.h"

@@ -4,12 +4,12 @@
 // designations into the model or take back what was marked since the dialog opened.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include "components/DesignationCarriers.h"
 #include "components/DesignationRules.h"
 #include "components/SetAsCord.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/partsearch.h"
 
 #include <qxapi/qxapi.h>

@@ -16,8 +16,8 @@
 #include "frame/pickedobjects.h"
 #include "frame/Vivev.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
-#include "frame/Journal.h"
+#include "journal/storages.h"
+#include "journal/Journal.h"
 
 #include <QFileInfo>
 #include <QHash>

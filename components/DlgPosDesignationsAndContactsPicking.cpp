@@ -11,11 +11,11 @@
 #include "components/SelectComponentsForList.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "src/DialogCallables.h"
 
 #include <QTreeWidget>

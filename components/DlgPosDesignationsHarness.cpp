@@ -8,11 +8,11 @@
 #include "components/ElementRows.h"
 #include "components/SetAsCord.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -10,15 +10,15 @@
 #include "components/ModelInsertion.h"
 #include "components/PosLeaders.h"
 #include "components/TerminalKitNames.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/geometry.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "components/PosLeaders.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyList.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 

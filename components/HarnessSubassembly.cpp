@@ -5,13 +5,13 @@
 #include "components/SetAsCord.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/attributes.h"
-#include "frame/Journal.h"
+#include "journal/attributes.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 #include "frame/SafeFiles.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 #include "components/MarkingRows.h"
 #include "components/PosLeaders.h"
 #include "connections/contacts.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/blockmarks.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include <algorithm>
 #include <initializer_list>

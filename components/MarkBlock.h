@@ -2,9 +2,9 @@
 // storage), and taking the marking off again.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include <qxapi/qxapi.h>
 

@@ -5,7 +5,7 @@
 
 #include "frame/CatalogueConnection.h"
 #include "frame/funcAppConfig.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 

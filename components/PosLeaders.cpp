@@ -1,7 +1,7 @@
 #include "components/PosLeaders.h"
 
 #include "components/MarkingRows.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 

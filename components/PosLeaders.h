@@ -2,7 +2,7 @@
 // its text: "A1" for a block, "A1*X1" for a connector of it.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

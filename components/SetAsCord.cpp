@@ -3,8 +3,8 @@
 #include "components/MarkingRows.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/Journal.h"
-#include "frame/attributes.h"
+#include "journal/Journal.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 

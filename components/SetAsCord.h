@@ -2,9 +2,9 @@
 // harness rows, on the component in the assembly and on the top part of its own file.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include <qxapi/qxapi.h>
 

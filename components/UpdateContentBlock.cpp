@@ -4,9 +4,9 @@
 #include "components/MarkingRows.h"
 #include "components/PosLeaders.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/MaterialTables.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/partsearch.h"
 
 using namespace qxapi;

@@ -2,7 +2,7 @@
 // without losing its harness materials or its harness rows.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

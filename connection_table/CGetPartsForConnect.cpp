@@ -2,7 +2,7 @@
 #include "connections/records.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 
 using namespace qxapi;

@@ -1,7 +1,7 @@
 #include "connection_table/CProcessCreateConnection.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 

@@ -8,7 +8,7 @@
 #include "connections/contacts.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/blockmarks.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"

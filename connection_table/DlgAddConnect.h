@@ -3,7 +3,7 @@
 // composed, and the list of connections formed so far beneath the stored ones.
 #pragma once
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "connections/records.h"
 
 #include <qxapi/qxapi.h>

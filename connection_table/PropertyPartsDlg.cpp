@@ -7,7 +7,7 @@
 #include "frame/AdviseAppEvent.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "src/LongTexts.h"
 

@@ -9,7 +9,7 @@
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 using namespace qxapi;
 

@@ -1,7 +1,7 @@
 #include "connection_table/ShownConnection.h"
 
 #include "connection_table/ConnectionTable.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include <QTreeWidgetItem>
 

@@ -9,7 +9,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 void TableConnectDlg::on_pushButton_Connect_Add_clicked()
 {

@@ -5,9 +5,9 @@
 
 #include "connection_table/ConnectionRows.h"
 #include "connections/records.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 
 #include <QDialog>
 #include <QList>

@@ -6,7 +6,7 @@
 
 #include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/pickedobjects.h"
 #include "frame/warnings.h"
 

@@ -1,7 +1,7 @@
 #include "connections/ConnectionEndMating.h"
 
 #include "connections/records.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include <QStringList>
 

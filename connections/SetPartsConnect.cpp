@@ -1,6 +1,6 @@
 #include "connections/SetPartsConnect.h"
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 

@@ -2,7 +2,7 @@
 // counterpart's "key" and "direct" points by two coincidence mates, replacing its earlier ones.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

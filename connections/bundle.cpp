@@ -2,7 +2,7 @@
 
 #include "connections/records.h"
 #include "frame/StoredNumbers.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include <QStringList>
 

@@ -2,11 +2,11 @@
 
 #include "connections/contactrow.h"
 #include "connections/records.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include <QStringList>
 

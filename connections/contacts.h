@@ -2,7 +2,7 @@
 // ("designation#number#name#chain#check state#marking"), and the pins named in a connector's model.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include "connections/contactrow.h"
 

@@ -1,7 +1,7 @@
 #include "connections/pathparams.h"
 
 #include "connections/records.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/ReferenceTableFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "connections/records.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

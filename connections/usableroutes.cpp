@@ -3,9 +3,9 @@
 #include "connections/pathparams.h"
 #include "connections/records.h"
 #include "connections/routeends.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include <QStringList>
 

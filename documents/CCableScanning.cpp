@@ -3,7 +3,7 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/MaterialTube.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 

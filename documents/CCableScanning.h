@@ -8,7 +8,7 @@
 #include "documents/UnfoldingRebuild.h"
 #include "frame/ProcessPanel.h"
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

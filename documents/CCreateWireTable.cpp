@@ -9,7 +9,7 @@
 #include "frame/SafeFiles.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "routing/cordlisting.h"
 #include "routing/unroutedconnections.h"
 

@@ -4,7 +4,7 @@
 #include "documents/UnfoldingBranches.h"
 #include "documents/UnfoldingNodes.h"
 #include "documents/VertexFillets.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "frame/tolerances.h"

@@ -3,11 +3,11 @@
 
 #include "components/SetAsCord.h"
 #include "connections/records.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/DebugLog.h"
 #include "frame/MaterialTube.h"
 #include "frame/SafeFiles.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "frame/tolerances.h"

@@ -6,7 +6,7 @@
 
 #include "documents/UnfoldingNodes.h"
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

@@ -5,15 +5,15 @@
 #include "connections/contacts.h"
 #include "connections/pinsearch.h"
 #include "connections/splineends.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DisjointSets.h"
 #include "frame/MaterialNumbers.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pointgrid.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "frame/tolerances.h"
 
 #include <QSet>

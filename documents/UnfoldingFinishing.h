@@ -6,7 +6,7 @@
 #include "documents/UnfoldingBranches.h"
 
 #include "components/PosLeaders.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

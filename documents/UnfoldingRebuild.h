@@ -3,7 +3,7 @@
 // replaced and the material tubes laid again in the unfolding.
 #pragma once
 
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include <qxapi/qxapi.h>
 

@@ -2,7 +2,7 @@
 
 #include "frame/ReferenceTableFiles.h"
 #include "frame/StoredNumbers.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/tolerances.h"

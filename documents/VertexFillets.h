@@ -2,7 +2,7 @@
 // row "radius", or none while the branches are turned.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 // Works on the polylines of the active document's top part. With zeroRadius false every inner vertex
 // at a real bend (the way through it longer than the straight way between its neighbours by more

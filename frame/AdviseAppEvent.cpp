@@ -2,7 +2,7 @@
 #include "frame/Vivev.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 

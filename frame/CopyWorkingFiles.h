@@ -6,7 +6,7 @@
 // folder from the folder of the library file wherever they are missing; existing ones are kept.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

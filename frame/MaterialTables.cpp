@@ -2,9 +2,9 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/MaterialNumbers.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/MaterialRecord.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 

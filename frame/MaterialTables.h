@@ -3,7 +3,7 @@
 #pragma once
 
 #include "frame/MaterialRecord.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

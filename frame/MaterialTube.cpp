@@ -1,9 +1,9 @@
 #include "frame/MaterialTube.h"
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/MaterialNumbers.h"
 #include "frame/MaterialTables.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/blockmarks.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"

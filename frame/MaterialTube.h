@@ -3,7 +3,7 @@
 // which the composition dialog finds the pipes again.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

@@ -1,6 +1,6 @@
 #include "frame/PropertyList.h"
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 
 #include <qxapi/application.h>

@@ -2,7 +2,7 @@
 // those of the host's property libraries "ecad.lpt" and "PDM_data.lpt", each name once.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/document.h>
 #include <qxapi/properties.h>

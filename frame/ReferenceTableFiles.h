@@ -6,7 +6,7 @@
 #pragma once
 
 #include "frame/StoredNumbers.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 // are opened (a FIFO or a device in their place would block the host), and never more than a bound.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <QByteArray>
 #include <QFileDevice>

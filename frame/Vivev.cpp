@@ -4,7 +4,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/CopyWorkingFiles.h"
 #include "frame/SafeFiles.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"

@@ -3,7 +3,7 @@
 // Nothing in the library calls them.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <QMap>
 #include <QString>

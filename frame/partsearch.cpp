@@ -1,7 +1,7 @@
 #include "frame/partsearch.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/blockmarks.h"
 #include "frame/globals.h"
 

@@ -1,7 +1,7 @@
 #include "frame/pickedobjects.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pins.h"

@@ -2,7 +2,7 @@
 // the own document of a component.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

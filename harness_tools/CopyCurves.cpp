@@ -1,6 +1,6 @@
 #include "harness_tools/CopyCurves.h"
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/globals.h"

@@ -2,7 +2,7 @@
 
 #include "connections/pinsearch.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/PropertyPanels.h"
 #include "frame/MaterialTube.h"
 #include "frame/globals.h"

@@ -1,7 +1,7 @@
 #include "harness_tools/SetPlacementComponents.h"
 
 #include "connections/SetPartsConnect.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 

@@ -3,7 +3,7 @@
 // are inserted into it with their properties, and the harness is refreshed in the assembly.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 #include "import/ExchangeXml.h"
 
 #include <qxapi/qxapi.h>

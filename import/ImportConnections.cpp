@@ -6,7 +6,7 @@
 #include "connections/routeupkeep.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "import/ImportPlacement.h"
 #include "import/ImportRecords.h"
 #include "import/ImportSteps.h"

@@ -3,9 +3,9 @@
 #include "import/ImportDriver.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/MaterialTables.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 #include "import/HarnessElementsImport.h"

@@ -3,7 +3,7 @@
 #include "connections/ConnectionEndMating.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
 #include "import/HarnessElementsImport.h"

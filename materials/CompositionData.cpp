@@ -2,7 +2,7 @@
 
 #include "frame/MaterialRecord.h"
 #include "frame/MaterialTables.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/sortStringList.h"
 
 #include <QHash>

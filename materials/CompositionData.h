@@ -2,7 +2,7 @@
 // for the composition dialog and written back as material tables.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

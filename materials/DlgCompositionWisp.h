@@ -2,9 +2,9 @@
 // connectors as a tree, the materials of the clicked one as a table, saved as material tables on OK.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "materials/CompositionData.h"
 
 #include <QDialog>

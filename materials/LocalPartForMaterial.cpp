@@ -2,10 +2,10 @@
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/LocalPartTexts.h"
 #include "frame/PropertyList.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 
 #include <QDir>

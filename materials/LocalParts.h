@@ -4,7 +4,7 @@
 #pragma once
 
 #include "connections/usableroutes.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

@@ -3,7 +3,7 @@
 #include "connections/curvetests.h"
 #include "frame/MaterialNumbers.h"
 #include "frame/MaterialTube.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/tolerances.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 #include "materials/MaterialPick.h"
 
 #include <qxapi/qxapi.h>

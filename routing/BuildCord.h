@@ -7,7 +7,7 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 #include "routing/formingrules.h"
 
 #include <qxapi/qxapi.h>

@@ -3,9 +3,9 @@
 #include "routing/BuildCord.h"
 
 #include "connections/records.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/PropertyPanels.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/pickedobjects.h"
 #include "routing/ProcessBuildRoute.h"
 #include "routing/cordlisting.h"

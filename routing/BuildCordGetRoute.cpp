@@ -3,7 +3,7 @@
 #include "routing/BuildCord.h"
 
 #include "connections/records.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/pickedobjects.h"
 #include "routing/ProcessGetRoute.h"
 

@@ -1,11 +1,11 @@
 // The route preview of a grid row and the contact segments it makes at pins without a route curve.
 #include "routing/BuildCord.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/PropertyPanels.h"
 
 #include "connections/pinsearch.h"
 #include "connections/records.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/tolerances.h"

@@ -3,7 +3,7 @@
 #include "connections/curvetests.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
 #include "frame/geometry.h"

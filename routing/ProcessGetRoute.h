@@ -8,7 +8,7 @@
 
 #include "connections/records.h"
 #include "frame/ProcessPanel.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include "routing/routesearch.h"
 

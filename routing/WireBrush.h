@@ -7,7 +7,7 @@
 #pragma once
 
 #include "frame/ProcessPanel.h"
-#include "frame/Written.h"
+#include "journal/Written.h"
 #include "frame/partsearch.h"
 
 #include <qxapi/qxapi.h>

@@ -5,7 +5,7 @@
 #include "connections/records.h"
 #include "connections/routename.h"
 #include "frame/funcAppConfig.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/tolerances.h"
 #include "routing/routecontour.h"

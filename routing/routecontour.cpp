@@ -2,8 +2,8 @@
 
 #include "connections/routeends.h"
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/Journal.h"
-#include "frame/attributes.h"
+#include "journal/Journal.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/tolerances.h"
 #include "routing/formingrules.h"

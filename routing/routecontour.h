@@ -2,7 +2,7 @@
 // it. Both open the harness part for editing and close it again on every path.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

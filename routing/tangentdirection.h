@@ -2,7 +2,7 @@
 // and of the two directions the one that makes the spline shorter is kept.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

@@ -1,7 +1,7 @@
 // Carrying the bindings of spline vertices over to new splines made from the same points.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

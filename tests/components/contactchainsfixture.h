@@ -7,7 +7,7 @@
 #include "frame/NoScrollComboBox.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "host/model.h"
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"

@@ -4,7 +4,7 @@
 
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"
 #include "support/celledit.h"

@@ -3,7 +3,7 @@
 
 #include "components/CCreateCordAssembly.h"
 #include "components/DlgPosDesignationsAndContacts.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include "host/agent.h"
 

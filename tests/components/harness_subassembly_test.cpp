@@ -4,7 +4,7 @@
 
 #include "components/HarnessSubassembly.h"
 #include "components/MarkingRows.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "host/files.h"
 #include "host/model.h"
 #include "support/filebytes.h"

@@ -2,7 +2,7 @@
 // first, the harness order it gives, the value lists, and the check boxes and combo boxes.
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"

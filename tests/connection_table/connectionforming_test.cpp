@@ -5,7 +5,7 @@
 #include "connection_table/DlgAddConnect.h"
 #include "settings/DlgCablesAndWires.h"
 #include "frame/funcAppConfig.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include "addconnectwidgets.h"
 

@@ -1,7 +1,7 @@
 // Colours, tips and link lines that the table of connections puts on the selected connections, on a
 // stand-in assembly with two harnesses whose route contours carry tubes.
 #include "connection_table/ConnectionTips.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/pins.h"
 #include "settings/DlgTableColor.h"
 #include "settings/DlgTipsAndClamps.h"

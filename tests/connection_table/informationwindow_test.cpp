@@ -2,7 +2,7 @@
 // of a harness, and the report texts on connectors, blocks, harnesses and route objects.
 #include "connection_table/PropertyPartsDlg.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"
 

@@ -5,7 +5,7 @@
 #include "connection_table/DlgAddConnect.h"
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "support/celledit.h"
 #include "support/libraryfixture.h"
 #include "support/modalscript.h"

@@ -6,7 +6,7 @@
 
 #include "connection_table/TableConnectDlg.h"
 #include "frame/globals.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include "support/filebytes.h"
 #include "support/libraryfixture.h"

@@ -2,7 +2,7 @@
 #include "host/files.h"
 
 #include "adress.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "support/qtprinters.h"
 
 #include "support/libraryfixture.h"

@@ -5,7 +5,7 @@
 #include "connections/records.h"
 #include "connections/routename.h"
 #include "connections/routeupkeep.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 

@@ -4,7 +4,7 @@
 
 #include "documents/UnfoldingBranches.h"
 #include "frame/SafeFiles.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "materials/LocalParts.h"
 #include "support/unfoldingpicture.h"
 

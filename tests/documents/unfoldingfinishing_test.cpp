@@ -2,7 +2,7 @@
 // before the route splines go, the harness's operations removed, and the document saved.
 #include "unfoldingfixture.h"
 
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include "host/world.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "documents/CCableScanning.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include "support/libraryfixture.h"
 

@@ -9,7 +9,7 @@
 #include "documents/UnfoldingRebuild.h"
 #include "documents/UnfoldingTarget.h"
 #include "frame/PropertyList.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 
 #include "host/curves.h"
 #include "host/files.h"

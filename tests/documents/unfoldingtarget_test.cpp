@@ -3,7 +3,7 @@
 #include "unfoldingfixture.h"
 
 #include "documents/UnfoldingTarget.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "materials/LocalParts.h"
 #include "host/model.h"
 

@@ -4,7 +4,7 @@
 
 #include "documents/UnfoldingFinishing.h"
 #include "frame/MaterialTube.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "harness_tools/CutSpline.h"
 #include "routing/routecontour.h"

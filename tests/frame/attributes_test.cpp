@@ -1,7 +1,7 @@
 #include "support/libraryfixture.h"
 
-#include "frame/Journal.h"
-#include "frame/attributes.h"
+#include "journal/Journal.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "support/refusals.h"
 

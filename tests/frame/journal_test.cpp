@@ -4,12 +4,12 @@
 
 #include <gmock/gmock.h>
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/PropertyList.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 #include "support/refusals.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "support/libraryfixture.h"
 
-#include "frame/Journal.h"
-#include "frame/storages.h"
+#include "journal/Journal.h"
+#include "journal/storages.h"
 
 #include <QDir>
 #include <QFile>

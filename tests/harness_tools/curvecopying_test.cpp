@@ -2,7 +2,7 @@
 // of curves between harness parts placed differently.
 #include "harness_tools/CopyCurves.h"
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/Vivev.h"
 #include "library/commands.h"
 #include "support/probestep.h"

@@ -3,7 +3,7 @@
 #include "frame/AdviseAppEvent.h"
 #include "frame/MaterialTables.h"
 #include "frame/Vivev.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "host/agent.h"
 #include "library/commands.h"

@@ -2,7 +2,7 @@
 // connectors read from the model, and the material tables written from the cache.
 #include "frame/MaterialRecord.h"
 #include "frame/MaterialTables.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "materials/CompositionData.h"
 #include "support/libraryfixture.h"
 #include "support/qtprinters.h"

@@ -2,7 +2,7 @@
 // on the model, drawing their tubes and running the material selection over it.
 #pragma once
 
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "host/agent.h"

@@ -1,6 +1,6 @@
 // Forming the harness: "Common" tubes along the splines that several routes share, sized from the
 // routes' diameters, gathered in the macro "Common", and the bend radii of those routes widened.
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "formingfixture.h"
 #include "support/refusals.h"
 

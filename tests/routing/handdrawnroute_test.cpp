@@ -3,7 +3,7 @@
 #include "handdrawnroutefixture.h"
 #include "frame/funcAppConfig.h"
 
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "host/panel.h"
 #include "support/refusals.h"
 

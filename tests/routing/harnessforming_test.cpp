@@ -4,7 +4,7 @@
 
 #include "connections/records.h"
 #include "connections/routename.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/Vivev.h"
 #include "materials/LocalParts.h"
 #include "routing/routecontour.h"

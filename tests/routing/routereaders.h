@@ -2,7 +2,7 @@
 // by the tests that build routes.
 #pragma once
 
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "host/scene.h"
 #include "host/world.h"
 

@@ -1,7 +1,7 @@
 // What a harness re-marked under a host that refuses its rows in part keeps.
 #pragma once
 
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "support/tablerows.h"
 
 #include <gtest/gtest.h>

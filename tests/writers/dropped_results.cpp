@@ -6,10 +6,10 @@
 #include "frame/MaterialTables.h"
 #include "frame/PropertyList.h"
 #include "frame/SafeFiles.h"
-#include "frame/Written.h"
-#include "frame/Journal.h"
-#include "frame/attributes.h"
-#include "frame/storages.h"
+#include "journal/Written.h"
+#include "journal/Journal.h"
+#include "journal/attributes.h"
+#include "journal/storages.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
 

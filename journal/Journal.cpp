@@ -1,12 +1,12 @@
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/DebugLog.h"
 #include "frame/PlantedFaults.h"
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
-#include "frame/storages.h"
+#include "journal/storages.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>

@@ -2,7 +2,7 @@
 // the active one.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

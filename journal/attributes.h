@@ -2,7 +2,7 @@
 // library's one attribute type. Object forms work in the active 3D document.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 

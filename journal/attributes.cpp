@@ -1,7 +1,7 @@
-#include "frame/attributes.h"
+#include "journal/attributes.h"
 #include "frame/blockmarks.h"
 
-#include "frame/Journal.h"
+#include "journal/Journal.h"
 #include "frame/globals.h"
 
 #include <QStringList>

@@ -45,7 +45,7 @@
 // drops the writes of a document saved or discarded meanwhile.
 #pragma once
 
-#include "frame/Written.h"
+#include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
 
