@@ -231,14 +231,31 @@ void Journal::keep(std::size_t from, std::size_t to)
     std::erase_if(madeTables_, between);
 }
 
-Journal* Journal::tableMadeIn(const void* unit, std::size_t* at)
+bool Journal::takesWith(const JournalSubject& subject, const IQuorixDocumentPtr& doc)
 {
-    for (Journal* journal = openJournal; journal && unit; journal = journal->outer_)
-        if (const auto found = journal->madeTables_.find(unit); found != journal->madeTables_.end()) {
-            *at = found->second;
-            return journal;
+    // An object this journal made goes with its tables; should the host keep it, they are stripped.
+    if (subject.object && !made_.empty())
+        if (const auto found = made_.find(Identity(subject.object).get()); found != made_.end()) {
+            if (Entry& entry = entries_[found->second]; subject.kind == JournalSubject::Table && !entry.tablesIn)
+                entry.tablesIn = IQuorixDocument3DPtr(doc);
+            return true;
         }
-    return nullptr;
+    // A table it made takes what is written on it with it; deleted again, it needs no undo.
+    if (subject.kind != JournalSubject::Table || !subject.unit)
+        return false;
+    const auto found = madeTables_.find(subject.unit);
+    if (found == madeTables_.end())
+        return false;
+    if (subject.deletes) {
+        entries_[found->second].live = false;
+        madeTables_.erase(found);
+    }
+    return true;
+}
+
+bool Journal::takesWith(const Entry& entry)
+{
+    return !entry.made && entry.live && entry.name.isEmpty() && takesWith(entry.subject, entry.doc);
 }
 
 Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at)
@@ -320,16 +337,19 @@ void Journal::commit(const QString& own)
         tell(own);
         return;
     }
-    const std::size_t base = outer_->entries_.size();
-    if (outer_->entries_.empty())
-        outer_->entries_ = std::move(entries_);
-    else
-        outer_->entries_.insert(outer_->entries_.end(), std::make_move_iterator(entries_.begin()),
-                                std::make_move_iterator(entries_.end()));
+    // What is written on an object or table the outer journal made goes with it from now on.
+    constexpr std::size_t dropped = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> moved(entries_.size(), dropped);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (!outer_->takesWith(entries_[i])) {
+            moved[i] = outer_->entries_.size();
+            outer_->entries_.push_back(std::move(entries_[i]));
+        }
     for (const auto& [identity, at] : made_)
-        outer_->made_[identity] = base + at;
+        outer_->made_[identity] = moved[at];
     for (const auto& [unit, at] : madeTables_)
-        outer_->madeTables_[unit] = base + at;
+        if (moved[at] != dropped)
+            outer_->madeTables_[unit] = moved[at];
     entries_.clear();
     made_.clear();
     madeTables_.clear();
@@ -596,28 +616,23 @@ void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std:
         makeGoodProperty(doc, subject);
     if (!recording())
         return;
-    // An object made in any journal of the chain goes with its tables; should the host keep it, they
-    // are stripped.
+    // An object or table the open journal made goes with what is written on it. One an outer journal
+    // made is not: this one, taken back alone, takes back its own writes on it; kept, it hands them
+    // to the outer ones, which drop them where they made it (takesWith).
+    const IQuorixDocumentPtr written = doc || !quorixApp ? doc : IQuorixDocumentPtr(quorixApp->GetActiveDocument());
+    // An object made in any journal of the chain goes with its tables (stripped, should the host keep it).
     std::size_t at = 0;
     if (Journal* maker = madeIn(subject.object, &at)) {
         if (Entry& entry = maker->entries_[at]; subject.kind == JournalSubject::Table && !entry.tablesIn)
-            entry.tablesIn = IQuorixDocument3DPtr(doc || !quorixApp ? doc : quorixApp->GetActiveDocument());
+            entry.tablesIn = IQuorixDocument3DPtr(written);
         return;
     }
-    // A table made in a journal of the chain takes what is written on it with it; deleted again, it
-    // needs no undo.
-    if (subject.kind == JournalSubject::Table)
-        if (Journal* maker = tableMadeIn(subject.unit, &at)) {
-            if (subject.deletes) {
-                maker->entries_[at].live = false;
-                maker->madeTables_.erase(subject.unit);
-            }
-            return;
-        }
+    if (openJournal->takesWith(subject, written))
+        return;
     if (subject.kind == JournalSubject::Table && subject.unit && subject.whole && subject.name.isEmpty())
         openJournal->madeTables_[subject.unit] = openJournal->entries_.size();
     // The document is named as it stands now: a null one is the document active now.
-    openJournal->entries_.emplace_back(doc || !quorixApp ? doc : quorixApp->GetActiveDocument(), std::move(subject), std::move(undo));
+    openJournal->entries_.emplace_back(written, std::move(subject), std::move(undo));
 }
 
 void Journal::record(const QString& document, JournalSubject subject, std::function<Written()> undo)
@@ -640,11 +655,19 @@ void Journal::deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
     for (Journal* journal = openJournal; journal; journal = journal->outer_) {
         if (journal->made_.empty())
             continue;
-        for (const IQuorixAPIObjectPtr& object : objects)
-            if (const auto found = journal->made_.find(Identity(object).get()); found != journal->made_.end()) {
-                journal->entries_[found->second].live = false;
-                journal->made_.erase(found);
-            }
+        for (const IQuorixAPIObjectPtr& object : objects) {
+            const void* identity = Identity(object).get();
+            const auto found = journal->made_.find(identity);
+            if (found == journal->made_.end())
+                continue;
+            journal->entries_[found->second].live = false;
+            journal->made_.erase(found);
+            // The writes on it the journals inside its maker hold need no undo either.
+            for (Journal* inner = openJournal; inner != journal; inner = inner->outer_)
+                for (Entry& entry : inner->entries_)
+                    if (!entry.made && entry.subject.object && Identity(entry.subject.object).get() == identity)
+                        entry.live = false;
+        }
     }
 }
 

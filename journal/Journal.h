@@ -164,8 +164,8 @@ public:
 
     // For writers. Whether a journal is open and records.
     static bool recording();
-    // Whether a write on object would be recorded: a journal records, and object was not made in it
-    // (an object made in the journal takes its tables and properties with it when undone).
+    // Whether a write on object would be recorded: a journal records, and object was not made in the
+    // open one (an object made in the journal takes its tables and properties with it when undone).
     static bool recordingFor(const qxapi::IQuorixAPIObjectPtr& object);
     // Records in the open journal how to undo a write just made in doc on subject; nothing while
     // none is open, or when the subject's object was made in the open journal. The write is for doc,
@@ -209,10 +209,13 @@ private:
     // The journal this one's notes pass to: the one around it, unless that is a window's held
     // journal, which takes writes alone.
     Journal* noteOuter() const { return outer_ && !outer_->held_ ? outer_ : nullptr; }
-    // The journal of the chain that made object (or the table of unit), with the index of its entry;
+    // The journal of the chain that made object, with the index of its entry;
     // null when none did.
     static Journal* madeIn(const qxapi::IQuorixAPIObjectPtr& object, std::size_t* at = nullptr);
-    static Journal* tableMadeIn(const void* unit, std::size_t* at);
+    // Whether a write on subject (in doc) goes with an object or table this journal made, so that it
+    // needs no undo of its own; a deletion of such a table ends the table's own undo.
+    bool takesWith(const JournalSubject& subject, const qxapi::IQuorixDocumentPtr& doc);
+    bool takesWith(const Entry& entry);
     // Leaves the chain of open journals and ends in state; false (a fault reported) when it had
     // ended before.
     bool close(State ended);

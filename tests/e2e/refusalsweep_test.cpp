@@ -566,6 +566,8 @@ const std::vector<SamplePoint> sampleRoad = {
     {9, "action_AddToListItems", Write::SetCell, 0},
     {11, "action_SpecModelInAssembly", Write::CreateAttribute, 1},
     {12, "pushButton_Ok", Write::AddStorage, 1},
+    // A harness file's marking refused: the assembly's rows, on a table the dialog made, go back too.
+    {16, "action_AssignCableOrWisp", Write::AddRow, 4},
     {21, "action_InsertModelToAssembly", Write::UpdatePart, 1},
     {23, "action_CreateTerminalBlockKit", Write::AddComponent, 1},
     // The dialog keeps the connection when the harness file is not saved; the table of connections

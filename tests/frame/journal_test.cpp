@@ -663,6 +663,24 @@ TEST_F(JournalTest, AnObjectMadeInAnOuterJournalTakesTheInnerWritesWithIt)
     EXPECT_TRUE(world().messages.empty());
 }
 
+// The inner journal taken back alone takes back its own rows on a table the outer one made: the
+// table stays as the outer journal made it.
+TEST_F(JournalTest, AnInnerJournalTakenBackAloneTakesBackItsRowsOnATableTheOuterMade)
+{
+    ASSERT_TRUE(DeleteAllAttributesForDocument(cabinetDoc(), blockObject()));
+    Journal outer;
+    ASSERT_TRUE(CreateAttributeForDocument(cabinetDoc(), blockObject()));
+    const QStringList made = TableRowsOf(block->part(), 0);
+    {
+        Journal inner;
+        ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "mark", "ПВ-4", ""));
+        inner.fail();
+    }
+    EXPECT_EQ(TableRowsOf(block->part(), 0), made);
+    EXPECT_TRUE(world().messages.empty());
+    outer.commit();
+}
+
 // A table written and then deleted in one journal comes back as it was before both.
 TEST_F(JournalTest, ATableWrittenThenDeletedComesBackAsItWas)
 {
