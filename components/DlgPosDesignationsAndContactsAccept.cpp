@@ -377,6 +377,8 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         // An empty designation names no part to move.
         if (refdesOld.isEmpty())
             continue;
+        // What an Add gave the row's part is saved by the update, moved or not: Cancel keeps it.
+        keepWritesOf(listParts[n].first);
         // The row's own part, not the first part found under its designation. One the host refuses
         // keeps its designation, and its rows theirs.
         if (!RedesignatePartMarking(listParts[n].first, refdesOld, item->text(2), IQuorixDocument3DPtr())) {
@@ -401,7 +403,6 @@ void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
         const QString& refdesOld = m.from;
         const QString refdesNew = item->text(2);
         listParts[n].second = refdesNew;
-        keepWritesOf(listParts[n].first);
         if (refdesNew != refdesOld)
             renamedFrom.append(refdesOld);
         const auto rename = [&](QString& row) {

@@ -703,6 +703,9 @@ const std::vector<SamplePoint> cancelRoad = {
     // The same Cancel with the deletion of a link's marking refused: the marking it replaced is laid
     // again first, so neither part is left without one.
     {23, "pushButton_Cancel", Write::DeleteTable, 1},
+    // "Обновить" after an Add with a marking row refused, then the Cancel: the part keeps what the
+    // Add gave it, as when the update is done.
+    {28, "action_UpdateContentBlock", Write::AddRow, 1},
     // The composition's Add with every write refused from its second object on, then its Cancel.
     {32, "pushButton_Add", Write::CreateObject, 2, Persist::All},
     // The composition's Cancel with the new tubes' deletion refused, or with everything refused.
