@@ -203,6 +203,7 @@ TEST(Simulation, TheExplorerTakesOnlyWhatIsOnScreen)
 // share VIVEV_SIMULATE_SHARE="i/n" of them (every n-th from the i-th), each written as a JSON line to
 // VIVEV_SIMULATE_OUT, failing ones shrunk and written into VIVEV_SIMULATE_PRINT. VIVEV_SIMULATE_STEPS
 // sets how many steps the explorer adds; VIVEV_SIMULATE_MODULE plays another build of the module;
+// VIVEV_SIMULATE_EVERY_KIND refuses each refused step in every kind it writes;
 // VIVEV_SIMULATE_KEEP keeps each seed's work folder there.
 TEST(Simulation, TheSeedsAskedFor)
 {
@@ -223,6 +224,7 @@ TEST(Simulation, TheSeedsAskedFor)
         o.explored = steps;
     if (const QString module = qEnvironmentVariable("VIVEV_SIMULATE_MODULE"); !module.isEmpty())
         o.module = module;
+    o.everyKind = qEnvironmentVariableIsSet("VIVEV_SIMULATE_EVERY_KIND");
     QFile out(qEnvironmentVariable("VIVEV_SIMULATE_OUT"));
     ASSERT_TRUE(out.open(QIODevice::Append));
     for (std::uint64_t seed = first; seed < first + count; ++seed) {

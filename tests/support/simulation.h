@@ -711,6 +711,8 @@ struct Options {
     // The explorer's steps after the road's prefix: from half of this to this.
     int explored = 14;
     int refusals = 4;
+    // Each refused step refused in every kind it writes, in turn (chooseRefusals).
+    bool everyKind = false;
     // Checks of candidate scenarios the shrinking of a failure may take.
     int shrinkChecks = 24;
     // Where failing scenarios are written (none: not written).
@@ -785,7 +787,10 @@ inline void withRefusal(const Play& p, const Refusal& r, int until, std::vector<
 // renames and OKs that write much have the most to lose), one of the kinds it writes (each kind
 // alike); then each way of refusing it is tried at its first write of that kind and at its last:
 // that write alone, every later one of its kind, every later write, until its dialog is closed.
-inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, Choices& choices)
+// With everyKind, the step's other kinds are refused in turn too, each at its first write and at
+// its last, that write alone: the narrow roads (a property refused and written again later, an undo
+// refused that an older one makes good) lie behind one write of one kind, seldom the one drawn.
+inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, Choices& choices, bool everyKind = false)
 {
     std::vector<double> weights;
     for (std::size_t i = 0; i < p.steps.size(); ++i) {
@@ -825,6 +830,22 @@ inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, C
         if (of == 1)
             break;
     }
+    if (everyKind)
+        for (const int other : kinds) {
+            const int ofOther = static_cast<int>(s.writes[static_cast<std::size_t>(other)]);
+            for (const int n : {1, ofOther}) {
+                if (other == kind)
+                    break;
+                Refusal r = out.front();
+                r.kind = QString::fromUtf8(qxhost::writeName(static_cast<Write>(other)).data());
+                r.of = ofOther;
+                r.n = n;
+                r.lasting.clear();
+                out.push_back(r);
+                if (ofOther == 1)
+                    break;
+            }
+        }
     return out;
 }
 
@@ -1056,12 +1077,14 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
     Choices chooser(seed * 7919ULL + 104729ULL);
     int from = 0;
     for (int round = 1; round <= o.refusals && result.failures.empty(); ++round) {
-        const std::vector<Refusal> ways = chooseRefusals(reference, from, round, chooser);
+        const std::vector<Refusal> ways = chooseRefusals(reference, from, round, chooser, o.everyKind);
         if (ways.empty())
             break;
         // One way goes on past the dialog's OK, with what is left of the road and steps of its own:
-        // the next refusal's reference.
-        const std::size_t goesOn = static_cast<std::size_t>(chooser.below(static_cast<int>(ways.size())));
+        // the next refusal's reference; drawn among the drawn kind's ways, so that a seed goes on
+        // the same road with every kind refused as without.
+        const int drawnWays = static_cast<int>(std::count_if(ways.begin(), ways.end(), [&ways](const Refusal& r) { return r.kind == ways.front().kind; }));
+        const std::size_t goesOn = static_cast<std::size_t>(chooser.below(drawnWays));
         std::optional<Play> next;
         for (std::size_t w = 0; w < ways.size() && result.failures.empty(); ++w) {
             const Refusal& r = ways[w];
