@@ -245,6 +245,7 @@ public:
             return step == 0 ? baseline_.start : baseline_.steps[static_cast<std::size_t>(step - 1)].after;
         };
         RefusedSteps judged{after(p.step - 1), {}, {}, {}, persist != Persist::Single};
+        judged.undoes = baseline_.steps[static_cast<std::size_t>(p.step - 1)].action.endsWith(" pushButton_Cancel");
         for (int s = p.step; s <= stoppedAt; ++s) {
             judged.success.push_back(&after(s));
             judged.refused.push_back(&states[s]);
@@ -697,8 +698,9 @@ const std::vector<SamplePoint> cancelRoad = {
     // The designations dialog's Cancel after two links, a marking row refused: the links go back, the
     // document named.
     {23, "pushButton_Cancel", Write::AddRow, 1},
-    // Its Cancel after an Add renamed by "Обновить", the renamed marking's table deletion refused.
-    {29, "pushButton_Cancel", Write::DeleteTable, 1},
+    // The same Cancel with the deletion of a link's marking refused: the marking it replaced is laid
+    // again first, so neither part is left without one.
+    {23, "pushButton_Cancel", Write::DeleteTable, 1},
     // The composition's Add with every write refused from its second object on, then its Cancel.
     {32, "pushButton_Add", Write::CreateObject, 2, Persist::All},
     // The composition's Cancel with the new tubes' deletion refused, or with everything refused.
@@ -799,6 +801,27 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
             EXPECT_TRUE(judged.why.startsWith("a message belies the state: called not ")) << judged.why.toStdString();
             EXPECT_NE(judgePoint(planted, 0).verdict, Verdict::Silent);
             EXPECT_EQ(judgedAlone(was, meant, state(c.trueOne.cabinet, c.trueOne.w1, c.trueOne.w1File, c.sentence)), c.trueVerdict);
+        }
+        // "Not undone" is held to the state the undo brings back: a command's own, the state before
+        // it; a dialog's Cancel's, the steps before it taken back as the successful run did.
+        const char* notUndone = "Не удалось отменить изменения в документе cabinet.qxa: таблица соединений.";
+        const struct {
+            const char* what;
+            const StoredState& before;
+            const StoredState& success;
+            Held held;
+            bool undoes;
+            bool silent;
+        } undos[] = {
+            {"a command refused whole", was, meant, cabinetAsBefore, false, true},
+            {"a Cancel refused whole", meant, was, {cabinetMeant, "w1", "w1"}, true, false},
+            {"a Cancel that took back all", meant, was, cabinetAsBefore, true, true},
+        };
+        for (const auto& u : undos) {
+            SCOPED_TRACE(u.what);
+            const StoredState held = state(u.held.cabinet, u.held.w1, u.held.w1File, notUndone);
+            const Judgement judged = judgePoint({u.before, u.success, held, u.success, held, {claimsOf(u.before, u.success, held)}, false, false, u.undoes});
+            EXPECT_EQ(judged.verdict == Verdict::Silent, u.silent) << verdictName(judged.verdict) << " " << judged.why.toStdString();
         }
     }
     // A table the successful run empties too is no table emptied by the refusal.

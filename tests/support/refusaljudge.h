@@ -311,6 +311,9 @@ struct Moment {
     const StoredState* success;
     const StoredState* refused;
     QStringList told;
+    // The state an undo told at the moment brings back, when not the state before: a dialog's
+    // Cancel takes back the steps before it, as the successful run did.
+    const StoredState* undoneTo = nullptr;
 };
 
 // Whether a document's data marks a part with the designation (its marking rows: "refdes_1" M1,
@@ -415,7 +418,7 @@ inline QStringList falseClaims(const Moment& m, unsigned rules)
         for (const ClaimSentence& c : claimSentences()) {
             if (!(rules & (c.notWritten ? UnwrittenHoldsSuccess : NotUndoneHoldsBefore)))
                 continue;
-            const StoredState& other = c.notWritten ? *m.success : *m.before;
+            const StoredState& other = c.notWritten ? *m.success : m.undoneTo ? *m.undoneTo : *m.before;
             for (auto it = c.pattern.globalMatch(message); it.hasNext();) {
                 const QString name = it.next().captured(1);
                 const QStringList keys = entriesNamed(c.names, name, {m.before, m.success, m.refused});
@@ -508,6 +511,9 @@ struct PointStates {
     bool inside = false;
     // Whether the host, refusing to the end, refused in a later step too.
     bool lasting = false;
+    // Whether the step takes back the steps before it (a dialog's Cancel): what it calls not undone
+    // must differ from the successful run's state, not from the state before it.
+    bool undoes = false;
     // Each later step, as the refused run stood before it, and both runs after it; without them,
     // what was told after the step is judged as told at the end.
     struct Later {
@@ -575,7 +581,8 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
     std::vector<StoredState> kept;
     kept.reserve(4 * s.later.size());
     const auto held = [&kept](const StoredState& state) -> const StoredState& { return kept.emplace_back(withoutIds(state)); };
-    std::vector<Moment> moments{{&before, &successAtStep, &refusedAtStep, toldBetween(s.before, s.refusedAtStep, s.before, s.successAtStep)}};
+    std::vector<Moment> moments{{&before, &successAtStep, &refusedAtStep, toldBetween(s.before, s.refusedAtStep, s.before, s.successAtStep),
+                                 s.undoes ? &successAtStep : nullptr}};
     for (const PointStates::Later& l : s.later)
         moments.push_back({&held(l.refusedBefore), &held(l.success), &held(l.refused), toldBetween(l.refusedBefore, l.refused, l.successBefore, l.success)});
     if (s.inside && s.later.empty())
@@ -610,6 +617,8 @@ struct RefusedSteps {
     std::vector<const StoredState*> refused;
     std::vector<std::uint64_t> refusedBy;
     bool lasting = false;
+    // Whether the refused step takes back the steps before it (a dialog's Cancel).
+    bool undoes = false;
 };
 
 // A refused step judged under every rule, and its verdict under the first rules alone.
@@ -631,7 +640,7 @@ inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
     // A refusal that lasts answers for what the later steps changed once it reached one of them:
     // a later step it never reached did its own work on the state it was told of.
     PointStates judged{s.before, *s.success[0], *s.refused[0], *s.success[last], *s.refused[last], claims, last > 0,
-                       s.lasting && claims.size() > 1};
+                       s.lasting && claims.size() > 1, s.undoes};
     for (std::size_t k = 1; k <= last; ++k)
         judged.later.push_back({*s.refused[k - 1], *s.success[k - 1], *s.success[k], *s.refused[k]});
     StepsJudgement o;

@@ -407,6 +407,7 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
         return j;
     }
     RefusedSteps steps{reference.after(first - 1), {}, {}, {}, !r.lasting.isEmpty()};
+    steps.undoes = reference.steps[static_cast<std::size_t>(first - 1)].step.value("name").toString() == QLatin1String("pushButton_Cancel");
     QStringList disagreements;
     QStringList journal;
     int last = refusedFirst;
