@@ -245,11 +245,11 @@ public:
             return step == 0 ? baseline_.start : baseline_.steps[static_cast<std::size_t>(step - 1)].after;
         };
         RefusedSteps judged{after(p.step - 1), {}, {}, {}, persist != Persist::Single};
-        judged.undoes = baseline_.steps[static_cast<std::size_t>(p.step - 1)].action.endsWith(" pushButton_Cancel");
         for (int s = p.step; s <= stoppedAt; ++s) {
             judged.success.push_back(&after(s));
             judged.refused.push_back(&states[s]);
             judged.refusedBy.push_back(refusedBy[s]);
+            judged.undoes.push_back(baseline_.steps[static_cast<std::size_t>(s - 1)].action.endsWith(" pushButton_Cancel"));
         }
         Outcome o;
         static_cast<StepsJudgement&>(o) = judgeRefusedSteps(judged);

@@ -521,6 +521,8 @@ struct PointStates {
         const StoredState& successBefore;
         const StoredState& success;
         const StoredState& refused;
+        // Whether that step takes back the steps before it (a dialog's Cancel).
+        bool undoes = false;
     };
     std::vector<Later> later = {};
 };
@@ -583,8 +585,11 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
     const auto held = [&kept](const StoredState& state) -> const StoredState& { return kept.emplace_back(withoutIds(state)); };
     std::vector<Moment> moments{{&before, &successAtStep, &refusedAtStep, toldBetween(s.before, s.refusedAtStep, s.before, s.successAtStep),
                                  s.undoes ? &successAtStep : nullptr}};
-    for (const PointStates::Later& l : s.later)
-        moments.push_back({&held(l.refusedBefore), &held(l.success), &held(l.refused), toldBetween(l.refusedBefore, l.refused, l.successBefore, l.success)});
+    for (const PointStates::Later& l : s.later) {
+        const StoredState* success = &held(l.success);
+        moments.push_back({&held(l.refusedBefore), success, &held(l.refused), toldBetween(l.refusedBefore, l.refused, l.successBefore, l.success),
+                           l.undoes ? success : nullptr});
+    }
     if (s.inside && s.later.empty())
         moments.push_back({&refusedAtStep, &successAtEnd, &refusedAtEnd, toldBetween(s.refusedAtStep, s.refusedAtEnd, s.successAtStep, s.successAtEnd)});
     QStringList untrue;
@@ -617,8 +622,9 @@ struct RefusedSteps {
     std::vector<const StoredState*> refused;
     std::vector<std::uint64_t> refusedBy;
     bool lasting = false;
-    // Whether the refused step takes back the steps before it (a dialog's Cancel).
-    bool undoes = false;
+    // Whether the refused step, and each step after it, takes back the steps before it (a dialog's
+    // Cancel); empty when none does.
+    std::vector<bool> undoes = {};
 };
 
 // A refused step judged under every rule, and its verdict under the first rules alone.
@@ -631,6 +637,7 @@ struct StepsJudgement : Judgement {
 inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
 {
     const std::size_t last = s.success.size() - 1;
+    const auto undoes = [&s](std::size_t k) { return k < s.undoes.size() && s.undoes[k]; };
     // The reports of success of the step; a host that keeps refusing refuses writes of the
     // steps after it too, and the reports of those it refused in are no more true.
     std::vector<Claims> claims{{successReports(s.before, *s.success[0]), messagesBeyond(s.refused[0]->messages, s.before.messages)}};
@@ -640,9 +647,9 @@ inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
     // A refusal that lasts answers for what the later steps changed once it reached one of them:
     // a later step it never reached did its own work on the state it was told of.
     PointStates judged{s.before, *s.success[0], *s.refused[0], *s.success[last], *s.refused[last], claims, last > 0,
-                       s.lasting && claims.size() > 1, s.undoes};
+                       s.lasting && claims.size() > 1, undoes(0)};
     for (std::size_t k = 1; k <= last; ++k)
-        judged.later.push_back({*s.refused[k - 1], *s.success[k - 1], *s.success[k], *s.refused[k]});
+        judged.later.push_back({*s.refused[k - 1], *s.success[k - 1], *s.success[k], *s.refused[k], undoes(k)});
     StepsJudgement o;
     static_cast<Judgement&>(o) = judgePoint(judged, everyRule);
     o.formerly = judgePoint(judged, 0).verdict;

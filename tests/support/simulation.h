@@ -407,7 +407,6 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
         return j;
     }
     RefusedSteps steps{reference.after(first - 1), {}, {}, {}, !r.lasting.isEmpty()};
-    steps.undoes = reference.steps[static_cast<std::size_t>(first - 1)].step.value("name").toString() == QLatin1String("pushButton_Cancel");
     QStringList disagreements;
     QStringList journal;
     int last = refusedFirst;
@@ -419,6 +418,7 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
         steps.success.push_back(&reference.steps[static_cast<std::size_t>(k - 1)].after);
         steps.refused.push_back(&p.after);
         steps.refusedBy.push_back(p.refusedBy);
+        steps.undoes.push_back(reference.steps[static_cast<std::size_t>(k - 1)].step.value("name").toString() == QLatin1String("pushButton_Cancel"));
         last = at;
     }
     // The refused play's own steps between, the refusal's host steps among them.
