@@ -740,7 +740,14 @@ struct SeedResult {
 };
 
 // The roads of the samples a session may start on.
-inline const QStringList roadNames{"scenario.json", "loom-scenario.json", "editing-scenario.json"};
+inline const QStringList roadNames{"scenario.json", "loom-scenario.json", "editing-scenario.json", "cancel-scenario.json"};
+
+// Whether a step is a dialog's Cancel: it takes back whatever its dialog wrote, each undo a write
+// of its own the host may refuse.
+inline bool cancelStep(const QJsonObject& step)
+{
+    return step.value("qt").toString() == QLatin1String("click") && step.value("name").toString() == QLatin1String("pushButton_Cancel");
+}
 
 inline std::vector<QJsonObject> roadSteps(const QString& road)
 {
@@ -797,7 +804,9 @@ inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, C
     for (std::size_t i = 0; i < p.steps.size(); ++i) {
         const Played& s = p.steps[i];
         const bool host = s.step.contains("hostRefuses") || s.step.contains("storedText") || s.step.contains("fileSizeLimit");
-        weights.push_back(static_cast<int>(i) < from || host ? 0.0 : std::log2(1.0 + static_cast<double>(s.totalWrites())));
+        // A Cancel's undos are drawn as often as the writes they take back.
+        const double cancel = cancelStep(s.step) ? 4.0 : 1.0;
+        weights.push_back(static_cast<int>(i) < from || host ? 0.0 : cancel * std::log2(1.0 + static_cast<double>(s.totalWrites())));
     }
     const int at = choices.weighted(weights);
     if (at < 0)
@@ -1037,10 +1046,19 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
     const QJsonObject head = sessionHead(filesDir, picks);
     // A prefix of a road, or none.
     std::vector<QJsonObject> fixed;
-    if (const int road = choices.below(5); road < 3) {
+    // The road through the dialogs' Cancels is taken up to one of its Cancels.
+    if (const int road = choices.below(5); road < 4) {
         result.road = roadNames[road];
         std::vector<QJsonObject> steps = roadSteps(result.road);
-        result.prefix = choices.below(static_cast<int>(steps.size()) + 1);
+        if (road == 3) {
+            std::vector<int> ends;
+            for (std::size_t i = 0; i < steps.size(); ++i)
+                if (cancelStep(steps[i]))
+                    ends.push_back(static_cast<int>(i) + 1);
+            result.prefix = ends[static_cast<std::size_t>(choices.below(static_cast<int>(ends.size())))];
+        } else {
+            result.prefix = choices.below(static_cast<int>(steps.size()) + 1);
+        }
         fixed.assign(steps.begin(), steps.begin() + result.prefix);
     }
     const int explored = o.explored / 2 + choices.below(o.explored - o.explored / 2 + 1);
