@@ -30,10 +30,10 @@ std::string failuresText(const SeedResult& r)
     return out;
 }
 
-// The seeds ctest plays: between them prefixes of the sample road and the loom road and sessions from
-// the project as it ships, each with its refusals; chosen among seeds that pass so that each fault
-// planted below is found by one of them.
-constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45};
+// The seeds ctest plays: between them prefixes of the sample road, the loom road and the road through
+// the dialogs' Cancels and sessions from the project as it ships, each with its refusals; chosen
+// among seeds that pass so that each fault planted below is found by one of them.
+constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106};
 
 TEST(Simulation, TheBoundedSeedsPassEveryCheck)
 {
@@ -58,6 +58,8 @@ struct Planted {
 constexpr Planted plantedFaults[] = {
     // A bill of materials that bills only the first wire of each material.
     {"firstWireOfEachMaterial", "bill of materials", 17},
+    // A "not undone" told of a unit a later undo of the same Cancel brings back whole.
+    {"notUndoneBeforeTheWholeUndo", "refusal: called not undone", 106},
 };
 
 // Plays the seeds (the first given first) with a fault planted, until one fails by rule: that seed.

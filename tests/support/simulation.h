@@ -798,7 +798,8 @@ inline void withRefusal(const Play& p, const Refusal& r, int until, std::vector<
 // With everyKind, the step's other kinds are refused in turn too, each at its first write and at
 // its last, that write alone: the narrow roads (a property refused and written again later, an undo
 // refused that an older one makes good) lie behind one write of one kind, seldom the one drawn.
-inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, Choices& choices, bool everyKind = false)
+// With to, no step after the step of index to is drawn.
+inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, Choices& choices, bool everyKind = false, int to = -1)
 {
     std::vector<double> weights;
     for (std::size_t i = 0; i < p.steps.size(); ++i) {
@@ -806,7 +807,7 @@ inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, C
         const bool host = s.step.contains("hostRefuses") || s.step.contains("storedText") || s.step.contains("fileSizeLimit");
         // A Cancel's undos are drawn as often as the writes they take back.
         const double cancel = cancelStep(s.step) ? 4.0 : 1.0;
-        weights.push_back(static_cast<int>(i) < from || host ? 0.0 : cancel * std::log2(1.0 + static_cast<double>(s.totalWrites())));
+        weights.push_back(static_cast<int>(i) < from || (to >= 0 && static_cast<int>(i) > to) || host ? 0.0 : cancel * std::log2(1.0 + static_cast<double>(s.totalWrites())));
     }
     const int at = choices.weighted(weights);
     if (at < 0)
@@ -1096,7 +1097,13 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
     Choices chooser(seed * 7919ULL + 104729ULL);
     int from = 0;
     for (int round = 1; round <= o.refusals && result.failures.empty(); ++round) {
-        const std::vector<Refusal> ways = chooseRefusals(reference, from, round, chooser, o.everyKind);
+        // A session on the road through the Cancels refuses first the Cancel it ended on.
+        const bool atCancel = round == 1 && result.road == roadNames[3];
+        std::vector<Refusal> ways;
+        if (atCancel)
+            ways = chooseRefusals(reference, result.prefix - 1, round, chooser, o.everyKind, result.prefix - 1);
+        if (ways.empty())
+            ways = chooseRefusals(reference, from, round, chooser, o.everyKind);
         if (ways.empty())
             break;
         // One way goes on past the dialog's OK, with what is left of the road and steps of its own:
