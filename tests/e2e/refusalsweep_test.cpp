@@ -119,6 +119,9 @@ public:
         : outDir_(outDir), scenario_(scenario)
     {
         qxhost::SessionOptions options = sampleOptions(outDir_, samples(scenario_));
+        // VIVEV_SWEEP_MODULE sweeps another build of the module (the planted faults' one).
+        if (const QString module = qEnvironmentVariable("VIVEV_SWEEP_MODULE"); !module.isEmpty())
+            options.modulePath = module;
         recordSteps(options, baseline_);
         const SessionRun run = runSession(options);
         ok_ = run.status == 0 && !baseline_.steps.empty();
@@ -205,6 +208,9 @@ public:
         std::map<int, std::uint64_t> refusedBy;
         int stoppedAt = 0;
         qxhost::SessionOptions options = sampleOptions(outDir_, samples(scenario_));
+        // VIVEV_SWEEP_MODULE sweeps another build of the module (the planted faults' one).
+        if (const QString module = qEnvironmentVariable("VIVEV_SWEEP_MODULE"); !module.isEmpty())
+            options.modulePath = module;
         options.stepHooks.before = [&](int step, const QString&, qxhost::World& world) {
             if (step != p.step)
                 return;

@@ -30,10 +30,10 @@ std::string failuresText(const SeedResult& r)
     return out;
 }
 
-// The seeds ctest plays: between them prefixes of the sample road and the loom road and sessions from
-// the project as it ships, each with its refusals; chosen among seeds that pass so that each fault
-// planted below is found by one of them.
-constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45};
+// The seeds ctest plays: between them prefixes of the sample road, the loom road and the road through
+// the dialogs' Cancels and sessions from the project as it ships, each with its refusals; chosen
+// among seeds that pass so that each fault planted below is found by one of them.
+constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106};
 
 TEST(Simulation, TheBoundedSeedsPassEveryCheck)
 {
@@ -58,6 +58,8 @@ struct Planted {
 constexpr Planted plantedFaults[] = {
     // A bill of materials that bills only the first wire of each material.
     {"firstWireOfEachMaterial", "bill of materials", 17},
+    // A "not undone" told of a unit a later undo of the same Cancel brings back whole.
+    {"notUndoneBeforeTheWholeUndo", "refusal: called not undone", 106},
 };
 
 // Plays the seeds (the first given first) with a fault planted, until one fails by rule: that seed.
@@ -203,6 +205,7 @@ TEST(Simulation, TheExplorerTakesOnlyWhatIsOnScreen)
 // share VIVEV_SIMULATE_SHARE="i/n" of them (every n-th from the i-th), each written as a JSON line to
 // VIVEV_SIMULATE_OUT, failing ones shrunk and written into VIVEV_SIMULATE_PRINT. VIVEV_SIMULATE_STEPS
 // sets how many steps the explorer adds; VIVEV_SIMULATE_MODULE plays another build of the module;
+// VIVEV_SIMULATE_EVERY_KIND refuses each refused step in every kind it writes;
 // VIVEV_SIMULATE_KEEP keeps each seed's work folder there.
 TEST(Simulation, TheSeedsAskedFor)
 {
@@ -223,6 +226,7 @@ TEST(Simulation, TheSeedsAskedFor)
         o.explored = steps;
     if (const QString module = qEnvironmentVariable("VIVEV_SIMULATE_MODULE"); !module.isEmpty())
         o.module = module;
+    o.everyKind = qEnvironmentVariableIsSet("VIVEV_SIMULATE_EVERY_KIND");
     QFile out(qEnvironmentVariable("VIVEV_SIMULATE_OUT"));
     ASSERT_TRUE(out.open(QIODevice::Append));
     for (std::uint64_t seed = first; seed < first + count; ++seed) {

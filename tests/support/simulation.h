@@ -712,6 +712,8 @@ struct Options {
     // The explorer's steps after the road's prefix: from half of this to this.
     int explored = 14;
     int refusals = 4;
+    // Each refused step refused in every kind it writes, in turn (chooseRefusals).
+    bool everyKind = false;
     // Checks of candidate scenarios the shrinking of a failure may take.
     int shrinkChecks = 24;
     // Where failing scenarios are written (none: not written).
@@ -738,7 +740,14 @@ struct SeedResult {
 };
 
 // The roads of the samples a session may start on.
-inline const QStringList roadNames{"scenario.json", "loom-scenario.json", "editing-scenario.json"};
+inline const QStringList roadNames{"scenario.json", "loom-scenario.json", "editing-scenario.json", "cancel-scenario.json"};
+
+// Whether a step is a dialog's Cancel: it takes back whatever its dialog wrote, each undo a write
+// of its own the host may refuse.
+inline bool cancelStep(const QJsonObject& step)
+{
+    return step.value("qt").toString() == QLatin1String("click") && step.value("name").toString() == QLatin1String("pushButton_Cancel");
+}
 
 inline std::vector<QJsonObject> roadSteps(const QString& road)
 {
@@ -786,13 +795,19 @@ inline void withRefusal(const Play& p, const Refusal& r, int until, std::vector<
 // renames and OKs that write much have the most to lose), one of the kinds it writes (each kind
 // alike); then each way of refusing it is tried at its first write of that kind and at its last:
 // that write alone, every later one of its kind, every later write, until its dialog is closed.
-inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, Choices& choices)
+// With everyKind, the step's other kinds are refused in turn too, each at its first write and at
+// its last, that write alone: the narrow roads (a property refused and written again later, an undo
+// refused that an older one makes good) lie behind one write of one kind, seldom the one drawn.
+// With to, no step after the step of index to is drawn.
+inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, Choices& choices, bool everyKind = false, int to = -1)
 {
     std::vector<double> weights;
     for (std::size_t i = 0; i < p.steps.size(); ++i) {
         const Played& s = p.steps[i];
         const bool host = s.step.contains("hostRefuses") || s.step.contains("storedText") || s.step.contains("fileSizeLimit");
-        weights.push_back(static_cast<int>(i) < from || host ? 0.0 : std::log2(1.0 + static_cast<double>(s.totalWrites())));
+        // A Cancel's undos are drawn as often as the writes they take back.
+        const double cancel = cancelStep(s.step) ? 4.0 : 1.0;
+        weights.push_back(static_cast<int>(i) < from || (to >= 0 && static_cast<int>(i) > to) || host ? 0.0 : cancel * std::log2(1.0 + static_cast<double>(s.totalWrites())));
     }
     const int at = choices.weighted(weights);
     if (at < 0)
@@ -826,6 +841,22 @@ inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, C
         if (of == 1)
             break;
     }
+    if (everyKind)
+        for (const int other : kinds) {
+            const int ofOther = static_cast<int>(s.writes[static_cast<std::size_t>(other)]);
+            for (const int n : {1, ofOther}) {
+                if (other == kind)
+                    break;
+                Refusal r = out.front();
+                r.kind = QString::fromUtf8(qxhost::writeName(static_cast<Write>(other)).data());
+                r.of = ofOther;
+                r.n = n;
+                r.lasting.clear();
+                out.push_back(r);
+                if (ofOther == 1)
+                    break;
+            }
+        }
     return out;
 }
 
@@ -1016,10 +1047,19 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
     const QJsonObject head = sessionHead(filesDir, picks);
     // A prefix of a road, or none.
     std::vector<QJsonObject> fixed;
-    if (const int road = choices.below(5); road < 3) {
+    // The road through the dialogs' Cancels is taken up to one of its Cancels.
+    if (const int road = choices.below(5); road < 4) {
         result.road = roadNames[road];
         std::vector<QJsonObject> steps = roadSteps(result.road);
-        result.prefix = choices.below(static_cast<int>(steps.size()) + 1);
+        if (road == 3) {
+            std::vector<int> ends;
+            for (std::size_t i = 0; i < steps.size(); ++i)
+                if (cancelStep(steps[i]))
+                    ends.push_back(static_cast<int>(i) + 1);
+            result.prefix = ends[static_cast<std::size_t>(choices.below(static_cast<int>(ends.size())))];
+        } else {
+            result.prefix = choices.below(static_cast<int>(steps.size()) + 1);
+        }
         fixed.assign(steps.begin(), steps.begin() + result.prefix);
     }
     const int explored = o.explored / 2 + choices.below(o.explored - o.explored / 2 + 1);
@@ -1057,12 +1097,20 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
     Choices chooser(seed * 7919ULL + 104729ULL);
     int from = 0;
     for (int round = 1; round <= o.refusals && result.failures.empty(); ++round) {
-        const std::vector<Refusal> ways = chooseRefusals(reference, from, round, chooser);
+        // A session on the road through the Cancels refuses first the Cancel it ended on.
+        const bool atCancel = round == 1 && result.road == roadNames[3];
+        std::vector<Refusal> ways;
+        if (atCancel)
+            ways = chooseRefusals(reference, result.prefix - 1, round, chooser, o.everyKind, result.prefix - 1);
+        if (ways.empty())
+            ways = chooseRefusals(reference, from, round, chooser, o.everyKind);
         if (ways.empty())
             break;
         // One way goes on past the dialog's OK, with what is left of the road and steps of its own:
-        // the next refusal's reference.
-        const std::size_t goesOn = static_cast<std::size_t>(chooser.below(static_cast<int>(ways.size())));
+        // the next refusal's reference; drawn among the drawn kind's ways, so that a seed goes on
+        // the same road with every kind refused as without.
+        const int drawnWays = static_cast<int>(std::count_if(ways.begin(), ways.end(), [&ways](const Refusal& r) { return r.kind == ways.front().kind; }));
+        const std::size_t goesOn = static_cast<std::size_t>(chooser.below(drawnWays));
         std::optional<Play> next;
         for (std::size_t w = 0; w < ways.size() && result.failures.empty(); ++w) {
             const Refusal& r = ways[w];
