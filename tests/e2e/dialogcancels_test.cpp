@@ -5,6 +5,7 @@
 // opened, or each document left changed is named; no step empties a table that it keeps in the
 // successful run; no message calls a document not undone that holds the state before, and a refused
 // BeginEdit is told.
+#include "support/refusaljudge.h"
 #include "support/refusals.h"
 #include "support/samplerun.h"
 
@@ -26,6 +27,8 @@
 
 using qxhost::StoredState;
 using qxhost::Write;
+using refusaljudge::beyond;
+using refusaljudge::withoutIds;
 
 // Named, not anonymous: the test batch compiles with the other end-to-end tests in one unit.
 namespace dialog_cancels {
@@ -119,26 +122,6 @@ Played play(const QString& project, const QJsonArray& steps, const QString& fold
     return played;
 }
 
-// A document's data with its object ids and id counters left out: what a put-back makes again
-// anew is the same object stored.
-QJsonValue withoutIds(const QJsonValue& value)
-{
-    if (value.isArray()) {
-        QJsonArray out;
-        for (const QJsonValue& v : value.toArray())
-            out.append(withoutIds(v));
-        return out;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject out;
-    const QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (it.key() != "id" && it.key() != "nextId" && it.key() != "nextMateId" && it.key() != "nextVertex")
-            out.insert(it.key(), withoutIds(it.value()));
-    return out;
-}
-
 // The entries of a state that are documents, by their file names, without ids; a file stands for a
 // document only while that is not open.
 std::map<QString, QByteArray> documentsOf(const StoredState& s)
@@ -204,16 +187,6 @@ QStringList emptied(const StoredState& before, const StoredState& success, const
             if (rows > 0 && rowsKept.contains(table) && rowsKept.at(table) > 0 && (!rowsNow.contains(table) || rowsNow.at(table) == 0))
                 out << name + ": " + table;
     }
-    return out;
-}
-
-// Messages of a beyond those of b, counted one by one.
-QStringList beyond(const QStringList& a, QStringList b)
-{
-    QStringList out;
-    for (const QString& m : a)
-        if (!b.removeOne(m))
-            out << m;
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "host/document.h"
 #include "host/runner/localparts.h"
 #include "host/runner/project.h"
+#include "support/refusaljudge.h"
 #include "support/samplerun.h"
 #include "support/typedrecord.h"
 
@@ -35,6 +36,8 @@
 
 // Named: the unity build puts this file beside the refusal sweep's.
 namespace numbersweep {
+
+using refusaljudge::beyond;
 
 const QString harnessPanel = QStringLiteral("Создать модель жгута");
 const QString unfoldingPanel = QStringLiteral("Создать/обновить развертку жгута/кабеля");
@@ -380,16 +383,6 @@ QString badNumberIn(const QStringList& lines)
             return line;
     }
     return {};
-}
-
-// Each of a that b has not, counted one by one.
-QStringList beyond(const QStringList& a, QStringList b)
-{
-    QStringList out;
-    for (const QString& m : a)
-        if (!b.removeOne(m))
-            out << m;
-    return out;
 }
 
 enum class Verdict { named, leftOut, notUsed, allowed, used };

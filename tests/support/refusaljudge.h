@@ -188,6 +188,16 @@ inline QStringList leftChanged(const StoredState& before, const StoredState& suc
     return out;
 }
 
+// Each message of a that b has not, counted one by one.
+inline QStringList beyond(const QStringList& a, QStringList b)
+{
+    QStringList out;
+    for (const QString& m : a)
+        if (!b.removeOne(m))
+            out << m;
+    return out;
+}
+
 // A document's data with its object ids and id counters left out, at every depth: a put-back that
 // makes an object again as it was (a mate's point, say) gives it a new id, and the references to it
 // follow; what is stored is the same.
