@@ -3,6 +3,7 @@
 #include "routepickingfixture.h"
 
 #include "frame/globals.h"
+#include "host/curves.h"
 
 #include <algorithm>
 
