@@ -9,6 +9,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
 #include "frame/globals.h"
+#include "frame/partsearch.h"
 #include "frame/sortStringList.h"
 #include "journal/storages.h"
 #include "frame/warnings.h"
@@ -22,6 +23,8 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 using namespace qxapi;
 
@@ -166,7 +169,7 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
                              : placement == ElementPlacement::Placed ? markPlaced
                                                                      : QString();
         // An empty designation is carried by no part.
-        const IPartPtr block = !designation.isEmpty() && topPart ? blocks.value(designation) : IPartPtr();
+        const IPartPtr block = !designation.isEmpty() && topPart ? linkedBlock(designation, blocks.value(designation)) : IPartPtr();
         listParts.emplace_back(block, designation);
 
         item->setText(0, name);
@@ -206,6 +209,11 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
     for (const QString& designation : std::as_const(deletedDesignations))
         if (const IPartPtr block = designation.isEmpty() ? IPartPtr() : blocks.value(designation))
             listParts.emplace_back(block, designation);
+    // So does a part a link took the designation from, while it carries it.
+    for (const LinkedAway& away : linkedAway)
+        if (ReadPartMark(away.former, "refdes_1") == away.designation &&
+            std::none_of(listParts.begin(), listParts.end(), [&away](const auto& entry) { return SameObject(entry.first, away.former); }))
+            listParts.emplace_back(away.former, away.designation);
     ui->treeWidget->addTopLevelItems(items);
     fillComponentUI(listing.names, listing.harnesses, listing.markings);
     if (!openingTaken) {
@@ -218,6 +226,19 @@ void DlgPosDesignationsAndContacts::fillInitConnectTable()
 
     docActive = ActiveDocument3D();
     select = docActive ? docActive->GetSelectionManager() : ISelectionManagerPtr();
+}
+
+IPartPtr DlgPosDesignationsAndContacts::linkedBlock(const QString& designation, const IPartPtr& found) const
+{
+    for (auto away = linkedAway.rbegin(); away != linkedAway.rend(); ++away) {
+        if (away->designation != designation)
+            continue;
+        if (ReadPartMark(away->picked, "refdes_1") == designation)
+            return away->picked;
+        if (SameObject(away->former, found))
+            return {};
+    }
+    return found;
 }
 
 void DlgPosDesignationsAndContacts::fillComponentUI(QStringList listComboBoxName, QStringList listComboBoxWisp,

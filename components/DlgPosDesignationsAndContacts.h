@@ -132,7 +132,7 @@ private:
     // Picking actions: enabled once built; a designation taken off a block leaves the entries that
     // carried it (and their rows' in-assembly mark) empty; connector rows of a block under its row.
     void enablePickingActions();
-    void blankEntriesDesignated(const QString& designation);
+    void blankEntriesDesignated(const QString& designation, const qxapi::IPartPtr& part);
     void addConnectorRows(QTreeWidgetItem* row, const qxapi::IPartPtr& block, const QString& designation,
                           const QString& mark);
     // What this opening did to the model, for Cancel, which takes it back through the dialog's
@@ -143,6 +143,9 @@ private:
     // stored at once and stays.
     void recordAdded(const qxapi::IPartPtr& part, std::size_t from, std::size_t to);
     void recordLink(const qxapi::IPartPtr& picked, const qxapi::IPartPtr& former, std::size_t from, std::size_t to);
+    // The parts whose designation no row holds any more (a row deleted, a link's former part): OK
+    // unmarks them, so no row's designation is taken from them meanwhile.
+    QSet<const void*> partsGoingAtOk() const;
     // "Обновить" saved what an Add or a link of this opening gave the part: Cancel keeps it.
     void keepWritesOf(const qxapi::IPartPtr& part);
     bool listedAtOpening(const qxapi::IPartPtr& part) const;
@@ -205,9 +208,21 @@ private:
         Stretch written;
     };
     std::vector<LinkEntry> links;
+    // The part a link took a row's designation from keeps its marking until OK unmarks it: a write
+    // refused from then on leaves no table of it to lay again, whatever Cancel can still do. A
+    // reload finds the row's part by its link, not by the first part carrying the designation.
+    struct LinkedAway {
+        qxapi::IPartPtr former;
+        QString designation;
+        qxapi::IPartPtr picked;
+    };
+    std::vector<LinkedAway> linkedAway;
+    // The block of designation a reload lists: the part its latest link gave it while that carries
+    // it, none where found is a part a link took it from, else found.
+    qxapi::IPartPtr linkedBlock(const QString& designation, const qxapi::IPartPtr& found) const;
     // What this opening wrote into files of their own (a subassembly made, a part assigned as a
-    // harness, an import's components and models), by file, as a refused OK names it kept: the files
-    // hold it whatever the OK stores.
+    // harness, an import's components and models, a placed model's properties), by file, as a
+    // refused OK names it kept: the files hold it whatever the OK stores.
     std::vector<std::pair<QString, QStringList>> filesKept;
     // Notes what the harness's own file keeps; the message naming it.
     QString noteHarnessFileKept(const qxapi::IPartPtr& harness, const QString& what);

@@ -264,6 +264,19 @@ void DlgPosDesignationsAndContacts::keepWritesOf(const IPartPtr& part)
     keep(addedEntries, [](const AddedEntry& added) { return added.part; });
 }
 
+QSet<const void*> DlgPosDesignationsAndContacts::partsGoingAtOk() const
+{
+    QTreeWidget* tree = ui->treeWidget;
+    QList<int> rowEntries;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        rowEntries.append(partIndexOf(tree->topLevelItem(i)));
+    const std::vector<EntryPart> parts = entryParts();
+    QSet<const void*> going;
+    for (const std::size_t n : EntriesLeftWithoutRow(parts, rowEntries))
+        going.insert(parts[n].part);
+    return going;
+}
+
 bool DlgPosDesignationsAndContacts::listedAtOpening(const IPartPtr& part) const
 {
     return std::any_of(partsAtOpening.begin(), partsAtOpening.end(),
@@ -284,6 +297,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
     cancel_.fail();
     addedEntries.clear();
     links.clear();
+    linkedAway.clear();
     reject();
     isDlgPosDesignationsAndSelect = false;
     ModelessDialogClosed(windowTitle());

@@ -62,11 +62,13 @@ QSet<QString> DlgPosDesignationsAndContacts::designationsInUse() const
     return taken;
 }
 
-void DlgPosDesignationsAndContacts::blankEntriesDesignated(const QString& designation)
+void DlgPosDesignationsAndContacts::blankEntriesDesignated(const QString& designation, const IPartPtr& part)
 {
     QTreeWidget* tree = ui->treeWidget;
     for (std::size_t n = 0; n < listParts.size(); ++n) {
-        if (listParts[n].second != designation)
+        // A row linked to another part meanwhile keeps it: the part that lost the designation was
+        // only waiting for OK to unmark it.
+        if (listParts[n].second != designation || (listParts[n].first && !SameObject(listParts[n].first, part)))
             continue;
         listParts[n] = {IPartPtr(), QString()};
         // Rows are found by the index they carry: sorting and filtering reorder the tree.
@@ -163,7 +165,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         }
         remarking.commit();
         if (!designationOld.isEmpty())
-            blankEntriesDesignated(designationOld);
+            blankEntriesDesignated(designationOld, part);
         listParts.emplace_back(part, designation);
 
         const QStringList fields{name, marking, designation, QString(), QString(), QString(), QString()};
@@ -272,33 +274,36 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         {
             const DesignatedElement given{PartKind::Block, designationOld, {}, {}, Identity(picked).get(), false, -1,
                                           partName(picked), {}};
-            const QSet<const void*> released{former.first ? Identity(former.first).get() : nullptr};
+            QSet<const void*> released = partsGoingAtOk();
+            released.insert(former.first ? Identity(former.first).get() : nullptr);
             const DesignationCarriers model = modelCarriers();
             if (const DesignatedElement* other = OtherCarrier(model, designation, given, released)) {
                 warnCarried(designation, given, *other);
                 continue;
             }
         }
-        // A replacement, in one journal: the picked part takes the row's designation, laid before
-        // the former part's marking goes. A write the host refuses gives both back what they
-        // carried, and the row stays linked as it was; Cancel takes the link back the same way, the
-        // former's marking laid again before the picked part's goes. The former's leaders go last.
+        // A replacement: the picked part takes the row's designation in a journal of its own; a
+        // write the host refuses gives it back what it carried, and the row stays linked as it was.
+        // The former part keeps its marking, without a row, until OK unmarks it: its tables once
+        // deleted could not be laid again by a Cancel the host refuses. Its leaders go last.
         const bool otherOld = !designationOld.isEmpty() && designationOld != designation;
         const bool formerGoes = former.first && !SameObject(former.first, picked);
         const std::size_t from = cancel_.recorded();
         Journal link(cancel_);
-        if (!RemarkBlock(picked, otherOld ? designationOld : QString(), designation) ||
-            (formerGoes && !RemoveBlockAsElectricalComponent(former.first, former.second, false))) {
+        if (!RemarkBlock(picked, otherOld ? designationOld : QString(), designation)) {
             link.giveUp("the row stays linked as it was, told below");
             refused = true;
             continue;
         }
         link.commit();
-        // Leaders the host keeps are named at the end.
-        if (formerGoes)
-            (void)DeletePosLeader(former.second);
         if (otherOld)
-            blankEntriesDesignated(designationOld);
+            blankEntriesDesignated(designationOld, picked);
+        // Leaders the host keeps are named at the end.
+        if (formerGoes) {
+            (void)DeletePosLeader(former.second);
+            linkedAway.push_back({former.first, former.second, picked});
+            listParts.push_back(former);
+        }
         recordLink(picked, former.first, from, cancel_.recorded());
 
         listParts[n] = {picked, designation};

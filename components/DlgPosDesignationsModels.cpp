@@ -182,10 +182,14 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     setEnabled(true);
     setWindowFlags(flags);
     show();
-    // Where a row was not placed, the models placed beside it keep the properties they took.
-    if (!whole)
-        for (const auto& [file, refdes] : std::as_const(placedModels))
-            Journal::noteKept(file, translateTextToQString(L"свойства модели %1").arg(refdes));
+    // The properties a placed model took stay in its own file whatever becomes of the row: told now
+    // where a row was not placed, and by an OK the host refuses.
+    for (const auto& [file, refdes] : std::as_const(placedModels)) {
+        const QString what = translateTextToQString(L"свойства модели %1").arg(refdes);
+        noteFileKept(file, what);
+        if (!whole)
+            Journal::noteKept(file, what);
+    }
     QStringList own;
     if (!whole || journal.refused()) {
         // A row not placed leaves the assembly without what it meant, unless its part stays, which

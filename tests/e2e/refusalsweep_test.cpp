@@ -703,12 +703,19 @@ const std::vector<SamplePoint> editingRoad = {
 // Add and "Обновить", the composition's Add and Delete, the table of connections' Add, Delete and
 // Change; mating, the brush, the copy and the cut of a formed route.
 const std::vector<SamplePoint> cancelRoad = {
+    // The designations dialog's Add with the element list refused from then on: the models placed
+    // after it keep the properties their own file took, which the refused OK names.
+    {2, "action_AddToListItems", Write::AddStorage, 1, Persist::Kind},
+    // Links with every write refused from their last on, through the Cancel: the former part keeps
+    // its marking until OK, so no part is left without its table.
+    {18, "action_SpecModelInAssembly", Write::SetCell, 0, Persist::All},
+    {20, "action_SpecModelInAssembly", Write::DeleteRow, 1, Persist::All},
     // The designations dialog's Cancel after two links, a marking row refused: the links go back, the
     // document named.
     {23, "pushButton_Cancel", Write::AddRow, 1},
-    // The same Cancel with the deletion of a link's marking refused: the marking it replaced is laid
-    // again first, so neither part is left without one.
-    {23, "pushButton_Cancel", Write::DeleteTable, 1},
+    // The same Cancel with the deletion of a link's marking row refused: the rows it replaced are
+    // laid again first, so neither part is left without them.
+    {23, "pushButton_Cancel", Write::DeleteRow, 1},
     // "Обновить" after an Add with a marking row refused, then the Cancel: the part keeps what the
     // Add gave it, as when the update is done.
     {28, "action_UpdateContentBlock", Write::AddRow, 1},
