@@ -10,6 +10,7 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+#include "journal/Journal.h"
 #include "journal/storages.h"
 #include "frame/warnings.h"
 #include "src/LongTexts.h"
@@ -55,13 +56,15 @@ QTableWidgetItem* contactItem(const QString& text, Qt::CheckState state)
 
 // The document of a component, written and finished: closed with its changes kept when the user does
 // not have it open, and the assembly made active again. Nothing is written when it does not open;
-// false, after the message naming it, when its storage or its file could not be written.
+// false, after the message naming it, when its storage or its file could not be written. *written
+// (when given) names the document once its storage holds the rows.
 Written saveInOwnDocument(const IPartPtr& part, const std::wstring& storage, const std::vector<QString>& rows,
-                          const IQuorixDocument3DPtr& assembly)
+                          const IQuorixDocument3DPtr& assembly, QString* written = nullptr)
 {
     IQuorixDocument3DPtr doc = OpenDocumentWithEmbodiment(part, false);
     if (!doc)
         return true;
+    const QString name = WrittenDocumentName(IQuorixDocumentPtr(doc));
     if (!SaveStoragesData(doc, storage, rows)) {
         ShowStoragesNotSaved(doc, StoredList::ContactChains);
         if (!doc->IsVisible())
@@ -70,6 +73,8 @@ Written saveInOwnDocument(const IPartPtr& part, const std::wstring& storage, con
             assembly->Activate();
         return false;
     }
+    if (written)
+        *written = name;
     const bool saved = doc->IsVisible() || CloseSavingDocument(IQuorixDocumentPtr(doc));
     if (assembly)
         assembly->Activate();
@@ -465,13 +470,17 @@ void DlgContactChains::on_pushButton_Ok_clicked()
     // A write that fails keeps the dialog open with its table, as if OK had not been pressed.
     if (!rows.empty()) {
         const IQuorixDocument3DPtr assembly = ActiveDocument3D();
+        // The document the component's contacts went into: it keeps them when the device's copy is
+        // refused, and the refusal says so.
+        QString written;
         if (given.connector.isEmpty()) {
             if (!SaveStoragesData(assembly, ContactStorageName(given.block), rows)) {
                 ShowStoragesNotSaved(assembly, StoredList::ContactChains);
                 return;
             }
+            written = WrittenDocumentName(IQuorixDocumentPtr(assembly));
         } else if (const IPartPtr block = blockOrHarness(given.block)) {
-            if (!saveInOwnDocument(block, ContactStorageName(given.connector), rows, assembly))
+            if (!saveInOwnDocument(block, ContactStorageName(given.connector), rows, assembly, &written))
                 return;
         }
         if (deviceCopy) {
@@ -481,8 +490,21 @@ void DlgContactChains::on_pushButton_Ok_clicked()
                 if (!found.empty())
                     device = found.front().first;
             }
-            if (device && !saveInOwnDocument(device, ContactStorageName(QString()), rows, assembly))
+            Written copied = true;
+            QStringList told;
+            {
+                const NotSavedFiles gathered;
+                copied = !device || saveInOwnDocument(device, ContactStorageName(QString()), rows, assembly);
+                told = QStringList{NotSavedMessage(gathered.files())} + gathered.notStored();
+            }
+            if (!copied) {
+                told.removeAll(QString());
+                if (!written.isEmpty())
+                    told.append(KeptMessage(written, translateTextToQString(L"контакты %1")
+                                                         .arg(given.connector.isEmpty() ? given.block : given.block + u'*' + given.connector)));
+                ShowNotStored(told.join(u'\n'), written.isEmpty() ? QStringList() : QStringList{written});
                 return;
+            }
         }
     } else if (!given.block.isEmpty()) {
         // Every contact deleted and accepted: the component's stored contacts go with them. A

@@ -159,6 +159,26 @@ TEST_F(ContactChainsSave, TheDeviceCopyOfADesignatedBlock)
     EXPECT_EQ(openDocuments(), 1u);
 }
 
+// The device copy's file the host does not save: the refusal names it and the document the
+// component's contacts went into before it, which keeps them; the dialog stays open.
+TEST_F(ContactChainsSave, ADeviceCopyNotSavedNamesWhereTheContactsWereKept)
+{
+    open("A1");
+    dialog->findChild<QCheckBox*>("checkBox_SaveListChains")->setChecked(true);
+    addRows(1);
+    world().writes().refuseEvery(qxhost::Write::Save);
+    click("pushButton_Ok");
+    world().writes().disarm();
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(world().messages.size(), 1u);
+    const QStringList told = QString::fromStdWString(world().messages[0].text).split(u'\n');
+    ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[0].startsWith("Не удалось сохранить файл «") && told[0].endsWith("block.qxa».")) << told[0].toStdString();
+    EXPECT_EQ(told[1], QStringLiteral("Сохранены изменения в документе %1: контакты A1.")
+                           .arg(QString::fromStdWString(top->document().GetName())));
+    EXPECT_EQ(inAssembly(L"ContactA1").size(), 1u);
+}
+
 TEST_F(ContactChainsSave, AnAcceptedEmptyTableTakesTheStoredContactsAwayAndMakesNone)
 {
     const auto emptyAll = [this] {
