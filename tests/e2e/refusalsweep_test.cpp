@@ -763,6 +763,22 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(judgedAlone(before, success, c.refused), c.verdict);
     }
+    // The user closes the assembly, and the closing's own writes in W1.qxa are refused and told:
+    // the documents the close took away, as the successful run's did, are no change left unnamed;
+    // their files tell what was stored.
+    {
+        StoredState open = stateOf({{"cabinet.qxa", "c"}, {"W1.qxa", "a"}}, {});
+        const auto files = [](StoredState s, const char* w1) {
+            s.entries.insert(QStringLiteral("file cabinet.qxa"), "c");
+            s.entries.insert(QStringLiteral("file W1.qxa"), w1);
+            return s;
+        };
+        open = files(open, "a");
+        EXPECT_EQ(judgedAlone(open, files(stateOf({}, {}), "ab"), files(stateOf({}, {{failed, errorBox}}), "a")), Verdict::Partial);
+        // A document the refused run closed where the successful run keeps it open is one.
+        EXPECT_EQ(judgedAlone(open, files(stateOf({{"cabinet.qxa", "c"}}, {}), "ab"), files(stateOf({}, {{failed, errorBox}}), "a")),
+                  Verdict::Silent);
+    }
     // Every sentence by which the library calls what it names not written or not saved is held to
     // the state as "not written" is (EveryPlantedFaultIsSilent): told of a document, a file, or a
     // harness's or block's tables that hold what the command meant, it makes the point silent, where

@@ -169,8 +169,9 @@ inline bool openedUnchanged(const StoredState& before, const StoredState& refuse
 
 // The entries whose stored data differs from the state before and, without keptToo, from the
 // successful run's as well; with keptToo, a document holding the successful run's is one too, unless
-// it was only opened. The file of a document still open is what some save wrote of it: the document
-// itself tells what is stored.
+// it was only opened, or closed as the successful run closed it (its file tells what was stored).
+// The file of a document still open is what some save wrote of it: the document itself tells what
+// is stored.
 inline QStringList leftChanged(const StoredState& before, const StoredState& success, const StoredState& refused, bool keptToo)
 {
     QStringList keys = before.entries.keys() + success.entries.keys() + refused.entries.keys();
@@ -182,7 +183,8 @@ inline QStringList leftChanged(const StoredState& before, const StoredState& suc
     QStringList out;
     for (const QString& key : keys)
         if (value(refused, key) != value(before, key) &&
-            ((keptToo && documentEntry(key) && !openedUnchanged(before, refused, key)) || value(refused, key) != value(success, key)) &&
+            ((keptToo && documentEntry(key) && !openedUnchanged(before, refused, key) && value(refused, key)) ||
+             value(refused, key) != value(success, key)) &&
             !(key.startsWith("file ") && refused.entries.contains("document " + key.mid(5))))
             out << key;
     return out;
