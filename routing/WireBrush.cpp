@@ -17,6 +17,7 @@
 #include "routing/wirebrushnames.h"
 
 #include <optional>
+#include <utility>
 
 using namespace qxapi;
 
@@ -460,6 +461,8 @@ void CWireBrush::CreateWireBrush()
     // The splines of this press stand in its journal; those the host keeps when they are taken back
     // are named in the message.
     Journal journal;
+    // The pins that get a spline, in the list's order.
+    std::vector<std::pair<IVertexPtr, IEdgePtr>> pins;
     for (int i = 0; listPins && i < listPins->GetCount(); ++i) {
         // A row the list gained behind the panel's back has no pin to draw to.
         if (!listPins->IsItemChecked(i) || i >= int(selectedPins.size()))
@@ -467,30 +470,51 @@ void CWireBrush::CreateWireBrush()
         IVertexPtr pinVertex;
         IEdgePtr pinEdge;
         GetVertexEdgeObject(selectedPins[std::size_t(i)], pinVertex, pinEdge);
-        if (pinVertex && !CreateSplineBrush(nodeVertex, nodeEdge, pinVertex, pinEdge)) {
-            // A fan-out is drawn whole or not at all: the splines of this press go again, in an
-            // edit of the harness. One the host does not open deletes nothing: they stay, named.
-            const std::vector<IQuorixAPIObjectPtr> pressed(drawn.splines.begin() + std::ptrdiff_t(drawnBefore), drawn.splines.end());
-            drawn.splines.resize(drawnBefore);
-            if (BeginEditPart(partCord)) {
-                journal.undo();
-                partCord->EndEdit(true);
-            } else {
+        if (pinVertex && DrawsBrushSpline(nodeVertex, pinVertex))
+            pins.emplace_back(pinVertex, pinEdge);
+    }
+    for (std::size_t k = 0; k < pins.size(); ++k) {
+        if (CreateSplineBrush(nodeVertex, nodeEdge, pins[k].first, pins[k].second))
+            continue;
+        // A fan-out is drawn whole or not at all: the splines of this press, the unbuilt one among
+        // them, go again in one edit of the harness. One the host does not open deletes nothing:
+        // they stay, named.
+        std::vector<IQuorixAPIObjectPtr> pressed(drawn.splines.begin() + std::ptrdiff_t(drawnBefore), drawn.splines.end());
+        if (unbuilt.spline)
+            pressed.push_back(brushApiObject(unbuilt.spline));
+        drawn.splines.resize(drawnBefore);
+        if (BeginEditPart(partCord)) {
+            journal.undo();
+            partCord->EndEdit(true);
+        } else {
+            // Nothing made, nothing to name.
+            if (!pressed.empty())
                 Journal::noteNotDeleted(IQuorixDocumentPtr(doc), pressed);
-                journal.forget();
-            }
-            // The press's own work is named: a spline the host keeps unbuilt may hold all it was
-            // meant to, and what stays is named by the journal.
-            journal.fail(translateTextToQString(L"Не удалось построить кисточку в документе %1.")
-                             .arg(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
-            return;
+            journal.forget();
         }
+        // The press's own failure is named where the harness file lacks some of its work. Where the
+        // host keeps every spline of the press, each whole but the last one unbuilt, the file holds
+        // all the press meant to write: the splines it keeps tell what stayed.
+        qsizetype kept = 0;
+        for (const QStringList& objects : journal.notes().notDeleted)
+            kept += objects.size();
+        const bool holdsAll = unbuilt.whole && k + 1 == pins.size() && kept == qsizetype(pressed.size());
+        journal.fail(holdsAll ? QString()
+                              : translateTextToQString(L"Не удалось построить кисточку в документе %1.")
+                                    .arg(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
+        // Splines the host keeps end at their pins as drawn ones do.
+        ReportRowsLeftUnrouted(unroutedBefore);
+        return;
     }
     // The splines drawn are the user's: nothing after the press takes them back.
     journal.forget();
     journal.commit();
-    if (drawn.splines.size() == drawnBefore)
-        return;
+    if (drawn.splines.size() != drawnBefore)
+        ReportRowsLeftUnrouted(unroutedBefore);
+}
+
+void CWireBrush::ReportRowsLeftUnrouted(const QStringList& unroutedBefore) const
+{
     QStringList unusable;
     for (const QString& row : rowsWithoutUsableRoute(partCord))
         if (!unroutedBefore.contains(row))
@@ -517,13 +541,17 @@ void CWireBrush::GetVertexEdgeObject(IModelObjectPtr object, IVertexPtr& vertex,
         edge = IEdgePtr(edges.front());
 }
 
+bool CWireBrush::DrawsBrushSpline(const IVertexPtr& node, const IVertexPtr& pin) const
+{
+    // A pin on the node itself gives no spline.
+    const std::optional<Point3D> from = brushPointIn(partCord, node), to = brushPointIn(partCord, pin);
+    return partCord && node && pin && !(from && to && PointDistance(*from, *to) < pointsCoincideTolerance);
+}
+
 Written CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVertexPtr vertex2, IEdgePtr edge2)
 {
-    if (!partCord || !vertex1 || !vertex2)
-        return true;
-    // A pin on the node itself gives no spline.
-    const std::optional<Point3D> node = brushPointIn(partCord, vertex1), pin = brushPointIn(partCord, vertex2);
-    if (node && pin && PointDistance(*node, *pin) < pointsCoincideTolerance)
+    unbuilt = {};
+    if (!DrawsBrushSpline(vertex1, vertex2))
         return true;
     if (!BeginEditPart(partCord))
         return false;
@@ -546,14 +574,14 @@ Written CWireBrush::CreateSplineBrush(IVertexPtr vertex1, IEdgePtr edge1, IVerte
         if (pinEdge)
             tangents &= SetShorterTangent(spline, 1, pinEdge);
     }
-    // A spline the host did not make or build, or whose ends it did not turn, is not left behind.
     const IModelObjectPtr object(spline);
-    const bool built = object && first && last && bool(tangents) && object->Update();
+    const bool defined = object && first && last && bool(tangents);
+    const bool built = defined && object->Update();
     if (built)
         drawn.splines.push_back(object);
-    // A spline the host keeps is named by the press's journal; the press fails either way.
+    // A spline the host did not build, or whose ends it did not turn, is taken back with the press.
     else if (object)
-        (void)DeleteModelObjects(doc, {brushApiObject(object)});
+        unbuilt = {object, defined};
     partCord->EndEdit(true);
     return built;
 }

@@ -13,6 +13,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <vector>
@@ -88,22 +89,29 @@ public:
     void GetPinsConnect();
 
     // One spline per ticked pin from the current node; when the host does not make one of them,
-    // none of this press stays, and that is told. The rows whose routes the press leaves unusable (a
-    // spline now reaches a pin their route does not end at) are named once, as the documents name a
-    // row without route.
+    // none of this press stays, and that is told: the press's failure where the harness lacks some of
+    // its splines, and every spline the host keeps. The rows whose routes the splines standing leave
+    // unusable (a spline now reaches a pin their route does not end at) are named once, as the
+    // documents name a row without route.
     void CreateWireBrush();
     // The first vertex and the first edge of the object's feature (of the feature owning it, for a
     // vertex); each empty when there is none.
     static void GetVertexEdgeObject(qxapi::IModelObjectPtr object, qxapi::IVertexPtr& vertex, qxapi::IEdgePtr& edge);
     // A spline in the harness part from vertex1 (the node) to vertex2 (the pin), each end tangent to
     // its edge in the shorter sense; the node end only with smooth entry. Nothing without both
-    // vertices or the harness part, or for a pin on the node itself. False, nothing left, when the
-    // host did not open the harness, make the spline or build it.
+    // vertices or the harness part, or for a pin on the node itself. False when the host did not
+    // open the harness, make the spline or build it: a spline made and not built is left, as
+    // unbuilt, for the press's journal to take back with the press's other splines.
     Written CreateSplineBrush(qxapi::IVertexPtr vertex1, qxapi::IEdgePtr edge1, qxapi::IVertexPtr vertex2,
                               qxapi::IEdgePtr edge2);
+    // Whether a spline goes from node to pin: both given, the harness part known, the pin not on the
+    // node itself.
+    bool DrawsBrushSpline(const qxapi::IVertexPtr& node, const qxapi::IVertexPtr& pin) const;
 
 private:
     void ChooseComponent();
+    // Names the rows whose routes the splines now standing leave unusable, beyond those before.
+    void ReportRowsLeftUnrouted(const QStringList& unroutedBefore) const;
     void ChooseNode();
 
     // The preset of the input; cleared at the end of a run.
@@ -127,6 +135,12 @@ private:
     std::vector<qxapi::IModelObjectPtr> selectedPins, selectedConnections;
     qxapi::IModelObjectPtr selectedConnection;
     WireBrushResult drawn;
+    // The spline the last CreateSplineBrush made and the host did not build, and whether it was
+    // made whole (its ends bound and turned) with only its rebuild refused.
+    struct Unbuilt {
+        qxapi::IModelObjectPtr spline;
+        bool whole = false;
+    } unbuilt;
 };
 
 // The handler of command 595.

@@ -161,6 +161,9 @@ TEST(FormedBrush, FormingLaysTheRouteFromPinToPinPastTheOtherPinsSplines)
         std::vector<Laid> laid;
         // Route picking's proposal for the link of the row, at that step; 0: none is asked.
         int pickedAt;
+        // A brush step whose press the host refused: what its report must and must not hold.
+        int refusedAt;
+        std::vector<QString> told, notTold;
     } roads[] = {
         {"a brush at XS2: the row formed, then all rows, then its link picked",
          [] {
@@ -179,7 +182,10 @@ TEST(FormedBrush, FormingLaysTheRouteFromPinToPinPastTheOtherPinsSplines)
          }(),
          // Over "Трасса 1", "Трасса 4" and pin 2's spline alone, as after a brush to pin 2 only.
          {{79, "Connect", "pin_2", "308.0 mm"}, {80, "Connect", "pin_2", nullptr}},
-         84},
+         84,
+         0,
+         {},
+         {}},
         {"a brush at XS1, the harness formed; then at XS2, the harness formed again",
          [] {
              std::vector<QJsonObject> steps{brushAt(0)};
@@ -191,7 +197,26 @@ TEST(FormedBrush, FormingLaysTheRouteFromPinToPinPastTheOtherPinsSplines)
              return steps;
          }(),
          {{78, "pin_2", "Connect", "308.2 mm"}, {84, "pin_2", "pin_2", "312.5 mm"}},
-         0},
+         0,
+         0,
+         {},
+         {}},
+        // The host refusing the press's last rebuild and every write after it keeps all four
+        // splines: the harness holds the whole brush, told by the splines it keeps and the row it
+        // leaves without a usable route, and forming lays the route along it.
+        {"a brush at XS2 whose last rebuild the host refuses, and every write after it; the harness formed",
+         [] {
+             std::vector<QJsonObject> steps{QJsonObject{{"hostRefuses", "UpdateObject"}, {"nth", 4}, {"lasting", "everything"}}, brushAt(1),
+                                            QJsonObject{{"hostRefuses", QJsonValue()}}};
+             for (const QJsonValue& v : formingPanel({{{"pressControl", 64}}}))
+                 steps.push_back(v.toObject());
+             return steps;
+         }(),
+         {{80, "Connect", "pin_2", nullptr}},
+         0,
+         75,
+         {QStringLiteral("Не удалось удалить объекты документа W1.qxa: «Жгут W1/сплайн» (4)."), unrouted + QStringLiteral(" | XS1:2 - XS2:2 → OK")},
+         {QStringLiteral("Не удалось построить кисточку"), QStringLiteral("Не удалось записать изменения")}},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.what);
@@ -238,6 +263,13 @@ TEST(FormedBrush, FormingLaysTheRouteFromPinToPinPastTheOtherPinsSplines)
             const auto& [first, last] = *route->ends;
             EXPECT_TRUE((documentcheck::detail::near(first, *xs1) && documentcheck::detail::near(last, *xs2)) ||
                         (documentcheck::detail::near(first, *xs2) && documentcheck::detail::near(last, *xs1)));
+        }
+        if (road.refusedAt) {
+            const QString report = reportOfStep(run.out, road.refusedAt);
+            for (const QString& text : road.told)
+                EXPECT_EQ(report.count(text), 1) << text.toStdString() << "\n" << report.toStdString();
+            for (const QString& text : road.notTold)
+                EXPECT_FALSE(report.contains(text)) << report.toStdString();
         }
         // The link's chain: the same curves, from the connection point of XS1 to pin 2's spline.
         if (road.pickedAt) {

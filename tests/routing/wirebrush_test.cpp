@@ -665,28 +665,54 @@ TEST_F(WireBrush, APressWithAWriteTheHostRefusesDrawsEverySplineOrNoneTold)
     EXPECT_EQ(calls("BeginEdit"), calls("EndEdit") + refusedEdits);
 }
 
-// A host that refuses a spline's rebuild and every write after it keeps the spline: the press
-// names it by what it is, and does not call the document unwritten, since it may hold all the press
-// meant to write.
+// A press with the host refusing each write of its edits, splines and rebuilds in turn, once, for
+// the rest of its kind and for every write after it: the press never calls its document unwritten,
+// and names each spline the host keeps, counted, by what it is, and none that is gone. Where the
+// harness lacks some of the press's splines, the press's own failure heads the message; where the
+// host keeps them all, the last one only not rebuilt, the harness holds the whole brush and the kept
+// splines alone are told.
 TEST_F(WireBrush, AnUnbuiltSplineTheHostKeepsIsNamedAsASpline)
 {
-    int kept = 0;
-    EveryRefusal(Refusing::EverythingFrom, Write::UpdateObject, [&](RefusalPoint& point) {
-        const std::size_t before = splines().size();
+    // The rebuilds of a press the host takes whole: the last of them is the last spline's own.
+    std::size_t rebuilds = 0;
+    {
         CWireBrush brush;
-        pressRefusing(brush, point);
-        if (!point.refused())
-            return;
-        ASSERT_EQ(world().messages.size(), 1u);
-        const QString text = QString::fromStdWString(world().messages[0].text);
-        EXPECT_TRUE(text.startsWith("Не удалось построить кисточку в документе brush.qxa.")) << text.toStdString();
-        EXPECT_FALSE(text.contains("Не удалось записать изменения")) << text.toStdString();
-        const qsizetype stayed = qsizetype(splines().size() - before);
-        if (stayed > 0) {
-            ++kept;
-            const QString named = stayed > 1 ? QString("«Жгут/сплайн» (%1).").arg(stayed) : QString("«Жгут/сплайн».");
-            EXPECT_TRUE(text.endsWith("Не удалось удалить объекты документа brush.qxa: " + named)) << text.toStdString();
+        RefusalPoint none(1, Refusing::One, Write::DeleteObjects);
+        const std::uint64_t before = world().writes().count(Write::UpdateObject);
+        pressRefusing(brush, none);
+        ASSERT_FALSE(none.refused());
+        ASSERT_EQ(brush.Result().splines.size(), 2u);
+        rebuilds = std::size_t(world().writes().count(Write::UpdateObject) - before);
+    }
+    const QString headline = "Не удалось построить кисточку в документе brush.qxa.";
+    const QString keptLine = "Не удалось удалить объекты документа brush.qxa: «Жгут/сплайн»";
+    int partial = 0, whole = 0;
+    for (const Refusing way : {Refusing::One, Refusing::KindFrom, Refusing::EverythingFrom})
+        for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject}) {
+            EveryRefusal(way, kind, [&](RefusalPoint& point) {
+                const std::size_t before = splines().size();
+                CWireBrush brush;
+                pressRefusing(brush, point);
+                if (!point.refused())
+                    return;
+                EXPECT_TRUE(brush.Result().splines.empty());
+                ASSERT_EQ(world().messages.size(), 1u);
+                const QString text = QString::fromStdWString(world().messages[0].text);
+                EXPECT_FALSE(text.contains("Не удалось записать изменения")) << text.toStdString();
+                const std::size_t stayed = splines().size() - before;
+                if (stayed == 0) {
+                    EXPECT_EQ(text.toStdString(), headline.toStdString());
+                } else if (stayed == 2 && way == Refusing::EverythingFrom && kind == Write::UpdateObject && std::size_t(point.n) == rebuilds) {
+                    ++whole;
+                    EXPECT_EQ(text.toStdString(), (keptLine + " (2).").toStdString());
+                } else {
+                    ++partial;
+                    const QString named = stayed > 1 ? QString(" (%1).").arg(stayed) : QString(".");
+                    EXPECT_TRUE(text.startsWith(headline)) << text.toStdString();
+                    EXPECT_TRUE(text.endsWith(keptLine + named)) << text.toStdString();
+                }
+            });
         }
-    });
-    EXPECT_GT(kept, 0);
+    EXPECT_GT(partial, 0);
+    EXPECT_EQ(whole, 1);
 }
