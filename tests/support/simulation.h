@@ -1155,7 +1155,15 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
             std::count_if(ways.begin(), ways.end(), [&ways](const Refusal& r) { return r.kind == ways.front().kind && !r.between; }));
         const std::size_t goesOn = static_cast<std::size_t>(chooser.below(drawnWays));
         std::optional<Play> next;
-        for (std::size_t w = 0; w < ways.size() && result.failures.empty(); ++w) {
+        // The ways between go first: each is judged alone and ends where its dialog is closed, and
+        // one that fails spares the plays of the others.
+        std::vector<std::size_t> order(ways.size());
+        for (std::size_t w = 0; w < order.size(); ++w)
+            order[w] = w;
+        std::stable_partition(order.begin(), order.end(), [&ways](std::size_t w) { return ways[w].between; });
+        for (const std::size_t w : order) {
+            if (!result.failures.empty())
+                break;
             const Refusal& r = ways[w];
             PlayPlan p = plan(round);
             withRefusal(reference, r, r.lasting.isEmpty() ? r.step : r.closing, p.fixed, p.uids, nextUid);
