@@ -30,10 +30,11 @@ std::string failuresText(const SeedResult& r)
     return out;
 }
 
-// The seeds ctest plays: between them prefixes of the sample road, the loom road and the road through
-// the dialogs' Cancels and sessions from the project as it ships, each with its refusals; chosen
-// among seeds that pass so that each fault planted below is found by one of them.
-constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106};
+// The seeds ctest plays: between them prefixes of the sample road, the loom road, the road through
+// the dialogs' Cancels and the editing road up to its last import, and sessions from the project as
+// it ships, each with its refusals; chosen among seeds that pass so that each fault planted below is
+// found by one of them.
+constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90};
 
 TEST(Simulation, TheBoundedSeedsPassEveryCheck)
 {
@@ -60,6 +61,9 @@ constexpr Planted plantedFaults[] = {
     {"firstWireOfEachMaterial", "bill of materials", 17},
     // A "not undone" told of a unit a later undo of the same Cancel brings back whole.
     {"notUndoneBeforeTheWholeUndo", "refusal: called not undone", 106},
+    // A property of the model two connectors of an imported harness share, refused for the first and
+    // written for the second, still called not written.
+    {"madeGoodStaysUnwritten", "refusal: called not written", 90},
 };
 
 // Plays the seeds (the first given first) with a fault planted, until one fails by rule: that seed.

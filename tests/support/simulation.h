@@ -374,6 +374,9 @@ struct Refusal {
     int n = 1;
     int of = 1;
     QString lasting;
+    // A write between the first and the last of its kind: judged, never the one the session goes on
+    // from, so that a seed goes on the same road as before such writes were refused.
+    bool between = false;
     QString describe() const
     {
         return QStringLiteral("%1 %2 of %3%4").arg(kind).arg(n).arg(of)
@@ -749,6 +752,14 @@ inline bool cancelStep(const QJsonObject& step)
     return step.value("qt").toString() == QLatin1String("click") && step.value("name").toString() == QLatin1String("pushButton_Cancel");
 }
 
+// Whether a step imports a file of the electrical design: the harness it makes writes the
+// properties of its components' models, one model's as often as components share it.
+inline bool importStep(const QJsonObject& step)
+{
+    return step.value("qt").toString() == QLatin1String("trigger") &&
+           step.value("name").toString() == QLatin1String("action_ImportFromQuorixElectric");
+}
+
 inline std::vector<QJsonObject> roadSteps(const QString& road)
 {
     QFile file(samples(road));
@@ -798,6 +809,9 @@ inline void withRefusal(const Play& p, const Refusal& r, int until, std::vector<
 // With everyKind, the step's other kinds are refused in turn too, each at its first write and at
 // its last, that write alone: the narrow roads (a property refused and written again later, an undo
 // refused that an older one makes good) lie behind one write of one kind, seldom the one drawn.
+// Where a kind has writes between its first and its last, the one midway is refused too, that write
+// alone (last, after the others): a write the step makes again later, as the property a second
+// component of the same model writes, is made good only where the refused one was not the last.
 // With to, no step after the step of index to is drawn.
 inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, Choices& choices, bool everyKind = false, int to = -1)
 {
@@ -856,6 +870,14 @@ inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, C
                 if (ofOther == 1)
                     break;
             }
+        }
+    const std::size_t tried = out.size();
+    for (std::size_t i = 0; i < tried; ++i)
+        if (const Refusal& r = out[i]; r.n == 1 && r.lasting.isEmpty() && r.of > 2) {
+            Refusal midway = r;
+            midway.n = (r.of + 1) / 2;
+            midway.between = true;
+            out.push_back(midway);
         }
     return out;
 }
@@ -1047,14 +1069,17 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
     const QJsonObject head = sessionHead(filesDir, picks);
     // A prefix of a road, or none.
     std::vector<QJsonObject> fixed;
-    // The road through the dialogs' Cancels is taken up to one of its Cancels.
+    // The road through the dialogs' Cancels is taken up to one of its Cancels, the editing road up to
+    // one of its imports.
     if (const int road = choices.below(5); road < 4) {
         result.road = roadNames[road];
         std::vector<QJsonObject> steps = roadSteps(result.road);
-        if (road == 3) {
+        if (road == 3 || road == 2) {
+            const auto endsThere = road == 3 ? cancelStep : importStep;
             std::vector<int> ends;
+            // An import the road itself plays with the host refusing is the road's own point.
             for (std::size_t i = 0; i < steps.size(); ++i)
-                if (cancelStep(steps[i]))
+                if (endsThere(steps[i]) && !(i > 0 && steps[i - 1].contains("hostRefuses")))
                     ends.push_back(static_cast<int>(i) + 1);
             result.prefix = ends[static_cast<std::size_t>(choices.below(static_cast<int>(ends.size())))];
         } else {
@@ -1097,11 +1122,28 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
     Choices chooser(seed * 7919ULL + 104729ULL);
     int from = 0;
     for (int round = 1; round <= o.refusals && result.failures.empty(); ++round) {
-        // A session on the road through the Cancels refuses first the Cancel it ended on.
-        const bool atCancel = round == 1 && result.road == roadNames[3];
+        // A session on the road through the Cancels refuses first the Cancel it ended on; one on the
+        // editing road the import it ended on, its property writes too at the midway one: the
+        // components of one model write the model's properties each, and a refused one is made good
+        // by the next.
+        const bool atRoadEnd = round == 1 && (result.road == roadNames[3] || result.road == roadNames[2]);
         std::vector<Refusal> ways;
-        if (atCancel)
+        if (atRoadEnd)
             ways = chooseRefusals(reference, result.prefix - 1, round, chooser, o.everyKind, result.prefix - 1);
+        if (atRoadEnd && result.road == roadNames[2] && !ways.empty()) {
+            const QString property = QString::fromUtf8(qxhost::writeName(Write::SetProperty).data());
+            const Played& at = reference.steps[static_cast<std::size_t>(reference.indexOf(ways.front().step) - 1)];
+            const int of = static_cast<int>(at.writes[static_cast<std::size_t>(Write::SetProperty)]);
+            if (of > 1 && std::none_of(ways.begin(), ways.end(), [&property](const Refusal& r) { return r.kind == property; })) {
+                Refusal midway = ways.front();
+                midway.kind = property;
+                midway.of = of;
+                midway.n = (of + 1) / 2;
+                midway.lasting.clear();
+                midway.between = true;
+                ways.push_back(midway);
+            }
+        }
         if (ways.empty())
             ways = chooseRefusals(reference, from, round, chooser, o.everyKind);
         if (ways.empty())
@@ -1109,10 +1151,19 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
         // One way goes on past the dialog's OK, with what is left of the road and steps of its own:
         // the next refusal's reference; drawn among the drawn kind's ways, so that a seed goes on
         // the same road with every kind refused as without.
-        const int drawnWays = static_cast<int>(std::count_if(ways.begin(), ways.end(), [&ways](const Refusal& r) { return r.kind == ways.front().kind; }));
+        const int drawnWays = static_cast<int>(
+            std::count_if(ways.begin(), ways.end(), [&ways](const Refusal& r) { return r.kind == ways.front().kind && !r.between; }));
         const std::size_t goesOn = static_cast<std::size_t>(chooser.below(drawnWays));
         std::optional<Play> next;
-        for (std::size_t w = 0; w < ways.size() && result.failures.empty(); ++w) {
+        // The ways between go first: each is judged alone and ends where its dialog is closed, and
+        // one that fails spares the plays of the others.
+        std::vector<std::size_t> order(ways.size());
+        for (std::size_t w = 0; w < order.size(); ++w)
+            order[w] = w;
+        std::stable_partition(order.begin(), order.end(), [&ways](std::size_t w) { return ways[w].between; });
+        for (const std::size_t w : order) {
+            if (!result.failures.empty())
+                break;
             const Refusal& r = ways[w];
             PlayPlan p = plan(round);
             withRefusal(reference, r, r.lasting.isEmpty() ? r.step : r.closing, p.fixed, p.uids, nextUid);
