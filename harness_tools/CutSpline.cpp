@@ -243,8 +243,11 @@ void CCutSpline::ChangeControlValue(const IPropertyControlPtr& control)
     // A harness file that two harnesses show is not opened: a cut in it would change both.
     if (RefuseSharedHarnessFile(PanelListText(cordList)))
         return;
-    if (!BeginEditPart(partCord))
+    // A harness the host does not open for editing is cut in nowhere: the user hears so at once.
+    if (!BeginEditPart(partCord)) {
+        ShowNotWritten(IQuorixDocumentPtr(doc), partCord);
         return;
+    }
     editedPart = partCord;
     HiddenModels(partCord, {qx3d_spline}, false);
     HiddenModels(partCord, {qx3d_Contour3D}, true);

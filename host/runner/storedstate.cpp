@@ -91,6 +91,17 @@ QJsonObject withoutCounters(QJsonObject def)
     return def;
 }
 
+// A file as its document would be stored: a model file saved again unchanged (an edit of a
+// component ended with a save) writes its curves as used and its counters anew, and stores the same.
+QByteArray asStored(const QByteArray& text)
+{
+    const QJsonObject json = QJsonDocument::fromJson(text).object();
+    const QString kind = json.value("kind").toString();
+    if (!json.contains("qxhost") || (kind != "assembly" && kind != "part"))
+        return text;
+    return QJsonDocument(withoutCounters(json)).toJson(QJsonDocument::Compact);
+}
+
 // The objects by name, the k-th of a name as "name#k" (ids shift when an object was not made).
 QMap<QString, QJsonObject> objectsByName(const QJsonArray& objects)
 {
@@ -237,7 +248,7 @@ StoredState storedState(World& world, const QString& outDir)
     for (QDirIterator it(outDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
         QFile file(it.next());
         if (file.open(QIODevice::ReadOnly))
-            s.entries.insert("file " + out.relativeFilePath(file.fileName()), withoutFolder(file.readAll(), outDir));
+            s.entries.insert("file " + out.relativeFilePath(file.fileName()), withoutFolder(asStored(file.readAll()), outDir));
     }
     for (const auto* list : {&world.messages, &world.qtMessages})
         for (const MessageRecord& m : *list) {

@@ -421,4 +421,20 @@ TEST_F(CurveTools, ARefusedCutSaysWhyAndThePanelStaysOpen)
     EXPECT_EQ(agent().pending(), 0u);
 }
 
+TEST_F(CurveTools, AHarnessTheHostDoesNotOpenForEditingIsToldWhenChosen)
+{
+    const std::size_t splines = objectsOf(*w1, qx3d_spline).size();
+    world().writes().refuseEvery(qxhost::Write::BeginEdit);
+    agent() << Step::chooseItem(0, L"W1").on(cutPanel) << Step::pick(vertexOf(route3, 1)).on(cutPanel)
+            << Step::pressButton(pbEsc).on(cutPanel);
+    module.run(907);
+    world().writes().disarm();
+    const std::vector<std::wstring> told = messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().rfind(L"Не удалось записать изменения в документ ", 0), 0u) << QString::fromStdWString(told.front()).toStdString();
+    EXPECT_EQ(objectsOf(*w1, qx3d_spline).size(), splines);
+    EXPECT_FALSE(route3->IsHidden());
+    EXPECT_EQ(agent().pending(), 0u);
+}
+
 } // namespace

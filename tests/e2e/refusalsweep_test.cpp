@@ -835,6 +835,9 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
             EXPECT_TRUE(judged.why.startsWith("a message belies the state: called not ")) << judged.why.toStdString();
             EXPECT_NE(judgePoint(planted, 0).verdict, Verdict::Silent);
             EXPECT_EQ(judgedAlone(was, meant, state(c.trueOne.cabinet, c.trueOne.w1, c.trueOne.w1File, c.sentence)), c.trueVerdict);
+            // Told of what the successful run left as it was (a drawing both runs drop at its end, the
+            // same rows written again and put back), it is true: nothing it names holds a write.
+            EXPECT_EQ(judgedAlone(was, was, state(cabinetBefore, "w0", "w0", c.sentence)), Verdict::Done);
         }
         // "Not undone" is held to the state the undo brings back: a command's own, the state before
         // it; a dialog's Cancel's, the steps before it taken back as the successful run did.

@@ -418,8 +418,8 @@ inline QStringList entriesNamed(Named names, const QString& name, const std::vec
 }
 
 // What the messages of a moment say that the states belie, under the rules given: what a sentence
-// calls not written (or not saved, not built) that holds the successful run's state, or not undone
-// that holds the state before.
+// calls not written (or not saved, not built) that holds the successful run's state where that run
+// changed it, or not undone that holds the state before.
 inline QStringList falseClaims(const Moment& m, unsigned rules)
 {
     const auto same = [](const StoredState& a, const StoredState& b, const QString& key) {
@@ -434,7 +434,11 @@ inline QStringList falseClaims(const Moment& m, unsigned rules)
             for (auto it = c.pattern.globalMatch(message); it.hasNext();) {
                 const QString name = it.next().captured(1);
                 const QStringList keys = entriesNamed(c.names, name, {m.before, m.success, m.refused});
-                if (!keys.isEmpty() && std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return same(*m.refused, other, key); }))
+                // A document the successful run left as it was holds no write to belie "not
+                // written": a refused run that holds it too kept what it had (a drawing both runs
+                // dropped at the end, a rewrite of the same rows put back).
+                const bool written = !c.notWritten || std::any_of(keys.begin(), keys.end(), [&](const QString& key) { return !same(*m.before, other, key); });
+                if (!keys.isEmpty() && written && std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return same(*m.refused, other, key); }))
                     out << c.said + (c.notWritten ? ", holds the successful run's state: " : ", holds the state before: ") + name;
             }
         }
