@@ -163,13 +163,9 @@ private:
     // The forming pass over the harness part once every row has its route: tubes, radii, macro,
     // then the bill of materials. A harness the host does not open, or whose new macro it refuses,
     // keeps the stretches laid before; a "Common" tube or bend it does not make whole is left out.
-    // Either is told once.
+    // Either is told once. Stretches that stand as the pass would lay them, with no bend to widen,
+    // are left as they are: nothing is written but the bill.
     void LayCommonStretches(const qxapi::IPartPtr& part);
-    // Its first phase: a "Common" tube along each stretch that several sized routes share, and per
-    // route id the widest bundle through its stretches in *bendingRadius. False when a tube did not
-    // come out whole.
-    Written TubeSharedStretches(const qxapi::IPartPtr& part, const qxapi::IModelContainerPtr& modCord, float kd,
-                                long color, std::map<QString, double>* bendingRadius);
     // A forming of rows closed in the harness part: updates back on, route curves shown and contours
     // hidden, the edit ended, the shared stretches laid again (with layAgain); then the assembly and
     // the grid shown. The messages of what it could not store are gathered and returned, for the

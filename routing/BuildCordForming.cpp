@@ -659,11 +659,19 @@ void CBuildCord::LayCommonStretchesAgain(const IPartPtr& part)
 
 namespace {
 
-// The bend radius of each route through a shared stretch widened to the widest bundle its id
-// carries (kr bundle diameters); false when a bend the rebuild took did not come out whole.
-Written WidenSharedBends(const IPartPtr& part, const std::map<QString, double>& bendingRadius, double kr)
+// A route's bend radius that a shared stretch through it widens: the first contour carrying the
+// route's id, its radius and the wider one.
+struct BendWidening {
+    IModelObjectPtr contour;
+    double earlier = 0;
+    double widened = 0;
+};
+
+// The bends to widen: each route through a shared stretch to the widest bundle its id carries (kr
+// bundle diameters), where it is narrower now.
+std::vector<BendWidening> BendsToWiden(const IPartPtr& part, const std::map<QString, double>& bendingRadius, double kr)
 {
-    Written whole = true;
+    std::vector<BendWidening> out;
     // The first contour carrying each id, from one pass over the contours.
     QStringList ids;
     for (const auto& entry : bendingRadius)
@@ -677,23 +685,62 @@ Written WidenSharedBends(const IPartPtr& part, const std::map<QString, double>& 
         const auto found = firstContour.find(id);
         IContour3DPtr contour = found == firstContour.end() ? IContour3DPtr() : IContour3DPtr(found->second);
         const double earlier = contour ? contour->GetBendRadius() : 0.0;
-        if (const std::optional<double> r = contour ? WidenedBendRadius(dmax, kr, earlier) : std::nullopt) {
-            const auto widen = [&] { contour->SetBendRadius(*r); };
-            widen();
-            // A bend too wide for a short leg fails the rebuild: the route keeps the radius it had.
-            whole &= RebuildWithChange(found->second, widen, [&] { contour->SetBendRadius(earlier); }) != Rebuilt::unbuilt;
-        }
+        if (const std::optional<double> r = contour ? WidenedBendRadius(dmax, kr, earlier) : std::nullopt)
+            out.push_back({found->second, earlier, *r});
+    }
+    return out;
+}
+
+// The bends widened; false when a bend the rebuild took did not come out whole.
+Written WidenSharedBends(const std::vector<BendWidening>& widenings)
+{
+    Written whole = true;
+    for (const BendWidening& w : widenings) {
+        IContour3DPtr contour(w.contour);
+        const auto widen = [&] { contour->SetBendRadius(w.widened); };
+        widen();
+        // A bend too wide for a short leg fails the rebuild: the route keeps the radius it had.
+        whole &= RebuildWithChange(w.contour, widen, [&] { contour->SetBendRadius(w.earlier); }) != Rebuilt::unbuilt;
     }
     return whole;
 }
 
-} // namespace
+// A "Common" tube a shared stretch takes: along edge, of diameter 2·radius.
+struct SharedTube {
+    IEdgePtr edge;
+    double radius = 0;
+};
 
-Written CBuildCord::TubeSharedStretches(const IPartPtr& part, const IModelContainerPtr& modCord, float kd, long color,
-                                        std::map<QString, double>* bendingRadius)
+// Whether the tubes standing in the harness, with the macro holding them, are those the stretches
+// take, in their order, named, coloured and built as a laying makes them.
+bool StretchesStand(const std::vector<SharedTube>& taken, const std::vector<IQuorixAPIObjectPtr>& standing,
+                    const IMacroObject3DPtr& macro, long color)
 {
-    // Every "Common" tube made whole.
-    Written whole = true;
+    if (!macro || standing.size() != taken.size() || macro->GetCount() != int(standing.size()))
+        return false;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const IModelObjectPtr tube(standing[i]);
+        const IPipeElementPtr pipe(tube);
+        if (!pipe || !qxapi::SameObject(macro->GetItem(int(i)), tube) || QString::fromStdWString(tube->GetName()) != commonName)
+            return false;
+        const std::vector<IModelObjectPtr> trajectory = pipe->GetTrajectory();
+        if (trajectory.size() != 1 || !qxapi::SameObject(trajectory.front(), taken[i].edge) ||
+            std::abs(pipe->GetDiameter() - 2 * taken[i].radius) > lengthKeptTolerance)
+            return false;
+        const IColorParamPtr colour = tube->GetColorParam();
+        const IFeaturePtr feature = tube->GetFeature();
+        if (!colour || colour->GetColor() != std::uint32_t(int(color)) || !feature || feature->GetBodies().empty())
+            return false;
+    }
+    return true;
+}
+
+// The "Common" tubes of the stretches that several sized routes share, in the order they are laid,
+// and per route id the widest bundle through its stretches in *bendingRadius.
+std::vector<SharedTube> SharedStretchTubes(const IPartPtr& part, const IModelContainerPtr& modCord, float kd,
+                                           std::map<QString, double>* bendingRadius)
+{
+    std::vector<SharedTube> tubes;
     TubedArcs tubedArcs;
     RouteBundles bundles;
     // Route curves and contour edges are read once for all splines.
@@ -747,12 +794,10 @@ Written CBuildCord::TubeSharedStretches(const IPartPtr& part, const IModelContai
         if (bundle.members < 2 || !bundle.finite || !edgeCommon)
             continue;
         const double dc = bundle.diameter;
-        whole &= CreateCommonTube(part, edgeCommon, 0.5 * dc, color);
+        tubes.push_back({edgeCommon, 0.5 * dc});
         if (edgeCommonArc && !tubedArcs.has(edgeCommonArc)) {
-            const std::size_t made = commonsVector.size();
-            whole &= CreateCommonTube(part, edgeCommonArc, 0.5 * dc, color);
-            if (commonsVector.size() > made)
-                tubedArcs.add(edgeCommonArc);
+            tubes.push_back({edgeCommonArc, 0.5 * dc});
+            tubedArcs.add(edgeCommonArc);
         }
         for (const IModelObjectPtr& object : related) {
             IQuorixAPIObjectPtr api(object);
@@ -763,8 +808,10 @@ Written CBuildCord::TubeSharedStretches(const IPartPtr& part, const IModelContai
             TakeWidestBundle(bendingRadius, id, dc);
         }
     }
-    return whole;
+    return tubes;
 }
+
+} // namespace
 
 void CBuildCord::LayCommonStretches(const IPartPtr& part)
 {
@@ -788,6 +835,28 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     for (const IModelObjectPtr& tube : modCord->GetObjects(qx3d_PipeElement))
         if (tube && QString::fromStdWString(tube->GetName()).contains(commonName))
             oldTubes.emplace_back(tube);
+    const FormingParams forming = ReadFormingParams(dataConfig);
+    std::map<QString, double> bendingRadius;
+    const std::vector<SharedTube> taken = SharedStretchTubes(part, modCord, forming.kd, &bendingRadius);
+    const std::vector<BendWidening> widenings = BendsToWiden(part, bendingRadius, forming.kr);
+    // The routes are laid: the bill of materials follows them.
+    const auto billFollows = [&part] {
+        refreshActiveDocument();
+        if (const auto& harnessFormed = libraryHooks().harnessFormed)
+            harnessFormed(part);
+        refreshActiveDocument();
+    };
+    // Stretches that stand as this pass lays them are not laid again: there is nothing to write, and
+    // a refused write would call the harness not written while it holds all the pass means.
+    if (widenings.empty() && StretchesStand(taken, oldTubes, oldMacro, forming.color)) {
+        commonsVector.clear();
+        for (const IQuorixAPIObjectPtr& tube : oldTubes)
+            commonsVector.emplace_back(tube);
+        part->EndEdit(true);
+        billFollows();
+        return;
+    }
+
     Journal laying;
     const QString notWritten = NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), part));
     IModelObjectPtr macroObject = MakeModelObject(docCord, modCord, qx3d_MacroObject, ApiObject(part));
@@ -802,16 +871,13 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     if (doc)
         doc->SetUpdateEnabled(false);
     part->SetUpdateEnabled(false);
-
-    const FormingParams forming = ReadFormingParams(dataConfig);
-    const float kd = forming.kd;
-    const long color = forming.color;
-    std::map<QString, double> bendingRadius;
     // Every "Common" tube made whole.
-    Written tubes = TubeSharedStretches(part, modCord, kd, color, &bendingRadius);
+    Written tubes = true;
+    for (const SharedTube& tube : taken)
+        tubes &= CreateCommonTube(part, tube.edge, tube.radius, forming.color);
     part->SetUpdateEnabled(true);
 
-    const Written bends = WidenSharedBends(part, bendingRadius, forming.kr);
+    const Written bends = WidenSharedBends(widenings);
 
     part->SetUpdateEnabled(true);
     part->SetSecondUpdateEnabled(true);
@@ -836,9 +902,5 @@ void CBuildCord::LayCommonStretches(const IPartPtr& part)
     part->EndEdit(true);
     if (doc)
         doc->SetUpdateEnabled(true);
-    refreshActiveDocument();
-    // The routes are laid: the bill of materials follows them.
-    if (const auto& harnessFormed = libraryHooks().harnessFormed)
-        harnessFormed(part);
-    refreshActiveDocument();
+    billFollows();
 }

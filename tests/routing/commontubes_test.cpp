@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 
 using namespace qxhost;
@@ -418,5 +420,89 @@ TEST_F(CommonTubes, FormingOneRowAgainLaysTheSharedStretchesAgain)
     EXPECT_EQ(commonMacro()->GetCount(), int(laid));
     for (const auto& listed : commonMacro()->GetObjects())
         EXPECT_TRUE(std::any_of(tubesNow.begin(), tubesNow.end(), [&](const auto& t) { return qxapi::SameObject(t, listed); }));
+    expectBalancedLog();
+}
+
+// Forming a formed harness again lays its shared stretches only where they no longer stand as laid.
+// With nothing to lay, a host refusing every write of the stretches refuses none and nothing is
+// told; what the user changed is laid again, and while the host refuses that, the harness's document
+// is told not written at every forming, until one lays it whole.
+TEST_F(CommonTubes, FormingAgainLaysOnlyWhatNoLongerStandsAndTellsEachRefusalOfIt)
+{
+    openPanel({record("A1*X1:1", "A2*X2:1", "1", "W1", wire("2", "7")), record("A1*X1:1", "A2*X2:1", "2", "W1", wire("3", "8"))});
+    ASSERT_TRUE(play(Step::pressControl(idButtonCord)));
+    ASSERT_TRUE(play(Step::pressControl(idCreateCord)));
+    const auto commons = [&] {
+        std::vector<qxapi::IModelObjectPtr> out;
+        for (const auto& t : tubes(*harness))
+            if (t->GetName() == L"Common")
+                out.push_back(t);
+        return out;
+    };
+    const auto bends = [&] {
+        std::vector<double> out;
+        for (const QString id : {"1", "2"})
+            out.push_back(qxapi::IContour3DPtr(routeOf(id, *harness))->GetBendRadius());
+        return out;
+    };
+    const auto sameTubes = [](const std::vector<qxapi::IModelObjectPtr>& a, const std::vector<qxapi::IModelObjectPtr>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) { return qxapi::SameObject(x, y); });
+    };
+    const std::size_t laid = commons().size();
+    ASSERT_GT(laid, 0u);
+    const std::vector<double> formed = bends();
+    // Forming again with every write of the stretches refused: whether it told (the host refused).
+    const auto formRefused = [&] {
+        for (const Write kind : {Write::CreateObject, Write::UpdateObject, Write::UpdateContour, Write::DeleteObjects})
+            world().writes().refuseEvery(kind);
+        const int before = messageCount();
+        const std::uint64_t refusedBefore = world().writes().refused();
+        EXPECT_TRUE(play(Step::pressControl(idCreateCord)));
+        world().writes().disarm();
+        const bool told = messageCount() > before;
+        EXPECT_EQ(told, world().writes().refused() > refusedBefore);
+        if (told) {
+            EXPECT_EQ(messageCount(), before + 1);
+            EXPECT_EQ(world().messages.back().text, L"Не удалось записать изменения в документ cabinet.qxa.");
+        }
+        return told;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        {"the stretches as laid", [] {}},
+        {"a tube the user deleted", [&] { top->document().DeleteObjects({qxapi::IQuorixAPIObjectPtr(commons().front())}); }},
+        {"bends the user narrowed",
+         [&] {
+             for (const QString id : {"1", "2"}) {
+                 qxapi::IContour3DPtr(routeOf(id, *harness))->SetBendRadius(1);
+                 ASSERT_TRUE(qxapi::IModelObjectPtr(routeOf(id, *harness))->Update());
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const bool changed = commons().size() != laid || bends() != formed;
+        const std::vector<qxapi::IModelObjectPtr> standing = commons();
+        // A host that refuses again is told again: the harness still keeps what stood.
+        for (int forming = 1; forming <= 2; ++forming) {
+            EXPECT_EQ(formRefused(), changed) << forming;
+            EXPECT_TRUE(sameTubes(commons(), standing)) << forming;
+        }
+        // One forming the host takes lays it all; after it there is nothing to lay, refused or not.
+        const int before = messageCount();
+        ASSERT_TRUE(play(Step::pressControl(idCreateCord)));
+        EXPECT_EQ(messageCount(), before);
+        EXPECT_EQ(commons().size(), laid);
+        EXPECT_EQ(bends(), formed);
+        const std::vector<qxapi::IModelObjectPtr> relaid = commons();
+        EXPECT_FALSE(formRefused());
+        EXPECT_TRUE(sameTubes(commons(), relaid));
+        ASSERT_TRUE(commonMacro());
+        EXPECT_EQ(commonMacro()->GetCount(), int(laid));
+    }
     expectBalancedLog();
 }
