@@ -66,6 +66,10 @@ void CCableScanning::CreatePanel()
     if (eventsManager)
         eventsManager->AddNotifyHandler(handlerOwner, [] {});
     SubscribePanelCallbacks(this);
+    // The host may end the run by itself (Enter, or the user leaving the process some other way):
+    // that is taken as Esc, so no handler outlives the run.
+    if (const IProcess3DEventsPtr events = ProcessEvents())
+        events->AddStopHandler(handlerOwner, [this] { return OnStopProcess(); });
 
     int cordIndex = 0;
     partCords = GetCords(QString(), &cordIndex);

@@ -162,6 +162,13 @@ qxapi::IPartPtr Parts::AddFromFile(const std::wstring& path, bool external, bool
     DefinitionPtr source = world.loadDefinition(path, {}, &resolved);
     if (!source)
         return {};
+    // The host refuses a file that holds this part or any part above it: the assembly would
+    // contain itself.
+    std::set<const Definition*> above{def, part_->document().definition().get()};
+    for (std::size_t n = 1; n < part_->path().size(); ++n)
+        above.insert(part_->document().definitionAt({part_->path().begin(), part_->path().begin() + std::ptrdiff_t(n)}));
+    if (above.count(source.get()) || world.holdsAny(*source, resolved, above))
+        return {};
     ChildData child;
     if (external) {
         child.externalPath = resolved;

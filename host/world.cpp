@@ -306,6 +306,28 @@ QString World::componentProblem(const DefinitionPtr& top)
     return top ? walk(*top, top->path) : QString();
 }
 
+bool World::holdsAny(const Definition& top, const std::wstring& topFile, const std::set<const Definition*>& targets)
+{
+    std::set<const Definition*> seen;
+    std::function<bool(const Definition&, const std::wstring&)> walk = [&](const Definition& def, const std::wstring& file) {
+        if (!seen.insert(&def).second)
+            return false;
+        for (const ChildData& c : def.children) {
+            const Definition* child = c.embedded.get();
+            std::wstring resolved;
+            DefinitionPtr linked;
+            if (!child) {
+                linked = loadDefinition(c.externalPath, file, &resolved);
+                child = linked.get();
+            }
+            if (child && (targets.count(child) || walk(*child, c.embedded ? std::wstring() : resolved)))
+                return true;
+        }
+        return false;
+    };
+    return walk(top, topFile);
+}
+
 namespace {
 
 // The file name a link is also looked up by (a moved component is found beside the referrer).

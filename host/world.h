@@ -208,6 +208,9 @@ public:
     // cannot be read, or one that contains itself; empty when there is none. A missing file is no
     // such cause: it shows as an empty part.
     QString componentProblem(const DefinitionPtr& def);
+    // Whether def, read from file (empty for an embedded one), holds any of targets as a component,
+    // at any depth.
+    bool holdsAny(const Definition& def, const std::wstring& file, const std::set<const Definition*>& targets);
 
     // Documents of the world, also after the application let them go (for inspection).
     Ref<Document> openDocument(const std::wstring& path, bool visible = true);

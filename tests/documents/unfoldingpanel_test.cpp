@@ -87,9 +87,10 @@ TEST_F(UnfoldingPanel, ListChoosesTheHarnessAndButtonsLeaveARequest)
         expectEndedClean();
     }
 
-    // Esc or a frame that goes away right after a run that built leaves no request, and the file
-    // the earlier run asked for is left as it was (the object lives as long as the library).
-    for (Step end : {Step::pressButton(pbEsc), Step::deactivateFrame()}) {
+    // Esc, Enter, the host ending the run or a frame that goes away right after a run that built
+    // leaves no request and no handler, and the file the earlier run asked for is left as it was
+    // (the object lives as long as the library).
+    for (Step end : {Step::pressButton(pbEsc), Step::pressButton(pbEnter), Step::hostEnd(), Step::deactivateFrame()}) {
         agent() << end;
         cableScanning.CreatePanel();
         EXPECT_FALSE(cableScanning.Requested());

@@ -338,6 +338,45 @@ TEST_F(DocumentsTest, AFileThatContainsItselfEndsInAnEmptyPart)
                             [](const std::string& d) { return d.find("contains itself") != std::string::npos; }));
 }
 
+// A component that would make the document hold itself is refused, linked or embedded: the file
+// itself, an assembly that links it, and, from inside an embedded part, an assembly that links the
+// document above it. Any other file goes in.
+TEST_F(DocumentsTest, AComponentThatWouldHoldTheDocumentItselfIsRefused)
+{
+    const QString harness = scene().file("harness.qxa", L"Harness", [](qxhost::PartBuilder&) {});
+    const QString cabinet = scene().file("cabinet.qxa", L"Cabinet", [&](qxhost::PartBuilder& top) {
+        top.insert(harness);
+        top.child(L"Panel");
+    });
+    const QString outer = scene().file("outer.qxa", L"Outer", [&](qxhost::PartBuilder& top) { top.insert(cabinet); });
+    const QString other = scene().file("other.qxp", L"Other", [](qxhost::PartBuilder&) {}, true);
+    struct Case {
+        QString document;
+        std::vector<int> into;
+        QString component;
+        bool inserted;
+    };
+    const Case cases[] = {
+        {harness, {}, harness, false}, {harness, {}, cabinet, false}, {harness, {}, outer, false},
+        {cabinet, {1}, outer, false},  {harness, {}, other, true},    {cabinet, {1}, other, true},
+    };
+    for (const bool linked : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 into %2, linked %3").arg(c.component, c.document).arg(linked).toStdString());
+            IQuorixDocument3DPtr doc = open(c.document);
+            ASSERT_TRUE(doc);
+            IPartPtr part = doc->GetTopPart();
+            for (const int i : c.into)
+                part = part->GetParts()->GetItem(i);
+            ASSERT_TRUE(part);
+            const int before = part->GetParts()->GetCount();
+            EXPECT_EQ(bool(part->GetParts()->AddFromFile(c.component.toStdWString(), linked, true)), c.inserted);
+            EXPECT_EQ(part->GetParts()->GetCount(), before + (c.inserted ? 1 : 0));
+            EXPECT_TRUE(doc->Close(qxCloseDiscard));
+        }
+    EXPECT_TRUE(world().diagnostics().empty());
+}
+
 TEST_F(DocumentsTest, HandlesOfAClosedDocumentAnswerEmpty)
 {
     qxhost::PartBuilder top = scene().assembly("cabinet.qxa");

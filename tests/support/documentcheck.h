@@ -1342,8 +1342,10 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                     if (!component.isEmpty() && !a.marked.contains(component) && !lacking.contains(component))
                         lacking << component;
             }
+            // A harness told as not made tells its connectors with it.
             for (const QString& component : lacking)
-                if (!toldAsWord(component.section(u'*', -1), told_))
+                if (!toldAsWord(component.section(u'*', -1), told_) &&
+                    !(lacking.contains(component.section(u'*', 0, 0)) && toldAsWord(component.section(u'*', 0, 0), told_)))
                     out << QStringLiteral("components: %1 of %2 is listed and named by its records but not in the model, and not named")
                                .arg(component, a.file);
         }
