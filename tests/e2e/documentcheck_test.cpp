@@ -3,6 +3,10 @@
 // as the refusal sweep's successful runs (refusalsweep_test.cpp).
 #include "support/samplerun.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -190,4 +194,140 @@ TEST(SampleRunDocumentCheck, AFalseMaterialQuantityInEveryBillWrittenIsNamed)
     }
     // Forming W1 three times and building its route, the unfolding's build and update of W9, and 540.
     EXPECT_EQ(planted, (QList<int>{69, 70, 72, 102, 107, 110, 112}));
+}
+
+// "Цвет" in the table of connections colours a formed route at once while its record waits for the
+// table's OK, and Cancel leaves the model's colour as it is: neither state is named; a colour the
+// table did not give the route still is.
+TEST(DocumentCheckColours, AColourTheTableGaveWaitsForItsRecord)
+{
+    using namespace documentcheckfaults;
+    QTemporaryDir dir;
+    const auto colourThenClose = [&dir](const char* close) {
+        const QString script = editedSampleScenario(dir.path(), [close](QJsonArray& steps) {
+            // W1 formed, its table's positioning done.
+            while (steps.size() > 78)
+                steps.removeLast();
+            const auto onTable = [](QJsonObject step) {
+                step["on"] = QStringLiteral("Таблица соединений");
+                return step;
+            };
+            steps.append(QJsonObject{{"command", 200}});
+            steps.append(onTable({{"qt", "selectRows"}, {"name", "treeWidget"}, {"column", 1}, {"texts", QJsonArray{"A1*X1:1"}}}));
+            steps.append(onTable({{"qt", "click"},
+                                  {"name", "pushButton_Connect_Color"},
+                                  {"user", QJsonArray{QJsonObject{{"qt", "selectRows"}, {"name", "tableWidget"}, {"column", 0},
+                                                                  {"texts", QJsonArray{"Зелёный"}}, {"on", "Таблица цветов"}},
+                                                      QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", "Таблица цветов"}}}}}));
+            steps.append(onTable({{"qt", "click"}, {"name", close}}));
+        });
+        RecordedRun run;
+        qxhost::SessionOptions options = sampleOptions(dir.filePath(QString::fromUtf8(close)), script);
+        recordSteps(options, run);
+        const SessionRun played = runSession(options);
+        EXPECT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
+        return run;
+    };
+    constexpr std::uint32_t green = 0 + 160 * 256;
+    for (const char* close : {"pushButton_Cancel", "pushButton_Ok"}) {
+        SCOPED_TRACE(close);
+        const RecordedRun run = colourThenClose(close);
+        ASSERT_EQ(run.steps.size(), 82u);
+        for (std::size_t i = 78; i < run.steps.size(); ++i)
+            EXPECT_EQ(run.steps[i].disagreements, QStringList()) << "step " << i + 1 << ": " << run.steps[i].action.toStdString();
+        const int coloured = 81;
+        Read after = run.steps[coloured - 1].documents;
+        const documentcheck::Route& given = route(harness(after, "cabinet.qxa", "W1"), QStringLiteral("Трасса_XS1:1_XS2:1"));
+        ASSERT_EQ(given.rows.value("color"), QString::number(green));
+        for (const documentcheck::Record& r : documentcheck::detail::assemblyNamed(after, "cabinet.qxa")->records) {
+            if (r.id == given.id) {
+                EXPECT_NE(r.stored.color, QString::number(green)) << "the record waits for OK";
+            }
+        }
+        // After OK the record holds the colour; after Cancel the route keeps it.
+        Read closed = run.steps.back().documents;
+        EXPECT_EQ(route(harness(closed, "cabinet.qxa", "W1"), QStringLiteral("Трасса_XS1:1_XS2:1")).rows.value("color"), QString::number(green));
+        // A tube of another colour than the one given, on the route coloured or after the table closed.
+        for (const int step : {coloured, 82}) {
+            Read planted = run.steps[std::size_t(step - 1)].documents;
+            std::vector<std::uint32_t>& tubes = route(harness(planted, "cabinet.qxa", "W1"), QStringLiteral("Трасса_XS1:1_XS2:1")).tubes;
+            ASSERT_FALSE(tubes.empty());
+            tubes.front() = 255;
+            const QStringList found = documentcheck::checkDocuments(run.documentsBefore(step), planted);
+            EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^colours: Трасса_XS1:1_XS2:1 "))).size(), 1) << found.join('\n').toStdString();
+        }
+    }
+}
+
+// Two assemblies place one harness file (old_table.qxa, the cabinet's earlier edition, places W1.qxa):
+// the file holds one bill of materials, which an unfolding built in old_table.qxa writes from that
+// assembly's records and materials. The cabinet, open beside it, shows that bill and is not judged
+// by it; old_table.qxa is, and a false quantity there is named.
+TEST(DocumentCheckBills, ABillWrittenInAnotherDocumentOfTheSameHarnessFile)
+{
+    QTemporaryDir dir;
+    const QString script = editedSampleScenario(dir.path(), [](QJsonArray& steps) {
+        steps = QJsonArray{
+            QJsonObject{{"open", "old_table.qxa"}},
+            QJsonObject{{"command", 500},
+                        {"user", QJsonArray{QJsonObject{{"pressControl", 2}, {"on", "Создать/обновить развертку жгута/кабеля"}},
+                                            QJsonObject{{"openFile", "Развертка_W1.qxa"}}, QJsonObject{{"answer", "ok"}},
+                                            QJsonObject{{"answer", "ok"}}}}},
+        };
+    });
+    RecordedRun run;
+    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
+    recordSteps(options, run);
+    const SessionRun played = runSession(options);
+    ASSERT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
+    ASSERT_EQ(run.steps.size(), 2u);
+    EXPECT_EQ(run.steps[1].disagreements, QStringList());
+    const Read& before = run.documentsBefore(2);
+    Read after = run.steps[1].documents;
+    documentcheck::Harness& inCabinet = documentcheckfaults::harness(after, "cabinet.qxa", "W1");
+    documentcheck::Harness& inOldTable = documentcheckfaults::harness(after, "old_table.qxa", "W1");
+    ASSERT_EQ(inCabinet.file, inOldTable.file);
+    ASSERT_TRUE(inOldTable.bill && !inOldTable.bill->parts.empty());
+    const documentcheck::Harness* was = documentcheck::detail::harnessNamed(documentcheck::detail::assemblyNamed(before, "cabinet.qxa"), "W1");
+    ASSERT_TRUE(was);
+    EXPECT_FALSE(was->bill && *was->bill == *inCabinet.bill) << "the step wrote the file's bill";
+    documentcheck::Part& part = inOldTable.bill->parts.front();
+    part.quantity = documentcheck::detail::number(documentcheck::detail::plain(part.quantity) + 1);
+    const QStringList found = documentcheck::checkDocuments(before, after);
+    EXPECT_FALSE(found.filter(QRegularExpression(QStringLiteral("^bill of materials: W1 in old_table.qxa: "))).isEmpty()) << found.join('\n').toStdString();
+}
+
+// W1 formed in the cabinet, then its earlier edition old_table.qxa, which places the same W1.qxa with
+// a table of its own, opened beside it with its table of connections: the routes of the file are laid
+// from the cabinet's records, whose colours they show in old_table.qxa too; a colour neither table
+// gives is named.
+TEST(DocumentCheckColours, TheRoutesOfAFileTwoAssembliesShowTakeOneTablesColours)
+{
+    QTemporaryDir dir;
+    const QString script = editedSampleScenario(
+        dir.path(),
+        [](QJsonArray& steps) {
+            // The units listed and placed, a connection added, W1 formed and its panel closed.
+            while (steps.size() > 15)
+                steps.removeLast();
+            steps.append(QJsonObject{{"open", "old_table.qxa"}});
+            steps.append(QJsonObject{{"command", 200}});
+        },
+        QStringLiteral("cancel-scenario.json"));
+    RecordedRun run;
+    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
+    recordSteps(options, run);
+    const SessionRun played = runSession(options);
+    ASSERT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
+    ASSERT_EQ(run.steps.size(), 17u);
+    for (std::size_t i = 15; i < run.steps.size(); ++i)
+        EXPECT_EQ(run.steps[i].disagreements, QStringList()) << "step " << i + 1 << ": " << run.steps[i].action.toStdString();
+    Read planted = run.steps.back().documents;
+    documentcheck::Route& shared = documentcheckfaults::route(documentcheckfaults::harness(planted, "old_table.qxa", "W1"),
+                                                              QStringLiteral("Трасса_XS1:1_XS2:1"));
+    ASSERT_FALSE(shared.tubes.empty());
+    shared.tubes.front() = 255;
+    const QStringList found = documentcheck::checkDocuments(run.documentsBefore(17), planted);
+    EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^colours: Трасса_XS1:1_XS2:1 in W1 of old_table.qxa: "))).size(), 1)
+        << found.join('\n').toStdString();
 }

@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -132,6 +133,8 @@ struct MaterialTube {
 
 struct Harness {
     QString cord;
+    // The file of its model: one definition, whichever open document shows it.
+    QString file;
     // The name of its model, which its unfolding's top part takes.
     QString model;
     std::vector<Route> routes;
@@ -189,6 +192,15 @@ struct Read {
     QString mountText, sagText;
     double mountAllowance = 0;
     double sagPercent = 0;
+    // The harness files each open document shows: its harnesses' files, and its own.
+    QMap<QString, QSet<QString>> shown;
+    // The table of connections open.
+    bool connectionTable = false;
+    // What the check keeps from the steps before: the colours the table of connections gave routes
+    // (by assembly, harness, route id and contour object) that their stored records do not hold.
+    // "Цвет" colours the model at once while the records wait for the table's OK, and Cancel leaves
+    // the model's colours as they are.
+    QMap<QString, std::uint32_t> tableColours;
 };
 
 namespace detail {
@@ -520,6 +532,7 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
         Harness h;
         h.cord = it.value();
         h.model = qs(model->name);
+        h.file = qs(model->path);
         readHarnessModel(doc, {it.key()}, *model, h);
         h.bill = billOf(doc, {it.key()}, *model);
         for (const auto& [index, connector] : connectors.value(it.key()))
@@ -592,7 +605,13 @@ inline void readAllowances(qxhost::World& world, Read& read)
 } // namespace detail
 
 // What the check reads of the world's open documents, windows and messages after a step.
-inline Read readDocuments(qxhost::World& world)
+namespace detail {
+inline void carryTableColours(const Read& before, Read& after);
+} // namespace detail
+
+// The open documents as they stand; before, the read of the step before, gives what the check keeps
+// of earlier steps.
+inline Read readDocuments(qxhost::World& world, const Read* before = nullptr)
 {
     Read read;
     std::map<QString, std::vector<WireRow>> tables;
@@ -604,10 +623,17 @@ inline Read readDocuments(qxhost::World& world)
             tables[file] = detail::wireRows(*spec);
             continue;
         }
-        if (qxhost::isUnfoldingDocument(*d))
+        if (qxhost::isUnfoldingDocument(*d)) {
             read.unfoldings.push_back(detail::unfoldingOf(*d, file));
-        else if (std::optional<Assembly> a = detail::assemblyOf(*d, file))
+            continue;
+        }
+        QSet<QString>& shown = read.shown[file];
+        shown.insert(detail::qs(d->definition()->path));
+        if (std::optional<Assembly> a = detail::assemblyOf(*d, file)) {
+            for (const Harness& h : a->harnesses)
+                shown.insert(h.file);
             read.assemblies.push_back(std::move(*a));
+        }
     }
     for (Assembly& a : read.assemblies)
         if (a.file.endsWith(QStringLiteral(".qxa"))) {
@@ -623,10 +649,13 @@ inline Read readDocuments(qxhost::World& world)
     read.panelRows = windows.rows;
     read.panelWithoutRoute = windows.withoutRoute;
     read.information = windows.information;
+    read.connectionTable = windows.connectionTable;
     for (const auto* list : {&world.messages, &world.qtMessages})
         for (const qxhost::MessageRecord& m : *list)
             read.messages << qxhost::describeMessage(m);
     detail::readAllowances(world, read);
+    if (before)
+        detail::carryTableColours(*before, read);
     return read;
 }
 
@@ -1227,6 +1256,77 @@ inline std::uint32_t tubeColour(const QString& code)
     return ok ? std::uint32_t(value) : 0u;
 }
 
+// A route in what the check keeps: its assembly, harness, id and contour object (a route laid anew
+// is another).
+inline QString routeKey(const Assembly& a, const Harness& h, const Route& route)
+{
+    return QStringLiteral("%1\x1f%2\x1f%3\x1f%4").arg(a.file, h.cord, route.id).arg(route.object);
+}
+
+// Whether a route's colour row and its own tubes all show the colour.
+inline bool shows(const Route& route, std::uint32_t colour)
+{
+    return tubeColour(route.rows.value(QStringLiteral("color"))) == colour &&
+           std::all_of(route.tubes.begin(), route.tubes.end(), [colour](std::uint32_t tube) { return tube == colour; });
+}
+
+// The colours the table of connections gave routes, carried from the step before: one a step inside
+// the open table laid on a route whose stored record does not hold it, kept while the route shows it
+// and its record's colour changes only inside the table (its OK, Cancel, or an Add or Change stored).
+inline void carryTableColours(const Read& before, Read& after)
+{
+    for (const Assembly& a : after.assemblies) {
+        const Assembly* was = assemblyNamed(before, a.file);
+        for (const Harness& h : a.harnesses) {
+            const Harness* earlier = harnessNamed(was, h.cord);
+            for (const Route& route : h.routes) {
+                const Record* r = recordOf(a, route);
+                if (!r)
+                    continue;
+                const QString key = routeKey(a, h, route);
+                const Record* oldRecord = was ? recordOf(*was, route) : nullptr;
+                if (const auto kept = before.tableColours.constFind(key); kept != before.tableColours.cend()) {
+                    if (shows(route, *kept) && (before.connectionTable || (oldRecord && oldRecord->stored.color == r->stored.color)))
+                        after.tableColours.insert(key, *kept);
+                    continue;
+                }
+                if (!before.connectionTable || !earlier)
+                    continue;
+                const auto old = std::find_if(earlier->routes.begin(), earlier->routes.end(),
+                                              [&route](const Route& o) { return o.id == route.id && o.object == route.object; });
+                const QString colour = route.rows.value(QStringLiteral("color"));
+                if (old != earlier->routes.end() && old->rows.value(QStringLiteral("color")) != colour && shows(route, tubeColour(colour)) &&
+                    tubeColour(r->stored.color) != tubeColour(colour))
+                    after.tableColours.insert(key, tubeColour(colour));
+            }
+        }
+    }
+}
+
+// Whether another open assembly that shows the harness's file holds a record of the route's id in
+// the colour the route shows: the routes of a file two assemblies show are laid from one of their
+// tables, each assembly's records its own.
+inline bool colourOfAnotherTable(const Read& read, const Assembly& a, const Harness& h, const Route& route)
+{
+    const std::uint32_t colour = tubeColour(route.rows.value(QStringLiteral("color")));
+    if (h.file.isEmpty() || !shows(route, colour))
+        return false;
+    for (const Assembly& other : read.assemblies)
+        if (other.file != a.file)
+            for (const Harness& theirs : other.harnesses)
+                if (theirs.file == h.file)
+                    if (const Record* r = recordOf(other, route); r && !r->jumper && tubeColour(r->stored.color) == colour)
+                        return true;
+    return false;
+}
+
+// Whether the step ran in another open document that shows the harness's file: the file holds one
+// bill, which the step wrote from that document's records and materials.
+inline bool billOfAnotherDocument(const Read& before, const Assembly& a, const Harness& h)
+{
+    return !h.file.isEmpty() && before.active != a.file && before.shown.value(before.active).contains(h.file);
+}
+
 // The rows forming writes on a route of the record, with the settings of the step: its chain, its
 // allowances and a table per cable as the record's entry gives it.
 inline QStringList routeRowsWrong(const Record& r, const Route& route, const Read& read)
@@ -1271,20 +1371,24 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
         const Assembly* was = assemblyNamed(before, a.file);
         for (const Harness& h : a.harnesses) {
             const Harness* earlier = harnessNamed(was, h.cord);
-            if (was && h.bill && !(earlier && earlier->bill && *earlier->bill == *h.bill))
+            if (was && h.bill && !(earlier && earlier->bill && *earlier->bill == *h.bill) && !billOfAnotherDocument(before, a, h))
                 checkBill(a, h, expected(a, h, after), after, told_, out);
             for (const Route& route : h.routes) {
                 const Record* r = recordOf(a, route);
                 if (!r || r->cord != h.cord || r->jumper || !usable(a, h, route))
                     continue;
-                // The colour of a usable route and of the tubes along it is its record's.
+                // The colour of a usable route and of the tubes along it is its record's, but for one
+                // the table of connections gave it (its records wait for OK; Cancel keeps the model's
+                // colours) or another open assembly's table that shows its file.
                 QStringList colours;
                 if (tubeColour(route.rows.value(QStringLiteral("color"))) != tubeColour(r->stored.color))
                     colours << QStringLiteral("«color» «%1»").arg(route.rows.value(QStringLiteral("color")));
                 for (const std::uint32_t tube : route.tubes)
                     if (tube != tubeColour(r->stored.color))
                         colours << QStringLiteral("a tube of colour %1").arg(tube);
-                if (!colours.isEmpty())
+                const auto given = after.tableColours.constFind(routeKey(a, h, route));
+                const bool byTable = given != after.tableColours.cend() && shows(route, *given);
+                if (!colours.isEmpty() && !byTable && !colourOfAnotherTable(after, a, h, route))
                     out << QStringLiteral("colours: %1 in %2 of %3: %4, where its record's colour is «%5»")
                                .arg(route.name, h.cord, a.file, colours.join(QStringLiteral(", ")), r->stored.color);
                 if (!was)
@@ -1411,7 +1515,7 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
 // before (last), which then become the documents now.
 inline QStringList checkStep(qxhost::World& world, Read& last)
 {
-    Read now = readDocuments(world);
+    Read now = readDocuments(world, &last);
     QStringList out = checkDocuments(last, now);
     last = std::move(now);
     return out;

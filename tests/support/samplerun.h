@@ -100,8 +100,9 @@ inline void recordSteps(qxhost::SessionOptions& options, RecordedRun& run)
             s.writes[static_cast<std::size_t>(k)] = world.writes().count(static_cast<qxhost::Write>(k)) - (*counts)[static_cast<std::size_t>(k)];
         s.windowOpen = libraryWindowOpen(world);
         s.after = qxhost::storedState(world, outDir);
-        s.documents = documentcheck::readDocuments(world);
-        s.disagreements = documentcheck::checkDocuments(run.documentsBefore(int(run.steps.size())), s.documents);
+        const documentcheck::Read& before = run.documentsBefore(int(run.steps.size()));
+        s.documents = documentcheck::readDocuments(world, &before);
+        s.disagreements = documentcheck::checkDocuments(before, s.documents);
         return true;
     };
 }

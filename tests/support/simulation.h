@@ -295,8 +295,9 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
             p.writes[static_cast<std::size_t>(k)] = world.writes().count(static_cast<Write>(k)) - counts[static_cast<std::size_t>(k)];
         p.windowOpen = libraryWindowOpen(world);
         p.after = qxhost::storedState(world, outDir);
-        p.documents = documentcheck::readDocuments(world);
-        p.disagreements = documentcheck::checkDocuments(out.documentsAfter(static_cast<int>(out.steps.size()) - 1), p.documents);
+        const documentcheck::Read& before = out.documentsAfter(static_cast<int>(out.steps.size()) - 1);
+        p.documents = documentcheck::readDocuments(world, &before);
+        p.disagreements = documentcheck::checkDocuments(before, p.documents);
         for (; journalSeen < world.journalFaults().size(); ++journalSeen)
             p.journal << QString::fromStdString(world.journalFaults()[journalSeen]);
         for (; diagnosticsSeen < world.diagnostics().size(); ++diagnosticsSeen)
