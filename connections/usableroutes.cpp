@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 using namespace qxapi;
@@ -42,7 +43,9 @@ QStringList namedEnds(const IModelObjectPtr& contour, const std::vector<QString>
 
 bool NamesEndsOf(const QStringList& named, const std::vector<QString>& adress)
 {
-    return adress.size() < std::size_t(adressCount) || named == QStringList{adress[adrCord], adress[adrCordBeginField], adress[adrCordEndField]};
+    const bool namesNone = std::all_of(named.cbegin(), named.cend(), [](const QString& row) { return row.isEmpty(); });
+    return namesNone || adress.size() < std::size_t(adressCount) ||
+           named == QStringList{adress[adrCord], adress[adrCordBeginField], adress[adrCordEndField]};
 }
 
 bool RouteNamesEndsOf(const IModelObjectPtr& contour, const std::vector<QString>& adress)

@@ -94,7 +94,8 @@ private:
 };
 
 // Whether a route's own rows (the harness and the harness-side ends, as given, else read from the
-// contour) name those of the record's address list; a list too short to have them is not judged.
+// contour) name those of the record's address list; rows that name none, or a list too short to
+// have them, are not judged.
 bool NamesEndsOf(const QStringList& named, const std::vector<QString>& adress);
 bool RouteNamesEndsOf(const qxapi::IModelObjectPtr& contour, const std::vector<QString>& adress);
 

@@ -32,11 +32,27 @@ QStringList wireLines(const RecordedStep& step)
     return lines;
 }
 
-void expectNoDisagreement(const RecordedRun& recorded)
+// A road of the samples played to its import (its first four steps), then the steps given, every
+// step recorded; the run's report. No step may leave documents the check finds disagreeing.
+QString playAfterImport(const QTemporaryDir& dir, const QString& road, const QJsonArray& more, RecordedRun& recorded)
 {
+    const QString script = editedSampleScenario(
+        dir.path(),
+        [&more](QJsonArray& all) {
+            while (all.size() > 4)
+                all.removeLast();
+            for (const QJsonValue& step : more)
+                all.append(step);
+        },
+        road);
+    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
+    recordSteps(options, recorded);
+    const SessionRun run = runSession(options);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString() << run.out.toStdString();
     for (std::size_t k = 0; k < recorded.steps.size(); ++k)
         EXPECT_TRUE(recorded.steps[k].disagreements.isEmpty())
             << "step " << k + 1 << ": " << recorded.steps[k].disagreements.join(u'\n').toStdString();
+    return run.out;
 }
 
 } // namespace
@@ -52,40 +68,25 @@ TEST(ChangedRecords, ARouteLaidForOtherEndsIsNoRouteOfTheRecordThatTookItsId)
                                 {"user", QJsonArray{on({{"pick", QJsonObject{{"document", "loom.qxa"}, {"part", QJsonArray{0}}, {"object", "Отвод 1"}}}},
                                                        wirePanel),
                                                     on({{"pick", QJsonValue()}}, wirePanel), on({{"pressControl", 2}}, wirePanel)}}};
-    const QString script = editedSampleScenario(
-        dir.path(),
-        [&](QJsonArray& all) {
-            while (all.size() > 4)
-                all.removeLast();
-            // Step 5: the wire table; steps 6 to 11: W9 formed; step 12: the wire table again.
-            all.append(wireTable);
-            all.append(QJsonObject{{"activate", "loom.qxa"}});
-            all.append(QJsonObject{{"command", 940}});
-            all.append(on({{"chooseItem", 1}, {"text", "W9"}}, formPanel));
-            all.append(on({{"pressControl", 6}}, formPanel));
-            all.append(on({{"pressControl", 62}}, formPanel));
-            all.append(on({{"pressButton", "esc"}}, formPanel));
-            all.append(wireTable);
-        },
-        QStringLiteral("loom-scenario.json"));
+    // Step 5: the wire table; steps 6 to 11: W9 formed; step 12: the wire table again.
     RecordedRun recorded;
-    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
-    recordSteps(options, recorded);
-    const SessionRun run = runSession(options);
-    ASSERT_EQ(run.status, 0) << run.err.toStdString() << run.out.toStdString();
-    ASSERT_EQ(recorded.steps.size(), 12u) << run.out.toStdString();
+    const QString out = playAfterImport(dir, QStringLiteral("loom-scenario.json"),
+                                        {wireTable, QJsonObject{{"activate", "loom.qxa"}}, QJsonObject{{"command", 940}},
+                                         on({{"chooseItem", 1}, {"text", "W9"}}, formPanel), on({{"pressControl", 6}}, formPanel),
+                                         on({{"pressControl", 62}}, formPanel), on({{"pressButton", "esc"}}, formPanel), wireTable},
+                                        recorded);
+    ASSERT_EQ(recorded.steps.size(), 12u);
 
-    EXPECT_EQ(wireLines(recorded.steps[4]), (QStringList{"XS10:1 - XS11:1", "XS10:2 - XS12:1"})) << run.out.toStdString();
-    const QString first = reportOfStep(run.out, 5);
+    EXPECT_EQ(wireLines(recorded.steps[4]), (QStringList{"XS10:1 - XS11:1", "XS10:2 - XS12:1"})) << out.toStdString();
+    const QString first = reportOfStep(out, 5);
     EXPECT_TRUE(first.contains(QStringLiteral("Не у всех соединений жгута есть трассы:"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("XS11:2 - XS12:2"))) << first.toStdString();
     // The panel opened on W9 counts the row as without route.
     EXPECT_EQ(recorded.steps[7].documents.panelWithoutRoute, 1);
 
     EXPECT_EQ(wireLines(recorded.steps[11]), (QStringList{"XS10:1 - XS11:1", "XS10:2 - XS12:1", "XS11:2 - XS12:2"}))
-        << run.out.toStdString();
-    EXPECT_FALSE(reportOfStep(run.out, 12).contains(QStringLiteral("Не у всех соединений жгута есть трассы:")));
-    expectNoDisagreement(recorded);
+        << out.toStdString();
+    EXPECT_FALSE(reportOfStep(out, 12).contains(QStringLiteral("Не у всех соединений жгута есть трассы:")));
 }
 
 // The rack's W12 formed, the XS76 branch moved off its connector, then "Указать маршрут" over two
@@ -97,34 +98,23 @@ TEST(ChangedRecords, RoutePickingLeavesRowsWhoseRoutesTheirRecordsCannotUseWitho
     const auto pick = [](const char* curve) {
         return on({{"pick", QJsonObject{{"document", "rack.qxa"}, {"part", QJsonArray{0}}, {"object", curve}}}}, QStringLiteral("Указать маршрут"));
     };
-    const QString script = editedSampleScenario(
-        dir.path(),
-        [&](QJsonArray& all) {
-            while (all.size() > 4)
-                all.removeLast();
-            // Steps 5 to 8: W12 formed; step 9: the branch moved; steps 10 and 11: the panel and the picking.
-            all.append(QJsonObject{{"command", 940}});
-            all.append(on({{"pressControl", 6}}, formPanel));
-            all.append(on({{"pressControl", 62}}, formPanel));
-            all.append(on({{"pressButton", "esc"}}, formPanel));
-            all.append(QJsonObject{{"moveVertex", QJsonObject{{"document", "rack.qxa"}, {"part", QJsonArray{0}}, {"object", "Отвод XS76"}, {"vertex", 0}}},
-                                   {"to", QJsonArray{300, -40, 0}}});
-            all.append(QJsonObject{{"command", 940}});
-            all.append(on({{"pressControl", 8},
-                           {"user", QJsonArray{on({{"pressControl", 2}}, QStringLiteral("Указать маршрут")), pick("Отвод XS76"), pick("Отвод XS73"),
-                                               pick("Отвод XS76"), on({{"pressButton", "enter"}}, QStringLiteral("Указать маршрут"))}}},
-                          formPanel));
-        },
-        QStringLiteral("editing-scenario.json"));
+    // Steps 5 to 8: W12 formed; step 9: the branch moved; steps 10 and 11: the panel and the picking.
     RecordedRun recorded;
-    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
-    recordSteps(options, recorded);
-    const SessionRun run = runSession(options);
-    ASSERT_EQ(run.status, 0) << run.err.toStdString() << run.out.toStdString();
-    ASSERT_EQ(recorded.steps.size(), 11u) << run.out.toStdString();
+    const QString out = playAfterImport(
+        dir, QStringLiteral("editing-scenario.json"),
+        {QJsonObject{{"command", 940}}, on({{"pressControl", 6}}, formPanel), on({{"pressControl", 62}}, formPanel),
+         on({{"pressButton", "esc"}}, formPanel),
+         QJsonObject{{"moveVertex", QJsonObject{{"document", "rack.qxa"}, {"part", QJsonArray{0}}, {"object", "Отвод XS76"}, {"vertex", 0}}},
+                     {"to", QJsonArray{300, -40, 0}}},
+         QJsonObject{{"command", 940}},
+         on({{"pressControl", 8},
+             {"user", QJsonArray{on({{"pressControl", 2}}, QStringLiteral("Указать маршрут")), pick("Отвод XS76"), pick("Отвод XS73"),
+                                 pick("Отвод XS76"), on({{"pressButton", "enter"}}, QStringLiteral("Указать маршрут"))}}},
+            formPanel)},
+        recorded);
+    ASSERT_EQ(recorded.steps.size(), 11u);
 
     EXPECT_EQ(recorded.steps[6].documents.panelWithoutRoute, 0);
     EXPECT_EQ(recorded.steps[9].documents.panelWithoutRoute, 4);
-    EXPECT_EQ(recorded.steps[10].documents.panelWithoutRoute, 4) << reportOfStep(run.out, 11).toStdString();
-    expectNoDisagreement(recorded);
+    EXPECT_EQ(recorded.steps[10].documents.panelWithoutRoute, 4) << reportOfStep(out, 11).toStdString();
 }

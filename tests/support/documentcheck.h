@@ -744,7 +744,10 @@ inline bool usable(const Assembly& a, const Harness& h, const Route& route)
         for (const Record& other : a.records)
             if (!other.cord.isEmpty() && namesEnds(other))
                 return false;
-    if (r && (!r->faults.isEmpty() || !namesEnds(*r)))
+    // Rows that name no ends at all do not contradict the record.
+    const bool namesNone = route.rows.value(QStringLiteral("cord_name")).isEmpty() && route.rows.value(QStringLiteral("refBegin")).isEmpty() &&
+                           route.rows.value(QStringLiteral("refEnd")).isEmpty();
+    if (r && (!r->faults.isEmpty() || (!namesNone && !namesEnds(*r))))
         return false;
     QStringList cableIds;
     if (!RouteNumberFaults(pathParams(route), &cableIds).isEmpty())
