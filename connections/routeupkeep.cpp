@@ -3,6 +3,7 @@
 #include "connections/pathparams.h"
 #include "connections/records.h"
 #include "connections/routename.h"
+#include "connections/usableroutes.h"
 #include "journal/Journal.h"
 #include "journal/attributes.h"
 #include "frame/globals.h"
@@ -176,10 +177,13 @@ Written RenameRoutesOf(const IPartPtr& part, const QHash<QString, RecordEdit>& e
     Written whole = true;
     IModelObjectPtr last;
     for (const auto& [contour, id] : contours) {
-        // An object whose rows name the id twice is one route.
+        // An object whose rows name the id twice is one route; one laid for other ends than the
+        // record had is no route of it, and takes none of its names.
         if (!contour || (last && SameObject(last, contour)))
             continue;
         last = contour;
+        if (!RouteNamesEndsOf(contour, GetConnectionAdress(edits.value(id).before)))
+            continue;
         whole = NameRoute(contour, edits.value(id), doc);
         if (!whole)
             break;

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 using namespace qxapi;
@@ -27,7 +28,30 @@ namespace {
 
 QString endsKey(const QString& cord, const QString& begin, const QString& end) { return cord + u'\x1f' + begin + u'\x1f' + end; }
 
+// The harness and the harness-side ends a route's own rows name, as forming wrote them from its record.
+QStringList namedEnds(const IModelObjectPtr& contour, const std::vector<QString>* pathParams)
+{
+    QStringList rows;
+    if (pathParams && pathParams->size() >= std::size_t(pathParamCount))
+        rows = {(*pathParams)[pathCord], (*pathParams)[pathCordBeginField], (*pathParams)[pathCordEndField]};
+    else
+        ReadRowsAttribute(IQuorixAPIObjectPtr(contour), 0, {QStringLiteral("cord_name"), QStringLiteral("refBegin"), QStringLiteral("refEnd")}, &rows);
+    return rows;
+}
+
 } // namespace
+
+bool NamesEndsOf(const QStringList& named, const std::vector<QString>& adress)
+{
+    const bool namesNone = std::all_of(named.cbegin(), named.cend(), [](const QString& row) { return row.isEmpty(); });
+    return namesNone || adress.size() < std::size_t(adressCount) ||
+           named == QStringList{adress[adrCord], adress[adrCordBeginField], adress[adrCordEndField]};
+}
+
+bool RouteNamesEndsOf(const IModelObjectPtr& contour, const std::vector<QString>& adress)
+{
+    return NamesEndsOf(namedEnds(contour, nullptr), adress);
+}
 
 const ConnectionRecord* UsableRoutes::recordOfEnds(const IModelObjectPtr& contour, const std::vector<QString>* pathParams)
 {
@@ -41,11 +65,7 @@ const ConnectionRecord* UsableRoutes::recordOfEnds(const IModelObjectPtr& contou
     }
     if (recordsByEnds_->isEmpty())
         return nullptr;
-    QStringList rows;
-    if (pathParams && pathParams->size() >= std::size_t(pathParamCount))
-        rows = {(*pathParams)[pathCord], (*pathParams)[pathCordBeginField], (*pathParams)[pathCordEndField]};
-    else
-        ReadRowsAttribute(IQuorixAPIObjectPtr(contour), 0, {QStringLiteral("cord_name"), QStringLiteral("refBegin"), QStringLiteral("refEnd")}, &rows);
+    const QStringList rows = namedEnds(contour, pathParams);
     if (rows.size() < 3 || rows[0].isEmpty())
         return nullptr;
     return recordsByEnds_->value(endsKey(rows[0], rows[1], rows[2]), nullptr);
@@ -139,6 +159,12 @@ UsableRoutes::Verdict UsableRoutes::judge(const IModelObjectPtr& contour, const 
         return verdict;
     if (record && !RecordFaults(*record, listed.tableFaults).isEmpty()) {
         verdict.fault = Fault::badNumbers;
+        return verdict;
+    }
+    // A route that names other ends than its record's was laid for another connection, one the
+    // record no longer is: it is no route of the record's until forming lays it anew.
+    if (record && !NamesEndsOf(namedEnds(contour, pathParams), adress)) {
+        verdict.fault = Fault::otherEnds;
         return verdict;
     }
     // A route's own numbers are all its readers have of a route without a record; one with a record

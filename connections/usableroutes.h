@@ -6,7 +6,9 @@
 // fails counts as no route: forming names it and lays it again, the unfolding's update refuses it,
 // and the wire table and the bill of materials leave its wire out and name its row. A route whose id
 // names no record but whose ends are a record's was built for that record before it took another id,
-// or gave its id up to another: it is no route either, its row named as the record's. Any other route
+// or gave its id up to another: it is no route either, its row named as the record's; nor is a route
+// whose id names a record but whose rows name other harness ends than the record's (it was laid for
+// the connection the record was before its ends changed). Any other route
 // whose id names no record is no record's to judge, nor does a jumper's need ends: those stand as
 // they are, but for the numbers of a route without a record, which are all its readers have of it,
 // and its cables' ids, which must each stand for one cable among such routes of the harness.
@@ -22,6 +24,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -34,7 +37,8 @@ public:
     // badRouteNumbers: the route's own numbers alone cannot be used; a route with a record runs on
     // its curves and ends at its connectors all the same.
     // otherRecords: the route's id names no record, and its ends are a record's.
-    enum class Fault { none, badNumbers, badRouteNumbers, offCurves, offEnds, otherRecords };
+    // otherEnds: the route's id names a record, and its rows name other harness ends than the record's.
+    enum class Fault { none, badNumbers, badRouteNumbers, offCurves, offEnds, otherRecords, otherEnds };
     struct Verdict {
         Fault fault = Fault::none;
         // The connection id the route carries; empty when it carries none.
@@ -88,6 +92,12 @@ private:
     // Held, so that no identity above is taken by another object while this lives.
     std::vector<qxapi::IModelObjectPtr> held_;
 };
+
+// Whether a route's own rows (the harness and the harness-side ends, as given, else read from the
+// contour) name those of the record's address list; rows that name none, or a list too short to
+// have them, are not judged.
+bool NamesEndsOf(const QStringList& named, const std::vector<QString>& adress);
+bool RouteNamesEndsOf(const qxapi::IModelObjectPtr& contour, const std::vector<QString>& adress);
 
 // The route question asked once for a command of every route contour of a harness part: the
 // verdicts by the contours' positions, with the table of connections they were judged by. A command

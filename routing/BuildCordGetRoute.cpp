@@ -3,9 +3,14 @@
 #include "routing/BuildCord.h"
 
 #include "connections/records.h"
+#include "connections/usableroutes.h"
 #include "journal/attributes.h"
 #include "frame/pickedobjects.h"
 #include "routing/ProcessGetRoute.h"
+#include "routing/formingrules.h"
+
+#include <QSet>
+#include <QStringList>
 
 using namespace qxapi;
 
@@ -24,16 +29,23 @@ void CBuildCord::GetRoute()
         HiddenModels(part, {qx3d_Contour3D}, true);
         getRoute.CreatePanel();
 
-        // A mark is cleared only by a contour whose own id row names the row's connection.
+        // A row whose connection a contour carries is marked as the route question answers for it:
+        // a contour its record cannot use (off its connectors, of other ends) leaves the row without
+        // route, as every other reader counts it.
         const IModelContainerPtr modCord = part->GetModelContainer();
+        UsableRoutes usable(part, tableConnections);
+        QStringList carried;
+        QSet<QString> routed;
         for (const IModelObjectPtr& contour : modCord ? modCord->GetObjects(qx3d_Contour3D) : std::vector<IModelObjectPtr>()) {
-            QString strId;
-            if (!ReadRowAttribute(IQuorixAPIObjectPtr(contour), 0, QStringLiteral("trassa_id"), &strId))
-                continue;
-            for (int r : RowsOfRouteId(rows, tableConnections, strId))
-                if (gridCord && r < gridCord->GetRowCount())
-                    gridCord->SetCellText(r, 0, std::wstring());
+            const UsableRoutes::Verdict verdict = usable.ask(contour);
+            carried << verdict.id;
+            if (verdict.fault == UsableRoutes::Fault::none)
+                routed.insert(verdict.id);
         }
+        for (const QString& id : std::as_const(carried))
+            for (int r : RowsOfRouteId(rows, tableConnections, id))
+                if (gridCord && r < gridCord->GetRowCount() && !IsJumperRow(rows, tableConnections, r))
+                    gridCord->SetCellText(r, 0, routed.contains(id) ? std::wstring() : std::wstring(L"#"));
         if (gridCord)
             gridCord->Refresh();
         if (getRoute.Result().formHarness) {

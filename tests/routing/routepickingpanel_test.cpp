@@ -42,8 +42,9 @@ TEST_F(RoutePickingFromHarnessPanel, OnlyAContourWithTheRowsNumericIdClearsAMark
 {
     openPanel({record("A1*X1:1", "A2*X2:1", "1"), record("A1*X1:2", "A2*X2:2", "2"), record("A1*X1:2", "A2*X2:1", "0")});
     ASSERT_EQ(grid()->GetRowCount(), 4);
-    // Contours made after the grid was read: the process's end brings them in.
-    harness->route(L"Трасса_1", {r1, r2, r3}, L"1");
+    // Contours made after the grid was read: the process's end brings them in. The route of
+    // connection 1 carries a bundle diameter, as formed routes do: one without is no route.
+    qxhost::PartBuilder::rows(*harness->route(L"Трасса_1", {r1, r2, r3}, L"1"), {{L"diam", L"2.5", {}}});
     harness->route(L"Трасса_x", {r2}, L"x");
     harness->object(qxapi::qx3d_Contour3D, L"Контур без id");
     world().agent() << Step::pressButton(qxapi::pbEsc).on(L"Указать маршрут");

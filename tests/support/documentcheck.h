@@ -756,20 +756,27 @@ inline std::vector<QString> pathParams(const Route& route)
 }
 
 // Whether a route's record can use it: the record's own (by id), its numbers and the route's own
-// fit, the route's cables are its record's by their ids, it runs on its harness's curves and ends at
-// the connection points of both ends. A route whose id names no record but whose ends are a record's
-// is that record's old route: no route.
+// fit, its rows name the record's harness ends, the route's cables are its record's by their ids, it
+// runs on its harness's curves and ends at the connection points of both ends. A route whose id
+// names no record but whose ends are a record's is that record's old route: no route; so is one
+// whose id names a record of other ends, laid before the record's ends changed.
 inline bool usable(const Assembly& a, const Harness& h, const Route& route)
 {
     const Record* r = recordOf(a, route);
     if (r && r->jumper)
         return true;
+    const auto namesEnds = [&route](const Record& of) {
+        return of.cord == route.rows.value(QStringLiteral("cord_name")) && of.beginField == route.rows.value(QStringLiteral("refBegin")) &&
+               of.endField == route.rows.value(QStringLiteral("refEnd"));
+    };
     if (!r)
         for (const Record& other : a.records)
-            if (!other.cord.isEmpty() && other.cord == route.rows.value(QStringLiteral("cord_name")) &&
-                other.beginField == route.rows.value(QStringLiteral("refBegin")) && other.endField == route.rows.value(QStringLiteral("refEnd")))
+            if (!other.cord.isEmpty() && namesEnds(other))
                 return false;
-    if (r && !r->faults.isEmpty())
+    // Rows that name no ends at all do not contradict the record.
+    const bool namesNone = route.rows.value(QStringLiteral("cord_name")).isEmpty() && route.rows.value(QStringLiteral("refBegin")).isEmpty() &&
+                           route.rows.value(QStringLiteral("refEnd")).isEmpty();
+    if (r && (!r->faults.isEmpty() || (!namesNone && !namesEnds(*r))))
         return false;
     QStringList cableIds;
     if (!RouteNumberFaults(pathParams(route), &cableIds).isEmpty())
