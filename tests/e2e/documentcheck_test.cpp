@@ -322,12 +322,16 @@ TEST(DocumentCheckColours, TheRoutesOfAFileTwoAssembliesShowTakeOneTablesColours
     ASSERT_EQ(run.steps.size(), 17u);
     for (std::size_t i = 15; i < run.steps.size(); ++i)
         EXPECT_EQ(run.steps[i].disagreements, QStringList()) << "step " << i + 1 << ": " << run.steps[i].action.toStdString();
+    // One file: a false colour in it shows in both assemblies, and is judged where a record can use the
+    // route (old_table.qxa's record of that id runs other ends).
     Read planted = run.steps.back().documents;
-    documentcheck::Route& shared = documentcheckfaults::route(documentcheckfaults::harness(planted, "old_table.qxa", "W1"),
-                                                              QStringLiteral("Трасса_XS1:1_XS2:1"));
-    ASSERT_FALSE(shared.tubes.empty());
-    shared.tubes.front() = 255;
+    for (const char* assembly : {"cabinet.qxa", "old_table.qxa"}) {
+        documentcheck::Route& shared =
+            documentcheckfaults::route(documentcheckfaults::harness(planted, assembly, "W1"), QStringLiteral("Трасса_XS1:1_XS2:1"));
+        ASSERT_FALSE(shared.tubes.empty());
+        shared.tubes.front() = 255;
+    }
     const QStringList found = documentcheck::checkDocuments(run.documentsBefore(17), planted);
-    EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^colours: Трасса_XS1:1_XS2:1 in W1 of old_table.qxa: "))).size(), 1)
+    EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^colours: Трасса_XS1:1_XS2:1 in W1 of "))).size(), 1)
         << found.join('\n').toStdString();
 }
