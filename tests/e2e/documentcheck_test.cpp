@@ -196,6 +196,18 @@ TEST(SampleRunDocumentCheck, AFalseMaterialQuantityInEveryBillWrittenIsNamed)
     EXPECT_EQ(planted, (QList<int>{69, 70, 72, 102, 107, 110, 112}));
 }
 
+// A scenario played with the documents read after every step; a session that does not end well fails
+// the test that plays it.
+static RecordedRun playedAndRecorded(const QString& out, const QString& script)
+{
+    RecordedRun run;
+    qxhost::SessionOptions options = sampleOptions(out, script);
+    recordSteps(options, run);
+    const SessionRun played = runSession(options);
+    EXPECT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
+    return run;
+}
+
 // "Цвет" in the table of connections colours a formed route at once while its record waits for the
 // table's OK, and Cancel leaves the model's colour as it is: neither state is named; a colour the
 // table did not give the route still is.
@@ -221,12 +233,7 @@ TEST(DocumentCheckColours, AColourTheTableGaveWaitsForItsRecord)
                                                       QJsonObject{{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", "Таблица цветов"}}}}}));
             steps.append(onTable({{"qt", "click"}, {"name", close}}));
         });
-        RecordedRun run;
-        qxhost::SessionOptions options = sampleOptions(dir.filePath(QString::fromUtf8(close)), script);
-        recordSteps(options, run);
-        const SessionRun played = runSession(options);
-        EXPECT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
-        return run;
+        return playedAndRecorded(dir.filePath(QString::fromUtf8(close)), script);
     };
     constexpr std::uint32_t green = 0 + 160 * 256;
     for (const char* close : {"pushButton_Cancel", "pushButton_Ok"}) {
@@ -275,11 +282,7 @@ TEST(DocumentCheckBills, ABillWrittenInAnotherDocumentOfTheSameHarnessFile)
                                             QJsonObject{{"answer", "ok"}}}}},
         };
     });
-    RecordedRun run;
-    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
-    recordSteps(options, run);
-    const SessionRun played = runSession(options);
-    ASSERT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
+    const RecordedRun run = playedAndRecorded(dir.filePath("out"), script);
     ASSERT_EQ(run.steps.size(), 2u);
     EXPECT_EQ(run.steps[1].disagreements, QStringList());
     const Read& before = run.documentsBefore(2);
@@ -314,11 +317,7 @@ TEST(DocumentCheckColours, TheRoutesOfAFileTwoAssembliesShowTakeOneTablesColours
             steps.append(QJsonObject{{"command", 200}});
         },
         QStringLiteral("cancel-scenario.json"));
-    RecordedRun run;
-    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
-    recordSteps(options, run);
-    const SessionRun played = runSession(options);
-    ASSERT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
+    const RecordedRun run = playedAndRecorded(dir.filePath("out"), script);
     ASSERT_EQ(run.steps.size(), 17u);
     for (std::size_t i = 15; i < run.steps.size(); ++i)
         EXPECT_EQ(run.steps[i].disagreements, QStringList()) << "step " << i + 1 << ": " << run.steps[i].action.toStdString();
