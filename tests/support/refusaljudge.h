@@ -82,15 +82,6 @@ struct Judgement : Judged {
     QStringList afterStep;
 };
 
-// Messages of a that b has not, counted one by one.
-inline QStringList messagesBeyond(const QStringList& a, QStringList b)
-{
-    QStringList out;
-    for (const QString& m : a)
-        if (!b.removeOne(m))
-            out << m;
-    return out;
-}
 
 // A message that only asks the user something is no report of success.
 inline bool question(const QString& message)
@@ -461,7 +452,7 @@ inline Judged judgeState(const StoredState& before, const StoredState& success, 
 {
     Judged j;
     j.differences = qxhost::storedDifferences(success, refused);
-    j.newMessages = messagesBeyond(refused.messages, success.messages);
+    j.newMessages = beyond(refused.messages, success.messages);
     if (refused.sameData(success)) {
         j.verdict = Verdict::Done;
         return j;
@@ -548,7 +539,7 @@ struct PointStates {
 inline QStringList toldBetween(const StoredState& refusedBefore, const StoredState& refused, const StoredState& successBefore,
                         const StoredState& success)
 {
-    return messagesBeyond(messagesBeyond(refused.messages, refusedBefore.messages), messagesBeyond(success.messages, successBefore.messages));
+    return beyond(beyond(refused.messages, refusedBefore.messages), beyond(success.messages, successBefore.messages));
 }
 
 // A point judged where its run ended and, inside a dialog or a panel, right after its step too: a
@@ -622,7 +613,7 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
 // The claims of a step the successful run took from before to success and the refused run to refused.
 inline Claims claimsOf(const StoredState& before, const StoredState& success, const StoredState& refused)
 {
-    return {successReports(before, success), messagesBeyond(refused.messages, before.messages)};
+    return {successReports(before, success), beyond(refused.messages, before.messages)};
 }
 
 // What the stand-in host reports of a journal the library ended otherwise than kept, told or given up.
@@ -656,10 +647,10 @@ inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
     const auto undoes = [&s](std::size_t k) { return k < s.undoes.size() && s.undoes[k]; };
     // The reports of success of the step; a host that keeps refusing refuses writes of the
     // steps after it too, and the reports of those it refused in are no more true.
-    std::vector<Claims> claims{{successReports(s.before, *s.success[0]), messagesBeyond(s.refused[0]->messages, s.before.messages)}};
+    std::vector<Claims> claims{{successReports(s.before, *s.success[0]), beyond(s.refused[0]->messages, s.before.messages)}};
     for (std::size_t k = 1; k <= last; ++k)
         if (s.refusedBy[k] > s.refusedBy[k - 1])
-            claims.push_back({successReports(*s.success[k - 1], *s.success[k]), messagesBeyond(s.refused[k]->messages, s.refused[k - 1]->messages)});
+            claims.push_back({successReports(*s.success[k - 1], *s.success[k]), beyond(s.refused[k]->messages, s.refused[k - 1]->messages)});
     // A refusal that lasts answers for what the later steps changed once it reached one of them:
     // a later step it never reached did its own work on the state it was told of.
     PointStates judged{s.before, *s.success[0], *s.refused[0], *s.success[last], *s.refused[last], claims, last > 0,
