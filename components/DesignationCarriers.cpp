@@ -150,6 +150,14 @@ const DesignatedElement* OtherCarrier(const DesignationCarriers& carriers, const
     return nullptr;
 }
 
+const DesignatedElement* HarnessCarrier(const DesignationCarriers& model, const QString& designation)
+{
+    for (const DesignatedElement* element : model.carrying(designation))
+        if (element->kind == PartKind::Harness || (element->kind == PartKind::Connector && !element->harness.isEmpty()))
+            return element;
+    return nullptr;
+}
+
 QString ElementText(const DesignatedElement& element)
 {
     // By PartKind: none known, a harness, a connector, a block.

@@ -66,6 +66,10 @@ private:
 const DesignatedElement* OtherCarrier(const DesignationCarriers& carriers, const QString& designation,
                                       const DesignatedElement& given, const QSet<const void*>& released = {});
 
+// The harness, or the connector of a harness, that carries designation in the model; null when none.
+// Such a row is no block: no model is placed for it and it goes into no terminal kit.
+const DesignatedElement* HarnessCarrier(const DesignationCarriers& model, const QString& designation);
+
 // The element as the refusals name it: its kind, designation (a connector's with its harness), name
 // and place.
 QString ElementText(const DesignatedElement& element);

@@ -251,6 +251,9 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
 
     ShowWindow(this, false);
     bool refused = false;
+    // A harness, or a harness's connector, is no block to link a row with, nor a row to link: either
+    // way the harness would lose its marking at OK without a word. It stays as it is, and is told.
+    QStringList harnesses;
     Journal journal;
     for (QTreeWidgetItem* item : selected) {
         if (item->parent())
@@ -260,12 +263,26 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
             continue;
         const std::size_t n = static_cast<std::size_t>(index);
         const QString designation = item->text(2);
+        // A harness connector's row is refused below: its connector keeps the designation.
+        {
+            const DesignationCarriers model = modelCarriers();
+            if (const DesignatedElement* harness = HarnessCarrier(model, designation); harness && harness->kind == PartKind::Harness) {
+                harnesses.append(ElementText(*harness));
+                continue;
+            }
+        }
 
         CSpecifyComponent process({designation, false, {}});
         process.CreatePanel();
         const IPartPtr picked = process.Result();
         if (!picked)
             continue;
+        if (const PartKind kind = ClassifyPart(picked); kind == PartKind::Harness || kind == PartKind::Connector) {
+            const DesignatedElement own{kind, ReadPartMark(picked, kind == PartKind::Harness ? "cord_name" : "refdes_2"), {}, {},
+                                        nullptr, false, -1, partName(picked), {}};
+            harnesses.append(ElementText(own));
+            continue;
+        }
 
         // The row's designation goes from the former part to the picked one: no other element of
         // the model may carry it.
@@ -319,4 +336,6 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
     }
     journal.commit(refused ? NotWrittenMessage(ActiveDocument3D()) : QString());
     ShowWindow(this, true);
+    if (!harnesses.isEmpty())
+        warn(translateTextToQString(L"Жгут не связывается с моделью блока: %1.").arg(harnesses.join(QStringLiteral(", "))));
 }

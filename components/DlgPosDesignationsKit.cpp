@@ -408,6 +408,15 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     if (!rows.empty()) {
         const QString prefix = SplitTerminalDesignation(rows.back().designation, static_cast<int>(rows.size()) - 1).prefix;
         const DesignationCarriers model = modelCarriers();
+        // A harness, or a connector of one, in a kit would leave its harness without a word.
+        QStringList harnesses;
+        for (const SelectedRow& row : rows)
+            if (const DesignatedElement* harness = HarnessCarrier(model, row.designation))
+                harnesses.append(ElementText(*harness));
+        if (!harnesses.isEmpty()) {
+            warn(translateTextToQString(L"Жгут не входит в наборный клеммник: %1.").arg(harnesses.join(QStringLiteral(", "))));
+            return;
+        }
         QList<QTreeWidgetItem*> own;
         QSet<const void*> released;
         for (const SelectedRow& row : rows) {

@@ -1,6 +1,7 @@
 // Placing the models of element-list rows from the designations dialog.
 #include "components/DlgPosDesignationsAndContacts.h"
 
+#include "components/DesignationCarriers.h"
 #include "components/ElementRows.h"
 #include "components/MarkBlock.h"
 #include "components/ModelInsertion.h"
@@ -114,11 +115,19 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             kept.emplace_back(part, row);
         whole = false;
     };
+    // A harness's row, or its connector's, is no block: a model placed for it would take the harness
+    // out of the model without a word. It stays as it is, and is told.
+    const DesignationCarriers model = modelCarriers();
+    QStringList harnesses;
     for (QTreeWidgetItem* item : tree->selectedItems()) {
         const int index = item->data(0, Qt::UserRole).toInt();
         if (index < 0 || index >= static_cast<int>(listParts.size()))
             continue;
         const QString refdes = item->text(2);
+        if (const DesignatedElement* harness = HarnessCarrier(model, refdes)) {
+            harnesses.append(ElementText(*harness));
+            continue;
+        }
         // The present block keeps its marking until the new part is in: a cancelled or failed
         // insertion leaves the row, the block and the tree as they were.
         const auto previous = listParts[static_cast<std::size_t>(index)];
@@ -182,6 +191,8 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     setEnabled(true);
     setWindowFlags(flags);
     show();
+    if (!harnesses.isEmpty())
+        warn(translateTextToQString(L"Модель жгута не размещается командой «Разместить модель»: %1.").arg(harnesses.join(QStringLiteral(", "))));
     // The properties a placed model took stay in its own file whatever becomes of the row: told now
     // where a row was not placed, and by an OK the host refuses.
     for (const auto& [file, refdes] : std::as_const(placedModels)) {

@@ -1064,6 +1064,22 @@ inline bool toldAsWord(const QString& word, const QStringList& messages)
     return std::any_of(messages.begin(), messages.end(), [&pattern](const QString& m) { return pattern.match(m).hasMatch(); });
 }
 
+// The harnesses the element list lists, and the connectors the records run through in them, that
+// are not in the model with their marking.
+inline QStringList lackingComponents(const Assembly& a)
+{
+    QStringList lacking;
+    for (const Record& r : a.records) {
+        if (r.cord.isEmpty() || !a.elements.contains(r.cord))
+            continue;
+        for (const QString& component : {r.cord, r.beginPart.isEmpty() ? QString() : r.cord + u'*' + r.beginPart,
+                                         r.endPart.isEmpty() ? QString() : r.cord + u'*' + r.endPart})
+            if (!component.isEmpty() && !a.marked.contains(component) && !lacking.contains(component))
+                lacking << component;
+    }
+    return lacking;
+}
+
 inline const Assembly* assemblyNamed(const Read& read, const QString& file)
 {
     for (const Assembly& a : read.assemblies)
@@ -1441,21 +1457,14 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
               })))
             checkWireTable(a, after, told_, out);
         // Every harness the element list lists, and each connector the records run through in it, is
-        // in the model with its marking, or named by a step that wrote the lists or the model, or that
-        // said anything while the assembly was active.
+        // in the model with its marking, or named by the step that left it out of the model (one told
+        // once, as a harness left unmade at an import, is not asked of every later step).
         if (!was || was->stored != a.stored || (!told_.isEmpty() && after.active == a.file)) {
-            QStringList lacking;
-            for (const Record& r : a.records) {
-                if (r.cord.isEmpty() || !a.elements.contains(r.cord))
-                    continue;
-                for (const QString& component : {r.cord, r.beginPart.isEmpty() ? QString() : r.cord + u'*' + r.beginPart,
-                                                 r.endPart.isEmpty() ? QString() : r.cord + u'*' + r.endPart})
-                    if (!component.isEmpty() && !a.marked.contains(component) && !lacking.contains(component))
-                        lacking << component;
-            }
+            const QStringList lacking = lackingComponents(a);
+            const QStringList lackedBefore = was ? lackingComponents(*was) : QStringList();
             // A harness told as not made tells its connectors with it.
             for (const QString& component : lacking)
-                if (!toldAsWord(component.section(u'*', -1), told_) &&
+                if (!lackedBefore.contains(component) && !toldAsWord(component.section(u'*', -1), told_) &&
                     !(lacking.contains(component.section(u'*', 0, 0)) && toldAsWord(component.section(u'*', 0, 0), told_)))
                     out << QStringLiteral("components: %1 of %2 is listed and named by its records but not in the model, and not named")
                                .arg(component, a.file);
