@@ -1287,4 +1287,59 @@ TEST_F(DesignationSweep, ALinkGivesARowsDesignationOnlyWhereNoOtherElementKeepsI
     close();
 }
 
+// A harness's row is no block: no model is placed for it, it goes into no terminal kit and is linked
+// with no part, nor is a harness linked with a block's row; each is told, and the stand stays as it was.
+TEST_F(DesignationSweep, AHarnessIsNoBlockToPlaceGatherOrLink)
+{
+    open();
+    const QString before = standState();
+    // Some object of the harness's model, picked for the harness.
+    qxapi::IModelObjectPtr pin;
+    std::function<void(const qxapi::IPartPtr&)> find = [&](const qxapi::IPartPtr& part) {
+        if (const qxapi::IModelContainerPtr container = part->GetModelContainer(); container && !pin)
+            if (const auto objects = container->GetObjects(qxapi::qx3d_unknown); !objects.empty())
+                pin = objects.front();
+        for (int i = 0; !pin && i < part->GetParts()->GetCount(); ++i)
+            find(part->GetParts()->GetItem(i));
+    };
+    const auto& tables = top->document().definition()->occurrenceTables;
+    for (int i = 0; i < top->part()->GetParts()->GetCount(); ++i)
+        if (const auto it = tables.find(qxhost::pathKey({i})); it != tables.end() && !it->second.empty() && !value(it->second[0], L"cord_name").empty())
+            find(top->part()->GetParts()->GetItem(i));
+    ASSERT_TRUE(pin);
+    const struct {
+        const char* row;
+        const char* action;
+        bool picks;
+        const char* told;
+    } cases[] = {
+        {"W7", "action_InsertModelToAssembly", false, "Модель жгута не размещается командой «Разместить модель»: жгут W7 «"},
+        {"W7", "action_CreateTerminalBlockKit", false, "Жгут не входит в наборный клеммник: жгут W7 «"},
+        {"W7", "action_SpecModelInAssembly", false, "Жгут не связывается с моделью блока: жгут W7 «"},
+        {"K1", "action_SpecModelInAssembly", true, "Жгут не связывается с моделью блока: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " on " + c.row);
+        const std::size_t told = world().qtMessages.size();
+        play(Step::qtSelectRows("treeWidget", 2, {c.row}));
+        if (c.picks)
+            world().agent() << Step::pick(pin).on(L"Выбрать компонент") << Step::pressButton(qxapi::pbEnter).on(L"Выбрать компонент");
+        answer();
+        play(Step::qtTrigger(c.action));
+        for (const std::string& failure : world().agent().takeFailures())
+            ADD_FAILURE() << failure;
+        ASSERT_EQ(world().qtMessages.size(), told + 1);
+        EXPECT_TRUE(QString::fromStdWString(world().qtMessages.back().text).startsWith(QString::fromUtf8(c.told)))
+            << QString::fromStdWString(world().qtMessages.back().text).toStdString();
+        EXPECT_EQ(standState(), before);
+        for (const std::string& failure : world().agent().takeFailures())
+            ADD_FAILURE() << failure;
+    }
+    // OK keeps the harness whole.
+    play(Step::qtClick("pushButton_Ok"));
+    const QStringList model = modelDesignations();
+    for (const char* d : {"W7", "XS5", "XS6"})
+        EXPECT_TRUE(model.contains(d)) << d << ": " << model.join(", ").toStdString();
+}
+
 } // namespace designation_sweep
