@@ -3,6 +3,7 @@
 #include "import/ImportDriver.h"
 
 #include "components/DesignationCarriers.h"
+#include "components/DesignationRules.h"
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ElementRows.h"
 #include "components/HarnessSubassembly.h"
@@ -76,6 +77,7 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
         (void)RenameHarnessComponents(harness, components.value(harness), rowsOf);
 
     std::vector<QString> records = GetStoragesData(doc, ConnectionTableStorage());
+    const std::vector<ConnectionRecord> stored = ParseConnectionRecords(records);
     std::vector<RecordEdit> edits;
     for (QString& record : records) {
         const ConnectionRecord before = ParseConnectionRecord(record);
@@ -94,6 +96,13 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     QStringList notRenamed;
     for (const QString& harness : harnesses)
         notRenamed.append(RoutesNotRenamedText(harness));
+    // The model took the new designations: the records left under the old ones are named, as a
+    // rename in the designations dialog names them.
+    QStringList from;
+    for (const ElementRename& rename : ordered)
+        from.append(rename.from);
+    if (const QStringList left = RecordsLeftBehind(from, stored); !left.isEmpty())
+        notRenamed.append(translateTextToQString(L"Записи таблицы соединений остались под прежним БЦО:") + u'\n' + left.join(u'\n'));
     StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, counts, notRenamed);
 }
 

@@ -23,6 +23,7 @@ namespace qxhost {
 namespace {
 
 const QString informationTitle = QString::fromUtf8("Информация");
+const QString designationsTitle = QString::fromUtf8("Позиционные обозначения, контакты и цепи");
 const std::wstring harnessPanelCaption = L"Создать модель жгута";
 const int harnessListId = 1;
 const int connectionGridId = 4;
@@ -237,6 +238,9 @@ WindowsSnapshot snapshotWindows(World& world)
 {
     WindowsSnapshot s;
     s.information = informationText();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (QWidget* w : QApplication::topLevelWidgets())
+            s.designations = s.designations || (w->isVisible() && w->windowTitle() == designationsTitle);
     snapshotConnectionTable(s);
     snapshotHarnessPanel(world, s);
     if (s.harnessPanel) {

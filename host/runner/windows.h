@@ -32,6 +32,8 @@ struct WindowsSnapshot {
     // connection rows, those selected, and those shown under an expanded harness.
     bool connectionTable = false;
     QString blockSearch, harnessSearch;
+    // The designations dialog open.
+    bool designations = false;
     int connectionRows = 0;
     int selectedConnections = 0;
     int shownConnections = 0;

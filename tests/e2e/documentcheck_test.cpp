@@ -103,7 +103,9 @@ TEST(SampleRunDocumentCheck, AFaultPlantedAfterAStepIsNamedByItsRule)
                                   .arg(shown.rows.value("refBeginBlock"), shown.rows.value("refEndBlock"), shown.rows.value("refBegin"),
                                        shown.rows.value("refEnd"));
          }},
-        {"components", 92, "action_ImportFromQuorixElectric",
+        // A connector the imports inside the designations dialog left out of the model, judged as
+        // the dialog closes.
+        {"components", 95, "pushButton_Ok",
          [](Read& r) {
              for (documentcheck::Assembly& a : r.assemblies)
                  a.marked.remove(QStringLiteral("W7*XS6"));

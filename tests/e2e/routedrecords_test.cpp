@@ -1073,6 +1073,10 @@ TEST_F(RoutedRecords, ARouteRenameTheHostRefusesTakesTheStaleRoutesAwayAndLeaves
                 << refused.out.toStdString();
         }
         const QString records = storedIn(dir.filePath(out + "/cabinet.qxa"), "Таблица соединений").join('\n');
+        // A table refused keeps the records under the old name the model no longer has: named.
+        if (records.contains("*XS2:")) {
+            EXPECT_TRUE(refused.out.contains("Записи таблицы соединений остались под прежним БЦО: | XS2: 10")) << refused.out.toStdString();
+        }
         for (const QString& route : routesOf(dir.filePath(out + "/W1.qxa")).filter(QRegularExpression("^Трасса_")))
             for (const char* connector : {"XS2:", "XS9:"})
                 EXPECT_TRUE(!route.contains(connector) || records.contains(QStringLiteral("*") + connector))

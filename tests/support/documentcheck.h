@@ -201,6 +201,12 @@ struct Read {
     // "Цвет" colours the model at once while the records wait for the table's OK, and Cancel leaves
     // the model's colours as they are.
     QMap<QString, std::uint32_t> tableColours;
+    // The designations dialog open. It marks the model as the user works (a harness assigned under a
+    // designation typed in its tree) while the element list waits for its OK: what it leaves out of
+    // the model is judged when it closes, against the model when it opened and every message since.
+    bool designations = false;
+    QMap<QString, QStringList> lackingAtOpening;
+    QStringList messagesAtOpening;
 };
 
 namespace detail {
@@ -607,6 +613,23 @@ inline void readAllowances(qxhost::World& world, Read& read)
 // What the check reads of the world's open documents, windows and messages after a step.
 namespace detail {
 inline void carryTableColours(const Read& before, Read& after);
+
+// The harnesses the element list lists, and the connectors the records run through in them, that
+// are not in the model with their marking.
+inline QStringList lackingComponents(const Assembly& a)
+{
+    QStringList lacking;
+    for (const Record& r : a.records) {
+        if (r.cord.isEmpty() || !a.elements.contains(r.cord))
+            continue;
+        for (const QString& component : {r.cord, r.beginPart.isEmpty() ? QString() : r.cord + u'*' + r.beginPart,
+                                         r.endPart.isEmpty() ? QString() : r.cord + u'*' + r.endPart})
+            if (!component.isEmpty() && !a.marked.contains(component) && !lacking.contains(component))
+                lacking << component;
+    }
+    return lacking;
+}
+
 } // namespace detail
 
 // The open documents as they stand; before, the read of the step before, gives what the check keeps
@@ -656,6 +679,15 @@ inline Read readDocuments(qxhost::World& world, const Read* before = nullptr)
     detail::readAllowances(world, read);
     if (before)
         detail::carryTableColours(*before, read);
+    read.designations = windows.designations;
+    if (before && before->designations) {
+        read.lackingAtOpening = before->lackingAtOpening;
+        read.messagesAtOpening = before->messagesAtOpening;
+    } else if (before && read.designations) {
+        for (const Assembly& a : before->assemblies)
+            read.lackingAtOpening.insert(a.file, detail::lackingComponents(a));
+        read.messagesAtOpening = before->messages;
+    }
     return read;
 }
 
@@ -1064,22 +1096,6 @@ inline bool toldAsWord(const QString& word, const QStringList& messages)
     return std::any_of(messages.begin(), messages.end(), [&pattern](const QString& m) { return pattern.match(m).hasMatch(); });
 }
 
-// The harnesses the element list lists, and the connectors the records run through in them, that
-// are not in the model with their marking.
-inline QStringList lackingComponents(const Assembly& a)
-{
-    QStringList lacking;
-    for (const Record& r : a.records) {
-        if (r.cord.isEmpty() || !a.elements.contains(r.cord))
-            continue;
-        for (const QString& component : {r.cord, r.beginPart.isEmpty() ? QString() : r.cord + u'*' + r.beginPart,
-                                         r.endPart.isEmpty() ? QString() : r.cord + u'*' + r.endPart})
-            if (!component.isEmpty() && !a.marked.contains(component) && !lacking.contains(component))
-                lacking << component;
-    }
-    return lacking;
-}
-
 inline const Assembly* assemblyNamed(const Read& read, const QString& file)
 {
     for (const Assembly& a : read.assemblies)
@@ -1459,13 +1475,15 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
         // Every harness the element list lists, and each connector the records run through in it, is
         // in the model with its marking, or named by the step that left it out of the model (one told
         // once, as a harness left unmade at an import, is not asked of every later step).
-        if (!was || was->stored != a.stored || (!told_.isEmpty() && after.active == a.file)) {
+        if (!after.designations && (!was || was->stored != a.stored || (!told_.isEmpty() && after.active == a.file) || before.designations)) {
             const QStringList lacking = lackingComponents(a);
-            const QStringList lackedBefore = was ? lackingComponents(*was) : QStringList();
+            const QStringList lackedBefore =
+                before.designations ? after.lackingAtOpening.value(a.file) : was ? lackingComponents(*was) : QStringList();
+            const QStringList toldHere = before.designations ? messagesBeyond(after.messages, after.messagesAtOpening) : told_;
             // A harness told as not made tells its connectors with it.
             for (const QString& component : lacking)
-                if (!lackedBefore.contains(component) && !toldAsWord(component.section(u'*', -1), told_) &&
-                    !(lacking.contains(component.section(u'*', 0, 0)) && toldAsWord(component.section(u'*', 0, 0), told_)))
+                if (!lackedBefore.contains(component) && !toldAsWord(component.section(u'*', -1), toldHere) &&
+                    !(lacking.contains(component.section(u'*', 0, 0)) && toldAsWord(component.section(u'*', 0, 0), toldHere)))
                     out << QStringLiteral("components: %1 of %2 is listed and named by its records but not in the model, and not named")
                                .arg(component, a.file);
         }
