@@ -383,6 +383,18 @@ QStringList StoreKitRow(const IQuorixDocument3DPtr& doc, const IPartPtr& termina
     return fields;
 }
 
+// A kit kept though the host refused some of its finishing: the message names what it holds all
+// the same, in the assembly, in the kit's file and in each terminal's own file, which the kit took
+// the terminal's designation from.
+void NoteKitKept(const IQuorixDocument3DPtr& doc, const KitTerminals& kit, const QString& fileName, const QString& nameTermminal)
+{
+    Journal::noteKept(WrittenDocumentName(IQuorixDocumentPtr(doc)), nameTermminal);
+    Journal::noteKept(QFileInfo(fileName).fileName(), nameTermminal);
+    for (const IPartPtr& part : kit.parts)
+        if (const QString file = part ? QString::fromStdWString(part->GetSourceFileName()) : QString(); !file.isEmpty())
+            Journal::noteKept(QFileInfo(file).fileName(), QStringLiteral("«%1»").arg(JournalObjectTitle(IQuorixAPIObjectPtr(part))));
+}
+
 } // namespace
 
 void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
@@ -510,6 +522,8 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
 
     doc->Rebuild();
     tree->viewport()->update();
+    if (outcome.refused)
+        NoteKitKept(doc, kit, fileName, nameTermminal);
     finishing.commit(outcome.refusal);
     ShowWindow(window(), true);
 }

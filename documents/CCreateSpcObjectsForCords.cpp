@@ -3,6 +3,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "journal/Journal.h"
 #include "materials/LocalParts.h"
 
 #include <algorithm>
@@ -98,9 +99,25 @@ void CCreateSpcObjectsForCords::ControlCommand(const IPropertyControlPtr& contro
     // The specification objects hold the wires of the routes: the user learns which connections
     // they lack.
     std::vector<std::pair<QString, LeftOutRows>> left;
+    // Each harness's bill is whole or taken back on its own: where one is refused, the message that
+    // tells it names the bills laid in the others' files too.
+    Journal run;
+    std::vector<IPartPtr> laid;
+    bool anyRefused = false;
     for (std::size_t i = 0; i < cords.size(); ++i)
-        if (listCords && listCords->IsItemChecked(int(i)))
-            left.emplace_back(cords[i].second, CreateLocalDetailsForMaterials(cords[i].first));
+        if (listCords && listCords->IsItemChecked(int(i))) {
+            bool refused = false;
+            QString unwritten;
+            left.emplace_back(cords[i].second, CreateLocalDetailsForMaterials(cords[i].first, nullptr, &refused, &unwritten));
+            if (refused || !unwritten.isEmpty())
+                anyRefused = true;
+            else
+                laid.push_back(cords[i].first);
+        }
+    if (anyRefused)
+        for (const IPartPtr& harness : laid)
+            NoteBillKept(harness);
+    run.commit();
     if (doc)
         doc->Rebuild();
     OnStopProcess();

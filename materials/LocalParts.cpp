@@ -101,10 +101,27 @@ QString NotUpdatedText(const QString& cord, const QString& document)
 
 } // namespace
 
+namespace {
+
+// The harness's own file, and the bill of materials as the kept line names it.
+std::pair<QString, QString> BillKept(const IPartPtr& partCord)
+{
+    return {ModelDocumentName(IQuorixDocumentPtr(ActiveDocument3D()), partCord),
+            translateTextToQString(L"объекты спецификации жгута %1").arg(ReadPartMark(partCord, "cord_name"))};
+}
+
+} // namespace
+
 QString BillKeptMessage(const IPartPtr& partCord)
 {
-    return KeptMessage(ModelDocumentName(IQuorixDocumentPtr(ActiveDocument3D()), partCord),
-                       translateTextToQString(L"объекты спецификации жгута %1").arg(ReadPartMark(partCord, "cord_name")));
+    const auto [document, what] = BillKept(partCord);
+    return KeptMessage(document, what);
+}
+
+void NoteBillKept(const IPartPtr& partCord)
+{
+    const auto [document, what] = BillKept(partCord);
+    Journal::noteKept(document, what);
 }
 
 namespace {
@@ -438,7 +455,9 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     // place, in the active document.
     if (!docPartCord) {
         ReadRowAttribute(IQuorixAPIObjectPtr(partCord), 0, QStringLiteral("cord_name"), &run.cord);
-        ShowNotStored(NotUpdatedText(run.cord, ModelDocumentName(run.docMain, partCord)));
+        // Told at once, or with the message of the journal around (the other harnesses of a run).
+        Journal told;
+        told.commit(NotUpdatedText(run.cord, ModelDocumentName(run.docMain, partCord)));
         if (refused)
             *refused = true;
         return {};

@@ -114,6 +114,8 @@ LeftOutRows CreateLocalDetailsForMaterials(qxapi::IPartPtr partCord, const Route
 // kept in the harness's own file by a command that goes no further: "Сохранены изменения в документе
 // <file>: объекты спецификации жгута <W>."
 QString BillKeptMessage(const qxapi::IPartPtr& partCord);
+// The same, noted as kept in the open journal, whose message names it.
+void NoteBillKept(const qxapi::IPartPtr& partCord);
 
 // Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
 // collected, the macro object last. A member carrying tables of its own is a designed part (a

@@ -245,8 +245,12 @@ StoredState storedState(World& world, const QString& outDir)
             s.entries.insert("document " + name, withoutFolder(QJsonDocument(json).toJson(QJsonDocument::Compact), outDir));
         }
     }
+    // Qt's own settings (its file dialogs' history, see the session) are no one's stored work.
+    const QString qtOwn = QDir(out.filePath(QStringLiteral("host/qt"))).absolutePath() + u'/';
     for (QDirIterator it(outDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
         QFile file(it.next());
+        if (QFileInfo(file.fileName()).absoluteFilePath().startsWith(qtOwn))
+            continue;
         if (file.open(QIODevice::ReadOnly))
             s.entries.insert("file " + out.relativeFilePath(file.fileName()), withoutFolder(asStored(file.readAll()), outDir));
     }

@@ -1,7 +1,7 @@
 // What a session has stored at one moment, to tell whether a step completed, put back or lost what
 // it wrote: every open document's data as the stand-in writes its files (tables, storages, objects,
 // mates, children, properties), with the definitions of the files they link; every file of the
-// output folder; and the messages shown so far. Handles, counters and the session's own folder
+// output folder but Qt's own settings (its file dialogs' history); and the messages shown so far. Handles, counters and the session's own folder
 // names are left out, so two sessions that play alike store equal states.
 #pragma once
 

@@ -362,13 +362,23 @@ INSTANTIATE_TEST_SUITE_P(Writes, TerminalKitRefused,
                          });
 
 // Terminals placed before hold the user's work: a kit of them whose contacts or mates the host
-// refuses keeps them, formed, and tells once what its file lacks.
+// refuses, or whose host mate it keeps, keeps them, formed, and tells once what its file lacks and
+// what the kit keeps in the assembly, in its file and in the terminals' own file.
 TEST_F(TerminalKit, AKitOfPlacedTerminalsKeepsThemAndTellsWhatItLacks)
 {
-    for (const qxhost::Write kind : {qxhost::Write::AddMate, qxhost::Write::CreateObject}) {
-        SCOPED_TRACE(qxhost::writeName(kind));
+    const struct {
+        qxhost::Write kind;
+        const char* refused;
+        std::size_t contacts;
+    } cases[] = {
+        {qxhost::Write::AddMate, "Не удалось записать изменения в документ Terminal_XT1.qxa.", 2},
+        {qxhost::Write::CreateObject, "Не удалось записать изменения в документ Terminal_XT1.qxa.", 0},
+        {qxhost::Write::DeleteObjects, "Не удалось записать изменения в документ cabinet.qxa.", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qxhost::writeName(c.kind));
         // Each kind in a project of its own.
-        if (kind != qxhost::Write::AddMate) {
+        if (&c != &cases[0]) {
             TearDown();
             SetUp();
         }
@@ -379,16 +389,22 @@ TEST_F(TerminalKit, AKitOfPlacedTerminalsKeepsThemAndTellsWhatItLacks)
         open();
         world().messages.clear();
         select({"XT1_1", "XT1_2"});
-        world().writes().refuseEvery(kind);
+        world().writes().refuseEvery(c.kind);
         makeKit();
         world().writes().disarm();
         ASSERT_EQ(world().messages.size(), 1u);
-        EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ Terminal_XT1.qxa.");
+        const QStringList told = QString::fromStdWString(world().messages[0].text).split(u'\n');
+        EXPECT_EQ(told.front(), c.refused) << told.join(" / ").toStdString();
+        for (const char* kept : {"Сохранены изменения в документе cabinet.qxa: Клеммник наборный XT1.",
+                                 "Сохранены изменения в документе Terminal_XT1.qxa: Клеммник наборный XT1."})
+            EXPECT_TRUE(told.contains(kept)) << kept << ": " << told.join(" / ").toStdString();
+        EXPECT_TRUE(told.back().startsWith("Сохранены изменения в документе terminal.qxa: «Клеммник наборный XT1/"))
+            << told.join(" / ").toStdString();
         ASSERT_EQ(children()->GetCount(), 1);
         const qxapi::IPartPtr kit = children()->GetItem(0);
         EXPECT_EQ(ReadPartMark(kit, "refdes_1"), "XT1");
         EXPECT_EQ(kit->GetParts()->GetCount(), 2);
-        EXPECT_EQ(points(kit, qxapi::qx3d_conjunctivePoint).size(), kind == qxhost::Write::CreateObject ? 0u : 2u);
+        EXPECT_EQ(points(kit, qxapi::qx3d_conjunctivePoint).size(), c.contacts);
         EXPECT_EQ(column(2), (QStringList{"XT1"}));
     }
 }

@@ -291,7 +291,8 @@ TEST_F(SpecificationObjectsModule, EscAFrameStopOrTheHostEndingThePanelDoNothing
 
 // W2 and W1 each with a sleeve, their objects made once; then 540 again with the host refusing each
 // in-place edit and each new object of the run in turn: the harness whose run it refused keeps the
-// "SpcObjects" and the part it had, told once by name; the other is made anew.
+// "SpcObjects" and the part it had, told once by name; the other is made anew, named as kept in the
+// same message.
 TEST_F(SpecificationObjectsModule, AHarnessWhoseEditOrGroupTheHostRefusesKeepsItsObjectsAndIsNamed)
 {
     const std::vector<qxhost::Row> sleeve{{L"mark", L"Трубка ТУТ 6/3", {}}, {L"id", L"1", {}},       {L"doc", L"ТУ 2247", {}},
@@ -321,8 +322,11 @@ TEST_F(SpecificationObjectsModule, AHarnessWhoseEditOrGroupTheHostRefusesKeepsIt
             const std::wstring told = none ? std::wstring() : world().messages[0].text;
             int named = 0;
             for (const auto& [name, path] : harnesses) {
-                const bool kept = told == L"Объекты спецификации жгута " + name + L" не обновлены: не удалось записать изменения в документ loom.qxa.";
+                const bool kept = told.starts_with(L"Объекты спецификации жгута " + name + L" не обновлены: не удалось записать изменения в документ loom.qxa.\n");
                 named += kept;
+                // The other harness's bill, laid anew, is named as kept with the refusal.
+                EXPECT_EQ(told.ends_with(L"Сохранены изменения в документе loom.qxa: объекты спецификации жгута " + name + L"."), !none && !kept)
+                    << name << ": " << QString::fromStdWString(told).toStdString();
                 const qxapi::IMacroObject3DPtr now(group(path));
                 ASSERT_TRUE(now) << name;
                 EXPECT_EQ(qxapi::SameObject(now, before[name]), kept) << name;

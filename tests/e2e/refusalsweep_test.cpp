@@ -775,6 +775,15 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
         };
         open = files(open, "a");
         EXPECT_EQ(judgedAlone(open, files(stateOf({}, {}), "ab"), files(stateOf({}, {{failed, errorBox}}), "a")), Verdict::Partial);
+        // The close saving what the user changed before in the assembly, in both runs alike: the
+        // user's save, not the command's, wrote it.
+        const auto savedByTheClose = [&files](StoredState s, const char* w1) {
+            s = files(s, w1);
+            s.entries.insert(QStringLiteral("file cabinet.qxa"), "c2");
+            return s;
+        };
+        EXPECT_EQ(judgedAlone(open, savedByTheClose(stateOf({}, {}), "ab"), savedByTheClose(stateOf({}, {{failed, errorBox}}), "a")),
+                  Verdict::Partial);
         // A document the refused run closed where the successful run keeps it open is one.
         EXPECT_EQ(judgedAlone(open, files(stateOf({{"cabinet.qxa", "c"}}, {}), "ab"), files(stateOf({}, {{failed, errorBox}}), "a")),
                   Verdict::Silent);
@@ -896,6 +905,24 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
     EXPECT_EQ(judgePoint({before, imported, notImported, importedAgain, notImportedThenAgain, {claimsOf(before, imported, notImported)}, true})
                   .verdict,
               Verdict::Partial);
+    // An import the refusal did not stop, done whole, then a later one the host refuses: what the
+    // first wrote is no half kept, and the later one names what it left changed alone.
+    {
+        const QString standNotWritten = boxText("Импорт не завершён | Не удалось сохранить таблицу соединений документа stand.qxa.");
+        const StoredState was = stateOf({{"W1.qxa", "a"}, {"stand.qxa", "s"}}, {});
+        const StoredState first = stateOf({{"W1.qxa", "ab"}, {"stand.qxa", "s"}}, {{done, informationBox}});
+        const StoredState second = stateOf({{"W1.qxa", "ab"}, {"stand.qxa", "s2"}}, {{done, informationBox}, {againDone, informationBox}});
+        const StoredState secondRefused =
+            stateOf({{"W1.qxa", "ab"}, {"stand.qxa", "s-"}}, {{done, informationBox}, {standNotWritten, informationBox}});
+        const Judgement judged = judgePoint({was, first, first, second, secondRefused,
+                                             {claimsOf(was, first, first), claimsOf(first, second, secondRefused)}, true, true});
+        EXPECT_EQ(judged.verdict, Verdict::Partial) << judged.why.toStdString();
+        // The later import's own refusal left untold is silent all the same.
+        const StoredState untold = stateOf({{"W1.qxa", "ab"}, {"stand.qxa", "s-"}}, {{done, informationBox}, {failed, errorBox}});
+        EXPECT_EQ(judgePoint({was, first, first, second, untold, {claimsOf(was, first, first), claimsOf(first, second, untold)}, true, true})
+                      .verdict,
+                  Verdict::Silent);
+    }
     // A host that kept refusing refuses the later import too: its report of success is no more true.
     EXPECT_EQ(judgePoint({before,
                           imported,

@@ -171,10 +171,17 @@ inline QStringList leftChanged(const StoredState& before, const StoredState& suc
         const auto it = s.entries.constFind(key);
         return it == s.entries.cend() ? std::optional<QByteArray>() : std::optional<QByteArray>(*it);
     };
+    // The file of a document open before that both runs closed: what the close stored of it, the
+    // successful run's as well.
+    const auto closedInBoth = [&](const QString& key) {
+        const QString document = "document " + key.mid(5);
+        return key.startsWith("file ") && before.entries.contains(document) && !success.entries.contains(document) &&
+               !refused.entries.contains(document);
+    };
     QStringList out;
     for (const QString& key : keys)
         if (value(refused, key) != value(before, key) &&
-            ((keptToo && documentEntry(key) && !openedUnchanged(before, refused, key) && value(refused, key)) ||
+            ((keptToo && documentEntry(key) && !openedUnchanged(before, refused, key) && !closedInBoth(key) && value(refused, key)) ||
              value(refused, key) != value(success, key)) &&
             !(key.startsWith("file ") && refused.entries.contains("document " + key.mid(5))))
             out << key;
@@ -558,7 +565,8 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
     // changed by a later step too.
     std::optional<QStringList> mustName;
     if (s.inside) {
-        mustName = leftChanged(before, successAtStep, refusedAtStep, rules & KeptNamed);
+        // A step that stored the successful run's state did its work whole, not a half it keeps.
+        mustName = leftChanged(before, successAtStep, refusedAtStep, (rules & KeptNamed) && !refusedAtStep.sameData(successAtStep));
         QStringList keys = refusedAtStep.entries.keys() + refusedAtEnd.entries.keys();
         keys.removeDuplicates();
         for (const QString& key : keys)
