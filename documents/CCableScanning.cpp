@@ -6,6 +6,9 @@
 #include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/partsearch.h"
+#include "components/SetAsCord.h"
+
+#include <QFileInfo>
 
 using namespace qxapi;
 
@@ -143,6 +146,50 @@ void CCableScanning::ControlCommand(const IPropertyControlPtr& control, int)
     ReadParamsCord(partCord);
     flRequest = true;
     OnStopProcess();
+}
+
+bool CCableScanning::TakeHarnessAssembly()
+{
+    if (!partCord || !quorixApp)
+        return false;
+    // A harness listed by its name is a child of the active assembly.
+    if (!(partCords.size() == 1 && partCords.front().second.isEmpty()))
+        return true;
+    const QString own = QFileInfo(QString::fromStdWString(partCord->GetSourceFileName())).canonicalFilePath();
+    const IQuorixDocumentPtr active = quorixApp->GetActiveDocument();
+    const IDocumentsPtr docs = quorixApp->GetDocuments();
+    for (int i = 0; docs && !own.isEmpty() && i < docs->GetCount(); ++i) {
+        const IQuorixDocument3DPtr doc3d(docs->GetItem(i));
+        if (!doc3d || SameObject(IQuorixDocumentPtr(doc3d), active))
+            continue;
+        const IPartPtr top = doc3d->GetTopPart();
+        const IPartsPtr children = top ? top->GetParts() : IPartsPtr();
+        for (int k = 0; children && k < children->GetCount(); ++k) {
+            const IPartPtr part = children->GetItem(k);
+            if (!part || PartExcluded(part) || QFileInfo(QString::fromStdWString(part->GetSourceFileName())).canonicalFilePath() != own)
+                continue;
+            // Read in its own document: it is not the active one yet.
+            QString name;
+            if (!ReadRowAttributeForDocument(doc3d, IQuorixAPIObjectPtr(part), 0, QStringLiteral("cord_name"), &name) || name.isEmpty())
+                continue;
+            IQuorixDocumentPtr(doc3d)->Activate();
+            // Refused there as in the panel: the unfolding of a file two harnesses show.
+            if (RefuseSharedHarnessFile(name)) {
+                if (active)
+                    active->Activate();
+                return false;
+            }
+            partCord = part;
+            fileCord = QString::fromStdWString(part->GetSourceFileName());
+            ReadParamsCord(partCord);
+            return true;
+        }
+    }
+    const QString file = active ? QFileInfo(QString::fromStdWString(active->GetFilePath())).fileName() : QString();
+    ShowHarnessError(QStringLiteral("Документ %1 не входит жгутом ни в одну открытую сборку: развертку строят и обновляют по "
+                                    "таблице соединений сборки, в которой размещен жгут. Откройте эту сборку и выберите в ней жгут.")
+                         .arg(file));
+    return false;
 }
 
 void CCableScanning::ReadCord()

@@ -131,6 +131,13 @@ public:
     // What the last run of the panel asked for: a build (or, with RebuildRequested, an update) of the
     // unfolding of HarnessFile. Set only by "Создать развертку" or "Обновить развертку" in that run.
     bool Requested() const { return flRequest; }
+    // After a request: the assembly whose table of connections and bill the harness's unfolding is
+    // made from, made active. A harness of the active assembly is its own; where the panel offered
+    // the active document's top part (no harness in it: a harness's own document, an unfolding, a
+    // plain assembly), the open assembly that holds that document's file as a harness is taken, and
+    // that harness with it. False, with the message shown and nothing changed, when no open assembly
+    // holds it: no table of connections is there to read.
+    bool TakeHarnessAssembly();
     bool RebuildRequested() const { return flRebuild; }
     const QString& HarnessFile() const { return fileCord; }
     // The harness the build and the update work on: the one chosen in the panel, or set here.

@@ -144,6 +144,8 @@ CCreateWireTable::CCreateWireTable() : CProcessPanel(L"CCreateWireTable")
         return;
     listConnencts->SetColumnCount(columnCount);
     listConnencts->SetGridOptions(1, 1);
+    // The table is written from these cells: a wire typed over its route's would be written as one.
+    listConnencts->SetReadOnly(true);
     listConnencts->SetRowCount(1);
     for (int c = 0; c < columnCount; ++c)
         listConnencts->SetCellText(0, c, headings[c]);

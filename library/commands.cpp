@@ -72,10 +72,12 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
         break;
     case 500:
         cableScanning.CreatePanel();
-        // Only a button of this run builds or rebuilds.
-        if (cableScanning.Requested() && !cableScanning.RebuildRequested())
+        // Only a button of this run builds or rebuilds, from the table of the harness's assembly.
+        if (!cableScanning.Requested() || !cableScanning.TakeHarnessAssembly())
+            break;
+        if (!cableScanning.RebuildRequested())
             cableScanning.BuildScanCord(cableScanning.HarnessFile());
-        else if (cableScanning.Requested())
+        else
             cableScanning.ReBuildScanCord(cableScanning.HarnessFile());
         break;
     case 501: {

@@ -179,3 +179,33 @@ TEST_F(UnfoldingCommand, AnUpdateFromAFileThatCannotBeOpenedNamesIt)
     EXPECT_TRUE(broken.err.contains("cannot read")) << broken.err.toStdString();
     EXPECT_EQ(broken.err.count("host:"), 1) << broken.err.toStdString();
 }
+
+// The unfolding is made from the table of connections and the bill of the assembly that holds the
+// harness: with the unfolding itself active there is no such assembly, and both buttons are refused
+// in words, before any file is asked for, and nothing is written.
+TEST_F(UnfoldingCommand, WithTheUnfoldingActiveBothButtonsAreRefusedAndNothingIsWritten)
+{
+    const auto press = [](int button) {
+        return QStringLiteral(R"({"command": 500, "user": [{"pressControl": %2, "on": "%1"}]})").arg(commandPanelCaption()).arg(button);
+    };
+    const SessionRun r = run({create("Развертка_W9.qxa"), press(3), press(2)});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString() << r.out.toStdString();
+    ASSERT_TRUE(step(r.out, 2).contains("active document: Развертка_W9.qxa")) << r.out.toStdString();
+    for (int n : {3, 4}) {
+        const QString refused = step(r.out, n);
+        EXPECT_TRUE(refused.contains(QRegularExpression(QString::fromUtf8("message [^\\n]*Документ Развертка_W9.qxa не входит жгутом ни в одну открытую сборку"))))
+            << refused.toStdString();
+        for (const char* written : {"\n  saved", "SpcObjects", "unfolding ", "opened"})
+            EXPECT_FALSE(refused.contains(written)) << written << "\n" << refused.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(out()).filePath("Развертка_Развертка_W9.qxa")));
+
+    // The harness's own document is the harness of the open loom: the update is made from the loom.
+    QTemporaryDir again;
+    const SessionRun own = runLoomSteps(again, {create("Развертка_W9.qxa"), R"({"open": "W9.qxa"})",
+                                                QStringLiteral(R"({"command": 500, "user": [{"pressControl": 3, "on": "%1"},
+                                                    {"openFile": "Развертка_W9.qxa"}]})")
+                                                    .arg(commandPanelCaption())});
+    ASSERT_EQ(own.status, 0) << own.err.toStdString() << own.out.toStdString();
+    EXPECT_TRUE(step(own.out, 4).contains("unfolding Развертка_W9.qxa updated")) << own.out.toStdString();
+}

@@ -262,6 +262,24 @@ TEST_F(WireTable, TheHostEndingTheProcessWritesAndActivatesNothing)
     EXPECT_TRUE(world().calls("Open").empty());
 }
 
+// The table is written from the grid's cells: a text the user typed over a route's wire there
+// would be written as that wire, so the grid takes no typing.
+TEST_F(WireTable, TheGridTakesNoTypingAndTheTableListsTheWiresTheRoutesCarry)
+{
+    world().agent() << Step::typeCell(CCreateWireTable::gridId, 3, 2, L"W1");
+    {
+        CCreateWireTable table;
+        EXPECT_FALSE(table.WrittenTable());
+    }
+    const std::vector<std::string> failures = world().agent().takeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures.front().find("is read-only"), std::string::npos) << failures.front();
+    runAndPress();
+    SpecificationDocument* spec = openSpecification(target());
+    ASSERT_TRUE(spec);
+    EXPECT_TRUE(rowTexts(*spec->spec().descriptions.at(0)).contains("Жгут=W9|Откуда=X11:2|Куда=X9:2|Длина, м=0.450|Маркировка=K3|Данные=ПВ-3 0,75"));
+}
+
 TEST_F(WireTable, AnUnwritableFolderGetsTheMessageAndNoDocument)
 {
     // A folder nobody can write into, the superuser included: its path runs through a regular file.

@@ -336,3 +336,52 @@ TEST(DocumentCheckColours, TheRoutesOfAFileTwoAssembliesShowTakeOneTablesColours
     EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^colours: Трасса_XS1:1_XS2:1 in W1 of "))).size(), 1)
         << found.join('\n').toStdString();
 }
+
+// An update whose writes into the unfolding's bill the host refused keeps the bill the unfolding had
+// and says so: that bill beside the harness's newer one is told. Kept without a word, or another bill
+// than the one it had, is named.
+TEST(DocumentCheckUnfolding, ABillAnUpdateKeptIsToldOnlyByItsOwnMessage)
+{
+    const auto bill = [](int group, const QStringList& names) {
+        documentcheck::Bill b;
+        b.group = group;
+        for (const QString& name : names)
+            b.parts.push_back({name, QString(), QStringLiteral("0.150"), QStringLiteral("0.002")});
+        return b;
+    };
+    const QString told = QStringLiteral("Объекты спецификации развертки Развертка_W9.qxa не обновлены: не удалось записать изменения в "
+                                        "документ Развертка_W9.qxa.");
+    Read before;
+    before.unfoldings.push_back({QStringLiteral("Развертка_W9.qxa"), QStringLiteral("Жгут W9"), bill(3, {"ТрубкаТУТ6/3"}),
+                                 {QStringLiteral("Трасса_XS10:2_XS12:1")}});
+    documentcheck::Harness w9;
+    w9.cord = QStringLiteral("W9");
+    w9.model = QStringLiteral("Жгут W9");
+    w9.bill = bill(8, {"ЛентаЛЭС", "ТрубкаТУТ6/3"});
+    const struct {
+        const char* what;
+        bool kept;
+        bool toldSo;
+        bool named;
+    } cases[] = {
+        {"kept and told", true, true, false},
+        {"kept without a word", true, false, true},
+        {"another bill, told as kept", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read after = before;
+        after.assemblies.push_back({});
+        after.assemblies.back().file = QStringLiteral("loom.qxa");
+        after.assemblies.back().harnesses.push_back(w9);
+        // The route the update renamed in place is drawn no more under its old name.
+        after.unfoldings.front().drawn.clear();
+        if (!c.kept)
+            after.unfoldings.front().bill = bill(9, {});
+        if (c.toldSo)
+            after.messages << told;
+        const QStringList found = documentcheck::checkDocuments(before, after);
+        EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^unfolding: Развертка_W9.qxa lists "))).size(), c.named ? 1 : 0)
+            << found.join('\n').toStdString();
+    }
+}

@@ -1514,7 +1514,10 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                     theirs << partKey(p.name, p.designation) + u' ' + p.quantity;
                 mine.sort();
                 theirs.sort();
-                if (mine != theirs)
+                // An update the host refused the unfolding's bill keeps the one it had, and says so.
+                const bool keptAndTold =
+                    was && was->bill == u.bill && told(QStringLiteral("Объекты спецификации развертки %1 не обновлены").arg(u.file), told_);
+                if (mine != theirs && !keptAndTold)
                     out << QStringLiteral("unfolding: %1 lists %2, where the bill of %3 lists %4")
                                .arg(u.file, mine.join(QStringLiteral("; ")), h.cord, theirs.join(QStringLiteral("; ")));
             }
