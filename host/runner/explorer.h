@@ -4,7 +4,8 @@
 // action inside a dialog, message box, file dialog, panel or process where the queued ones ran out.
 // It chooses only among what is on screen and can be done (a button shown and enabled, a row there,
 // an object of the document), and gives each action in the script's form (host/runner/script.h), so
-// that a session it played can be written down and played again as it was.
+// that a session it played can be written down and played again as it was. Now and then it breaks a
+// route and asks the harness panel for the way of a link through it (breakRoute).
 #pragma once
 
 #include "host/agent.h"
