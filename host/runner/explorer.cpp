@@ -266,11 +266,94 @@ std::vector<QWidget*> libraryWindows()
     return out;
 }
 
-Explorer::Explorer(World& world, Options options) : world_(world), options_(std::move(options)), choices_(options_.seed) {}
+Explorer::Explorer(World& world, Options options)
+    : world_(world), options_(std::move(options)), choices_(options_.seed), aside_(options_.seed ^ 0x6a09e667f3bcc908ULL)
+{
+}
 
 int& Explorer::actionsIn(const std::string& where) { return actions_[where]; }
 
 namespace {
+
+// A route that a drag breaks: the end of it joined to another route's, and a link whose way starts
+// on the route's other end (its nearest route end), so that with the joint gone no way is left.
+struct RouteBreak {
+    std::vector<int> part;
+    QString route;
+    int vertex = 0;
+    geometry::Vec joint;
+    QString link;
+};
+
+// The breaks the harness parts of a document offer: in each part (below the top, two levels at
+// most) its route splines, whose ends meet at joints, and its links, the curves carrying a table.
+std::vector<RouteBreak> routeBreaks(Document& doc)
+{
+    struct Curve {
+        QString name;
+        std::vector<geometry::Vec> points;
+    };
+    std::vector<RouteBreak> out;
+    std::function<void(const std::vector<int>&, int)> walk = [&](const std::vector<int>& path, int depth) {
+        Definition* def = doc.definitionAt(path);
+        if (!def)
+            return;
+        if (!path.empty()) {
+            std::vector<Curve> routes;
+            std::vector<Curve> links;
+            for (const ObjectData& o : def->objects) {
+                if (o.name.empty() || o.hidden || (o.kind != qxapi::qx3d_spline && o.kind != qxapi::qx3d_polyline))
+                    continue;
+                Curve c{qs(o.name), {}};
+                for (const QJsonValue& v : storedVertices(o))
+                    c.points.push_back(storedPoint(v.toObject()));
+                if (c.points.size() < 2)
+                    continue;
+                if (!o.tables.empty())
+                    links.push_back(std::move(c));
+                else if (o.kind == qxapi::qx3d_spline)
+                    routes.push_back(std::move(c));
+            }
+            const auto joined = [&routes](std::size_t r, const geometry::Vec& end) {
+                for (std::size_t k = 0; k < routes.size(); ++k)
+                    if (k != r && ((routes[k].points.front() - end).norm() < 0.01 || (routes[k].points.back() - end).norm() < 0.01))
+                        return true;
+                return false;
+            };
+            for (const Curve& link : links)
+                for (const geometry::Vec& pin : {link.points.front(), link.points.back()}) {
+                    // The route end the search for this link starts from.
+                    std::size_t nearest = routes.size();
+                    bool atFront = true;
+                    double best = 0;
+                    for (std::size_t r = 0; r < routes.size(); ++r)
+                        for (const bool front : {true, false}) {
+                            const double d = ((front ? routes[r].points.front() : routes[r].points.back()) - pin).norm();
+                            if (nearest == routes.size() || d < best) {
+                                nearest = r;
+                                atFront = front;
+                                best = d;
+                            }
+                        }
+                    if (nearest == routes.size())
+                        continue;
+                    const Curve& route = routes[nearest];
+                    const geometry::Vec& other = atFront ? route.points.back() : route.points.front();
+                    if (joined(nearest, other))
+                        out.push_back({path, route.name, atFront ? static_cast<int>(route.points.size()) - 1 : 0, other, link.name});
+                }
+        }
+        if (depth >= 2)
+            return;
+        for (int i = 0; i < static_cast<int>(def->children.size()); ++i) {
+            std::vector<int> child = path;
+            child.push_back(i);
+            walk(child, depth + 1);
+        }
+    };
+    walk({}, 0);
+    return out;
+}
 
 QString startKey(const Document& doc, const Pickable& t)
 {
@@ -340,11 +423,59 @@ QString Explorer::text(const QString& like)
     return like + QStringLiteral("1");
 }
 
+std::optional<QJsonObject> Explorer::breakRoute()
+{
+    const QString panel = QStringLiteral("Создать модель жгута");
+    const std::vector<PanelBase*> panels = panelsOpen(world_);
+    const bool clear = libraryWindows().empty() && panels.empty();
+    const bool onPanel = libraryWindows().empty() && !panels.empty() && qs(panels.back()->caption) == panel;
+    switch (break_) {
+    case Break::undrawn: {
+        // The drag, the panel opened, the pick and the panel closed: all four or none.
+        Document* active = clear && options_.steps - given_ >= 3 ? world_.app().active() : nullptr;
+        const std::vector<RouteBreak> breaks = active ? routeBreaks(*active) : std::vector<RouteBreak>();
+        if (breaks.empty())
+            return std::nullopt;
+        if (!aside_.chance(0.35)) {
+            break_ = Break::passed;
+            return std::nullopt;
+        }
+        const RouteBreak& b = breaks[static_cast<std::size_t>(aside_.below(static_cast<int>(breaks.size())))];
+        const int side = aside_.chance(0.5) ? 1 : -1;
+        const QJsonArray to{std::round(b.joint.x()) + side * 10 * (1 + aside_.below(6)), std::round(b.joint.y()) + 10 * (aside_.below(13) - 6),
+                            std::round(b.joint.z()) + 10 * (aside_.below(3) - 1)};
+        QJsonObject route{{"document", documentFile(*active)}, {"part", partPath(b.part)}, {"object", b.route}, {"vertex", b.vertex}};
+        brokenLink_ = QJsonObject{{"document", documentFile(*active)}, {"part", partPath(b.part)}, {"object", b.link}};
+        break_ = Break::dragged;
+        return QJsonObject{{"moveVertex", route}, {"to", to}};
+    }
+    case Break::dragged:
+        break_ = clear ? Break::opened : Break::passed;
+        return clear ? std::optional<QJsonObject>(QJsonObject{{"command", 940}}) : std::nullopt;
+    case Break::opened: {
+        const QJsonObject pick{{"pressControl", 8}, {"on", panel}};
+        break_ = onPanel && stepFits(world_, options_.folder, pick) ? Break::picking : Break::passed;
+        gaveRoutePick_ = break_ == Break::picking;
+        return gaveRoutePick_ ? std::optional<QJsonObject>(pick) : std::nullopt;
+    }
+    case Break::picking:
+    case Break::picked:
+        break_ = Break::passed;
+        return onPanel ? std::optional<QJsonObject>(QJsonObject{{"pressButton", "esc"}, {"on", panel}}) : std::nullopt;
+    case Break::passed:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::optional<QJsonObject> Explorer::next()
 {
     if (given_ >= options_.steps)
         return std::nullopt;
     ++given_;
+    gaveRoutePick_ = false;
+    if (std::optional<QJsonObject> step = breakRoute())
+        return step;
     std::optional<QJsonObject> step;
     for (int tries = 0; tries < 5 && !step; ++tries) {
         const std::vector<QWidget*> windows = libraryWindows();
@@ -689,6 +820,13 @@ std::optional<QJsonObject> Explorer::improvise(UserAgent::Asked asked, const std
         return std::nullopt;
     }
     case UserAgent::Asked::Process:
+        // The link picked, then the process left: the search the pick starts is what is wanted.
+        if (break_ == Break::picking && qs(what).contains(QStringLiteral("Указать маршрут"))) {
+            break_ = Break::picked;
+            return aimedAt(qs(what))({{"pick", brokenLink_}});
+        }
+        if (break_ == Break::picked && qs(what).contains(QStringLiteral("Указать маршрут")))
+            return aimedAt(qs(what))({{"hostEnd", true}});
         return inProcess(what);
     case UserAgent::Asked::Message:
         // A question is answered either way; a message that only tells, with OK. Every answer is

@@ -4,7 +4,8 @@
 // action inside a dialog, message box, file dialog, panel or process where the queued ones ran out.
 // It chooses only among what is on screen and can be done (a button shown and enabled, a row there,
 // an object of the document), and gives each action in the script's form (host/runner/script.h), so
-// that a session it played can be written down and played again as it was.
+// that a session it played can be written down and played again as it was. Now and then it breaks a
+// route and asks the harness panel for the way of a link through it (breakRoute).
 #pragma once
 
 #include "host/agent.h"
@@ -66,6 +67,9 @@ public:
     // the agent (a process the host ends as the user closes it, a message's default answer).
     std::optional<QJsonObject> improvise(UserAgent::Asked asked, const std::wstring& what);
     int given() const { return given_; }
+    // Whether the last step given is the route pick of a route just broken (see breakRoute): the
+    // search for its link finds no way, and deletes again the splines it made for the search.
+    bool gaveRoutePick() const { return gaveRoutePick_; }
 
 private:
     struct Candidate {
@@ -82,6 +86,11 @@ private:
     std::optional<QString> typeable(const QLineEdit* edit, const QString& wanted);
     // How many actions the user took in a window, panel or process it still stands in.
     int& actionsIn(const std::string& where);
+    // Now and then, drawn from a stream of its own so that a session without it draws all else as
+    // before: a route's end dragged off the joint it shares with another route, then the harness
+    // panel's route pick of a link whose way ran through that joint, and the panel closed. Its next
+    // step while it lasts; none when it is not (or no longer) taken.
+    std::optional<QJsonObject> breakRoute();
 
     World& world_;
     Options options_;
@@ -92,6 +101,12 @@ private:
     std::map<std::string, int> patience_;
     // The objects of the open documents when the step began ("file|path|name"), with their vertices.
     std::map<QString, int> atStart_;
+    // The route breaking: drawn once, where a document first offers a route to break.
+    enum class Break { undrawn, passed, dragged, opened, picking, picked };
+    Break break_ = Break::undrawn;
+    Choices aside_;
+    QJsonObject brokenLink_;
+    bool gaveRoutePick_ = false;
 };
 
 // Whether a step in the script's form can be taken on what is open now: the window, panel or

@@ -34,7 +34,7 @@ std::string failuresText(const SeedResult& r)
 // the dialogs' Cancels and the editing road up to its last import, and sessions from the project as
 // it ships, each with its refusals; chosen among seeds that pass so that each fault planted below is
 // found by one of them.
-constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90};
+constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90, 62};
 
 TEST(Simulation, TheBoundedSeedsPassEveryCheck)
 {
@@ -64,6 +64,9 @@ constexpr Planted plantedFaults[] = {
     // A property of the model two connectors of an imported harness share, refused for the first and
     // written for the second, still called not written.
     {"madeGoodStaysUnwritten", "refusal: called not written", 90},
+    // The splines of a route search given up, their deletion refused, kept without a word: the
+    // route pick of a link after its route was dragged off its joint.
+    {"leftoversDroppedUntold", "refusal: nothing said", 62},
 };
 
 // Plays the seeds (the first given first) with a fault planted, until one fails by rule: that seed.

@@ -5,7 +5,8 @@
 // one id and one mark or two, colours the table lacks, rows of one end, marks and masses changed,
 // rows dropped and doubled). Each step that writes has a chance that the host refuses one of its
 // writes: that write alone, every later write of its kind, or every later write, until the dialog
-// the step lies in is closed.
+// the step lies in is closed; the route pick of a route the explorer broke has its deletions refused
+// (the splines of a search given up).
 //
 // After every step of every play: the journal's end check (a journal of the library's writes that
 // ended neither kept, told nor given up, "vivev.journal") and the cross-document check
@@ -100,6 +101,9 @@ struct Played {
     // Whether the step was given to the play (one played again, a road's) rather than taken by the
     // explorer on what it saw.
     bool given = false;
+    // Whether the explorer took it as the route pick of a route it had just broken
+    // (Explorer::gaveRoutePick): the session's refusal goes to its deletions.
+    bool routePick = false;
     std::array<std::uint64_t, qxhost::writeKinds> writes{};
     bool windowOpen = false;
     StoredState after;
@@ -248,6 +252,7 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
     QJsonObject current;
     int currentUid = 0;
     bool improvising = false;
+    bool routePick = false;
     std::size_t diagnosticsSeen = 0;
     std::array<std::uint64_t, qxhost::writeKinds> counts{};
     std::size_t journalSeen = 0;
@@ -291,6 +296,7 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
         p.step = current;
         p.uid = currentUid;
         p.given = !improvising;
+        p.routePick = routePick;
         for (int k = 0; k < qxhost::writeKinds; ++k)
             p.writes[static_cast<std::size_t>(k)] = world.writes().count(static_cast<Write>(k)) - counts[static_cast<std::size_t>(k)];
         p.windowOpen = libraryWindowOpen(world);
@@ -321,6 +327,7 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
             current = step;
             currentUid = uid;
             improvising = false;
+            routePick = false;
             explorerFor(world).stepBegins();
             return current;
         }
@@ -328,6 +335,7 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
             current = *step;
             currentUid = plan.nextUid ? (*plan.nextUid)++ : 0;
             improvising = true;
+            routePick = explorerFor(world).gaveRoutePick();
             explorerFor(world).stepBegins();
             return current;
         }
@@ -802,31 +810,19 @@ inline void withRefusal(const Play& p, const Refusal& r, int until, std::vector<
     }
 }
 
-// Where the next refusal goes in a play that ran to its end, after its step of index from: a step
-// that writes, drawn with a weight that grows with how much it writes (the imports, formings,
-// renames and OKs that write much have the most to lose), one of the kinds it writes (each kind
-// alike); then each way of refusing it is tried at its first write of that kind and at its last:
-// that write alone, every later one of its kind, every later write, until its dialog is closed.
-// With everyKind, the step's other kinds are refused in turn too, each at its first write and at
-// its last, that write alone: the narrow roads (a property refused and written again later, an undo
-// refused that an older one makes good) lie behind one write of one kind, seldom the one drawn.
-// Where a kind has writes between its first and its last, the one midway is refused too, that write
-// alone (last, after the others): a write the step makes again later, as the property a second
-// component of the same model writes, is made good only where the refused one was not the last.
-// With to, no step after the step of index to is drawn.
-inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, Choices& choices, bool everyKind = false, int to = -1)
+// The kinds of write a step made.
+inline std::vector<int> writtenKinds(const Played& s)
 {
-    std::vector<double> weights;
-    for (std::size_t i = 0; i < p.steps.size(); ++i) {
-        const Played& s = p.steps[i];
-        const bool host = s.step.contains("hostRefuses") || s.step.contains("storedText") || s.step.contains("fileSizeLimit");
-        // A Cancel's undos are drawn as often as the writes they take back.
-        const double cancel = cancelStep(s.step) ? 4.0 : 1.0;
-        weights.push_back(static_cast<int>(i) < from || (to >= 0 && static_cast<int>(i) > to) || host ? 0.0 : cancel * std::log2(1.0 + static_cast<double>(s.totalWrites())));
-    }
-    const int at = choices.weighted(weights);
-    if (at < 0)
-        return {};
+    std::vector<int> kinds;
+    for (int k = 0; k < qxhost::writeKinds; ++k)
+        if (s.writes[static_cast<std::size_t>(k)] > 0)
+            kinds.push_back(k);
+    return kinds;
+}
+
+// The ways of refusing the step of index at (from 0) in one kind it writes, as chooseRefusals tells.
+inline std::vector<Refusal> refusalsAt(const Play& p, int at, int kind, int point, bool everyKind)
+{
     const Played& s = p.steps[static_cast<std::size_t>(at)];
     int closing = s.uid;
     for (std::size_t i = static_cast<std::size_t>(at); i < p.steps.size(); ++i)
@@ -834,11 +830,7 @@ inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, C
             closing = p.steps[i].uid;
             break;
         }
-    std::vector<int> kinds;
-    for (int k = 0; k < qxhost::writeKinds; ++k)
-        if (s.writes[static_cast<std::size_t>(k)] > 0)
-            kinds.push_back(k);
-    const int kind = kinds[static_cast<std::size_t>(choices.below(static_cast<int>(kinds.size())))];
+    const std::vector<int> kinds = writtenKinds(s);
     const int of = static_cast<int>(s.writes[static_cast<std::size_t>(kind)]);
     std::vector<Refusal> out;
     for (const int n : {1, of}) {
@@ -881,6 +873,35 @@ inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, C
             out.push_back(midway);
         }
     return out;
+}
+
+// Where the next refusal goes in a play that ran to its end, after its step of index from: a step
+// that writes, drawn with a weight that grows with how much it writes (the imports, formings,
+// renames and OKs that write much have the most to lose), one of the kinds it writes (each kind
+// alike); then each way of refusing it is tried at its first write of that kind and at its last:
+// that write alone, every later one of its kind, every later write, until its dialog is closed.
+// With everyKind, the step's other kinds are refused in turn too, each at its first write and at
+// its last, that write alone: the narrow roads (a property refused and written again later, an undo
+// refused that an older one makes good) lie behind one write of one kind, seldom the one drawn.
+// Where a kind has writes between its first and its last, the one midway is refused too, that write
+// alone (last, after the others): a write the step makes again later, as the property a second
+// component of the same model writes, is made good only where the refused one was not the last.
+// With to, no step after the step of index to is drawn.
+inline std::vector<Refusal> chooseRefusals(const Play& p, int from, int point, Choices& choices, bool everyKind = false, int to = -1)
+{
+    std::vector<double> weights;
+    for (std::size_t i = 0; i < p.steps.size(); ++i) {
+        const Played& s = p.steps[i];
+        const bool host = s.step.contains("hostRefuses") || s.step.contains("storedText") || s.step.contains("fileSizeLimit");
+        // A Cancel's undos are drawn as often as the writes they take back.
+        const double cancel = cancelStep(s.step) ? 4.0 : 1.0;
+        weights.push_back(static_cast<int>(i) < from || (to >= 0 && static_cast<int>(i) > to) || host ? 0.0 : cancel * std::log2(1.0 + static_cast<double>(s.totalWrites())));
+    }
+    const int at = choices.weighted(weights);
+    if (at < 0)
+        return {};
+    const std::vector<int> kinds = writtenKinds(p.steps[static_cast<std::size_t>(at)]);
+    return refusalsAt(p, at, kinds[static_cast<std::size_t>(choices.below(static_cast<int>(kinds.size())))], point, everyKind);
 }
 
 // A scenario checked as it stands: played with its refusals and, for each, with nothing refused
@@ -1145,6 +1166,10 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
                 ways.push_back(midway);
             }
         }
+        // The route pick of a route the explorer broke: the deletions of its search are refused.
+        for (int i = from; ways.empty() && i < static_cast<int>(reference.steps.size()); ++i)
+            if (const Played& pick = reference.steps[static_cast<std::size_t>(i)]; pick.routePick && pick.writes[static_cast<std::size_t>(Write::DeleteObjects)] > 0)
+                ways = refusalsAt(reference, i, static_cast<int>(Write::DeleteObjects), round, o.everyKind);
         if (ways.empty())
             ways = chooseRefusals(reference, from, round, chooser, o.everyKind);
         if (ways.empty())
