@@ -1205,11 +1205,29 @@ bool UserAgent::perform(const Step& step, Where where)
             frame->events->fireDeactivate();
         return true;
     }
-    case Kind::Select:
+    case Kind::Select: {
         if (!doc || doc->closed())
             return mismatch(step, "no document is open");
-        doc->runtime().selection->userSelect(step.objects);
+        // The user selects in the window of the objects' document: a click there, with no process
+        // running, makes that document the active one first.
+        Ref<Document> owner;
+        for (const qxapi::IQuorixAPIObjectPtr& object : step.objects)
+            for (const auto& d : app.documents())
+                if (d->holds(object)) {
+                    if (owner && owner.get() != d.get())
+                        return mismatch(step, "the objects are of more than one document");
+                    owner = d;
+                }
+        if (!owner)
+            owner = doc;
+        if (owner.get() != doc.get()) {
+            if (process)
+                return mismatch(step, "the objects are of another document than the process's");
+            app.activateWithEvents(owner.get());
+        }
+        owner->runtime().selection->userSelect(step.objects);
         return true;
+    }
     case Kind::Activate:
     case Kind::Close: {
         Ref<Document> target(dynamic_cast<Document*>(step.document.get()));

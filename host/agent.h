@@ -86,7 +86,8 @@ struct Step {
     static Step mouseDown(int x, int y);
     static Step repaint();
     static Step deactivateFrame();
-    // The user's own window and model actions.
+    // The user's own window and model actions. A selection is made in the window of the objects'
+    // document, which the click makes the active one when no process runs.
     static Step select(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
     static Step activate(const qxapi::IQuorixDocumentPtr& doc);
     static Step open(const std::wstring& path, bool visible = true);

@@ -387,6 +387,8 @@ bool CProcessBuildRoute::SelectObjects(const IQuorixAPIObjectPtr& object)
         }
         selectedObjects.push_back(picked);
     }
+    // A pick on nothing, or on what gives no point, places a free point at the cursor.
+    const bool freePoint = !object2;
     if (!CreateSpline()) {
         // The point is not placed: nothing of this pick stays.
         selectedObjects.resize(placedBefore);
@@ -396,7 +398,7 @@ bool CProcessBuildRoute::SelectObjects(const IQuorixAPIObjectPtr& object)
     }
     pointObjects.push_back(object1);
     if (buildCable && !splines.empty())
-        ReplaceDuplicate(!picked);
+        ReplaceDuplicate(freePoint);
     return true;
 }
 
@@ -570,9 +572,11 @@ void CProcessBuildRoute::DeletePoint()
         ydocPrev = y;
         zdocPrev = z;
     }
-    if (selectedObjects.size() >= 2) {
+    if (selectedObjects.size() >= 2)
         selectedObjects.pop_back();
-        pointObjects.resize(selectedObjects.size());
+    // One entry per placed point: a pick that placed a free point left two picked objects.
+    if (pointObjects.size() >= 2) {
+        pointObjects.pop_back();
         object1 = pointObjects.back();
     }
     object2 = {};
@@ -584,9 +588,12 @@ void CProcessBuildRoute::DeletePoint()
         splineCreate = last;
     } else {
         splines.pop_back();
-        if (!own)
+        // A reused spline is never deleted, not even one this drawing made: an earlier piece
+        // still runs on it.
+        if (own)
+            DeleteSpline(last);
+        else
             reusedSplines.erase(reused);
-        DeleteSpline(last);
         splineCreate = {};
     }
     if (doc)

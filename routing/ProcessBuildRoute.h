@@ -139,7 +139,8 @@ private:
     void ToggleDirection(bool start);
     // The harness part's in-place edit that a harness choice opened.
     qxapi::IQuorixDocument3DPtr docCord;
-    // The object each placed point is bound to, parallel to selectedObjects.
+    // The object each placed point is bound to, one entry per point (a pick that placed a free point
+    // leaves two entries in selectedObjects).
     std::vector<qxapi::IModelObjectPtr> pointObjects;
     // Splines this process made and still owns: a harness spline that took the place of a drawn one
     // is never deleted by the process.

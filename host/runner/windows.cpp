@@ -153,8 +153,10 @@ void snapshotRoutes(Document& doc, const qxapi::IPartPtr& part, QStringList& out
             if (!pipe || !QString::fromStdWString(object->GetName()).startsWith("Common"))
                 continue;
             double length = 0;
+            // An edge of a route contour that no longer builds is no length, and the report asks it nothing.
             for (const qxapi::IModelObjectPtr& edge : pipe->GetTrajectory())
-                if (const qxapi::IMathCurve3DPtr curve = edge ? edge->GetMathCurve() : qxapi::IMathCurve3DPtr())
+                if (const qxapi::IMathCurve3DPtr curve =
+                        edge && doc.holds(qxapi::IQuorixAPIObjectPtr(edge)) ? edge->GetMathCurve() : qxapi::IMathCurve3DPtr())
                     length += curve->GetLength(qxapi::qxLUnMM);
             out << QString::fromUtf8("Common tube \u00d8 ") + number(pipe->GetDiameter()) + ", " +
                        QString::number(length, 'f', 1) + " mm";

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -384,4 +385,38 @@ TEST(DocumentCheckUnfolding, ABillAnUpdateKeptIsToldOnlyByItsOwnMessage)
         EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^unfolding: Развертка_W9.qxa lists "))).size(), c.named ? 1 : 0)
             << found.join('\n').toStdString();
     }
+}
+
+// W1 formed without contacts, its routes ending at the connectors' connection points; then "Строить
+// контакты" ticked, and the panel previews row 1 with temporary contact segments from its pins to the
+// route curves, which the panel's next action takes away. They set no row without route: the panel
+// shows none, the check agrees, and a row the panel marked falsely is still named.
+TEST(DocumentCheckFormingPanel, APreviewsContactSegmentsMarkNoRow)
+{
+    QTemporaryDir dir;
+    const QString script = cancelSampleThen(dir.path(), 14,
+                                            {QJsonObject{{"setCheck", 66}, {"checked", true}, {"on", "Создать модель жгута"}},
+                                             QJsonObject{{"pressButton", "esc"}, {"on", "Создать модель жгута"}}});
+    const RecordedRun run = playedAndRecorded(dir.filePath("out"), script);
+    ASSERT_EQ(run.steps.size(), 16u);
+    for (std::size_t i = 13; i < run.steps.size(); ++i)
+        EXPECT_EQ(run.steps[i].disagreements, QStringList()) << "step " << i + 1 << ": " << run.steps[i].action.toStdString();
+
+    Read previewed = run.steps[14].documents;
+    ASSERT_TRUE(previewed.panel);
+    EXPECT_EQ(previewed.panelWithoutRoute, 0);
+    EXPECT_EQ(previewed.previewSegments.size(), 2);
+    EXPECT_TRUE(run.steps[15].documents.previewSegments.isEmpty()) << "closing the panel took them away";
+    // With the segments counted, row 1's route would end off its connection points.
+    const documentcheck::Assembly* cabinet = documentcheck::detail::assemblyNamed(previewed, "cabinet.qxa");
+    ASSERT_TRUE(cabinet);
+    documentcheck::Harness& w1 = documentcheckfaults::harness(previewed, "cabinet.qxa", "W1");
+    const documentcheck::Route& row1 = documentcheckfaults::route(w1, QStringLiteral("Трасса_XS1:1_XS2:1"));
+    EXPECT_FALSE(documentcheck::detail::usable(*cabinet, w1, row1));
+    EXPECT_TRUE(documentcheck::detail::usable(*cabinet, documentcheck::detail::withoutPreview(previewed, w1), row1));
+
+    previewed.panelWithoutRoute = 1;
+    const QStringList found = documentcheck::checkDocuments(run.documentsBefore(15), previewed);
+    EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^forming panel: 1 of 3 rows of W1 without route, where 0 of 3 "))).size(), 1)
+        << found.join('\n').toStdString();
 }

@@ -173,4 +173,22 @@ TEST_F(InformationWindowReportModule, TheWindowFollowsItsDocumentWhenTheUserSwit
     close(infoTitle);
 }
 
+// The user clicks X1 in the cabinet's window while another document is active: the click makes the
+// cabinet active again, and the report reads X1 there.
+TEST_F(InformationWindowReportModule, AnObjectSelectedInAnotherDocumentsWindowIsReportedThere)
+{
+    module.run(592);
+    ASSERT_TRUE(window(infoTitle));
+    qxhost::PartBuilder other = scene().assembly("other.qxa");
+    other.document().Activate();
+    ASSERT_FALSE(window(infoTitle)->isEnabled());
+    select({api(x1)});
+    EXPECT_EQ(world().app().active(), &top->document());
+    EXPECT_TRUE(window(infoTitle)->isEnabled());
+    EXPECT_EQ(text().count("БЦО: X1"), 1) << text().toStdString();
+    EXPECT_TRUE(other.document().GetSelectionManager()->GetSelectedObjects().empty());
+    EXPECT_TRUE(world().diagnostics().empty());
+    close(infoTitle);
+}
+
 } // namespace informationwindow

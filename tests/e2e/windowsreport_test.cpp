@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -163,6 +167,28 @@ TEST(SampleRunInformationWindowReport, TheSampleScenarioReportsXS1AndA2sConnecto
     const qsizetype reopened = out.indexOf("command 940\n", esc);
     const qsizetype told = out.indexOf("harness panel on", esc);
     EXPECT_TRUE(told == -1 || (reopened > esc && told > reopened)) << out.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// W1 formed in the cabinet, a vertex of "Трасса 4" dragged away so that the routes along it no longer
+// build, then the cabinet's earlier edition, which places the same harness file, opened and its panel
+// shown: the "Common" tubes along those routes are told with no length, and the report's own reading
+// asks no edge that is gone.
+TEST(HarnessPanelRoutesReport, CommonTubesAlongRoutesThatNoLongerBuildAreToldWithoutLength)
+{
+    QTemporaryDir dir;
+    const QString script = cancelSampleThen(
+        dir.path(), 14,
+        {QJsonObject{{"moveVertex", QJsonObject{{"document", "cabinet.qxa"}, {"part", QJsonArray{3}}, {"object", "Трасса 4"}, {"vertex", 0}}},
+                     {"to", QJsonArray{200, 120, 30}}},
+         QJsonObject{{"open", "old_table.qxa"}}, QJsonObject{{"command", 940}}});
+    const SessionRun run = runSession(sampleOptions(dir.filePath("out"), script));
+    EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString() << run.out.toStdString();
+    const QString last = run.out.mid(run.out.indexOf("step 17: command 940"));
+    EXPECT_EQ(last.count(QRegularExpression(QStringLiteral("Common tube Ø [0-9.]+, 0.0 mm"))), 3) << last.toStdString();
 }
 
 } // namespace

@@ -331,6 +331,50 @@ TEST_F(HandDrawnRoute, AHarnessSplineTakesThePlaceOfItsDuplicate)
     }
 }
 
+// A piece drawn back onto the start, by a pick on a harness curve that gives no point of its own,
+// duplicates the drawing's own first piece, which takes its place; taking that point back leaves the
+// first piece in the model and the drawing going on from its far end.
+TEST_F(HandDrawnRoute, APieceDrawnBackAlongTheDrawingsOwnIsTakenBack)
+{
+    frame().mapping = [](int x, int y, double& X, double& Y, double& Z) {
+        X = x == 2 ? 2.5 : x;
+        Y = y;
+        Z = 0;
+        return true;
+    };
+    qxapi::ISpline3DPtr first;
+    qxapi::IModelObjectPtr farEnd;
+    run(concat({clickAt(50, 20),
+                {probe([&] {
+                     ASSERT_EQ(draw->Splines().size(), 1u);
+                     first = draw->Splines().front();
+                     farEnd = draw->NextStart();
+                 }),
+                 Step::mouseMove(2, 0), Step::pick(api(r2)), probe([&] {
+                     ASSERT_EQ(draw->Splines().size(), 2u);
+                     EXPECT_TRUE(qxapi::SameObject(draw->Splines().back(), first));
+                     // The free point died with the drawn piece: the point is the first piece's start.
+                     const qxapi::IModelObjectPtr start = first->GetVertexParam(0)->GetVertexObject();
+                     EXPECT_TRUE(qxapi::SameObject(draw->NextStart(), start));
+                     EXPECT_TRUE(qxapi::SameObject(draw->SelectedObjects().back(), start));
+                 }),
+                 Step::pressControl(Ids::idDeletePoint), probe([&] {
+                     ASSERT_EQ(draw->Splines().size(), 1u);
+                     EXPECT_TRUE(inPart(*harness, qxapi::IModelObjectPtr(first)));
+                     EXPECT_TRUE(qxapi::SameObject(draw->NextStart(), farEnd));
+                     EXPECT_EQ(previousOf(*draw), (Point{50, 20, 0}));
+                 })},
+                clickAt(90, 90),
+                {probe([&] {
+                     ASSERT_EQ(draw->Splines().size(), 2u);
+                     EXPECT_EQ(vertexPoint(draw->Splines().back(), 0), (Point{50, 20, 0}));
+                 }),
+                 Step::pressButton(qxapi::pbEsc)}}),
+        true);
+    EXPECT_TRUE(drawnSplines().empty());
+    EXPECT_TRUE(world().diagnostics().empty()) << world().diagnostics().front();
+}
+
 TEST_F(HandDrawnRoute, TakingThePointBack)
 {
     const struct {

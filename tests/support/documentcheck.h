@@ -141,8 +141,12 @@ struct Harness {
     std::optional<Bill> bill;
     std::vector<Material> materials;
     std::vector<MaterialTube> materialTubes;
-    // Both ends of every curve of the harness a route can run on, in the top part's frame.
+    // Both ends of every curve of the harness a route can run on, in the top part's frame; with
+    // each its object and name. And the curves the route contours run on.
     std::vector<std::array<Point, 2>> curveEnds;
+    std::vector<int> curveObjects;
+    QStringList curveNames;
+    QSet<int> routeCurves;
 };
 
 struct WireRow {
@@ -207,6 +211,9 @@ struct Read {
     bool designations = false;
     QMap<QString, QStringList> lackingAtOpening;
     QStringList messagesAtOpening;
+    // The temporary contact segments the harness panel's preview made and still shows (by harness
+    // file and object): they are gone before the panel does anything else, and mark no row.
+    QSet<QString> previewSegments;
 };
 
 namespace detail {
@@ -389,8 +396,11 @@ inline void readHarnessModel(qxhost::Document& doc, const std::vector<int>& path
     QHash<int, std::vector<std::uint32_t>> routeTubes;
     for (const qxhost::ObjectData& o : def.objects) {
         if (o.kind == qxapi::qx3d_spline && !o.excluded && o.color != connectionLineColor && !qs(o.name).contains(QLatin1String("Del")))
-            if (const std::optional<std::array<Point, 2>> ends = storedCurveEnds(doc, path, o))
+            if (const std::optional<std::array<Point, 2>> ends = storedCurveEnds(doc, path, o)) {
                 harness.curveEnds.push_back(*ends);
+                harness.curveObjects.push_back(o.id);
+                harness.curveNames << qs(o.name);
+            }
         if (o.kind != qxapi::qx3d_PipeElement)
             continue;
         const qxapi::IPipeElementPtr pipe(handle(doc, path, o.id));
@@ -428,6 +438,8 @@ inline void readHarnessModel(qxhost::Document& doc, const std::vector<int>& path
         route.ends = curveEnds(contour, toTop);
         const qxapi::IContour3DPtr segments(contour);
         const std::vector<qxapi::IModelObjectPtr> curves = segments ? segments->GetSegments() : std::vector<qxapi::IModelObjectPtr>();
+        for (const qxapi::IModelObjectPtr& segment : curves)
+            harness.routeCurves.insert(objectIn(segment, path));
         route.onCurves = !curves.empty() && std::all_of(curves.begin(), curves.end(), [&](const qxapi::IModelObjectPtr& segment) {
             const qxhost::ObjectData* curve = def.object(objectIn(segment, path));
             return curve && (curve->kind == qxapi::qx3d_spline || curve->kind == qxapi::qx3d_polyline);
@@ -630,6 +642,7 @@ inline QStringList lackingComponents(const Assembly& a)
     return lacking;
 }
 
+inline void findPreviewSegments(const Read* before, Read& read);
 } // namespace detail
 
 // The open documents as they stand; before, the read of the step before, gives what the check keeps
@@ -688,6 +701,7 @@ inline Read readDocuments(qxhost::World& world, const Read* before = nullptr)
             read.lackingAtOpening.insert(a.file, detail::lackingComponents(a));
         read.messagesAtOpening = before->messages;
     }
+    detail::findPreviewSegments(before, read);
     return read;
 }
 
@@ -1113,6 +1127,45 @@ inline const Harness* harnessNamed(const Assembly* a, const QString& cord)
     return nullptr;
 }
 
+inline QString curveKey(const Harness& h, int object) { return h.file + u'#' + QString::number(object); }
+
+// The preview's contact segments in the harness the open panel shows: a contact segment no route
+// runs on that the step made while the panel stayed open, or one the preview made before that still
+// stands. Forming's own contact segments are its routes' or gone with a route not laid.
+inline void findPreviewSegments(const Read* before, Read& read)
+{
+    if (!before || !read.panel || read.panelHarness.isEmpty())
+        return;
+    const Harness* h = harnessNamed(assemblyNamed(read, read.active), read.panelHarness);
+    if (!h)
+        return;
+    const Harness* was = harnessNamed(assemblyNamed(*before, read.active), read.panelHarness);
+    for (std::size_t k = 0; k < h->curveObjects.size(); ++k) {
+        const int object = h->curveObjects[k];
+        if (!h->curveNames[qsizetype(k)].startsWith(QStringLiteral("Контакт_")) || h->routeCurves.contains(object))
+            continue;
+        const bool made = was && std::find(was->curveObjects.begin(), was->curveObjects.end(), object) == was->curveObjects.end();
+        if (made || (before->panel && before->previewSegments.contains(curveKey(*h, object))))
+            read.previewSegments.insert(curveKey(*h, object));
+    }
+}
+
+// The harness without the preview's contact segments.
+inline Harness withoutPreview(const Read& read, const Harness& h)
+{
+    Harness out = h;
+    out.curveEnds.clear();
+    out.curveObjects.clear();
+    out.curveNames.clear();
+    for (std::size_t k = 0; k < h.curveObjects.size(); ++k)
+        if (!read.previewSegments.contains(curveKey(h, h.curveObjects[k]))) {
+            out.curveEnds.push_back(h.curveEnds[k]);
+            out.curveObjects.push_back(h.curveObjects[k]);
+            out.curveNames << h.curveNames[qsizetype(k)];
+        }
+    return out;
+}
+
 inline bool same(double a, double b) { return std::abs(a - b) < 0.0015; }
 
 inline QString number(double value) { return QString::number(value, 'f', 3); }
@@ -1522,17 +1575,19 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                                .arg(u.file, mine.join(QStringLiteral("; ")), h.cord, theirs.join(QStringLiteral("; ")));
             }
     }
-    // The panel counts as without route every row whose record has no route it can use.
+    // The panel counts as without route every row whose record has no route it can use, its
+    // preview's temporary contact segments set aside: the preview changes no row.
     if (after.panel && !after.panelHarness.isEmpty())
         if (const Assembly* a = assemblyNamed(after, after.active))
-            if (const Harness* h = harnessNamed(a, after.panelHarness)) {
+            if (const Harness* shown = harnessNamed(a, after.panelHarness)) {
+                const Harness h = detail::withoutPreview(after, *shown);
                 QSet<QString> routed;
-                for (const Route& route : h->routes)
-                    if (usable(*a, *h, route))
+                for (const Route& route : h.routes)
+                    if (usable(*a, h, route))
                         routed.insert(route.id.trimmed());
                 int rows = 0, without = 0;
                 for (const Record& r : a->records)
-                    if (r.cord == h->cord) {
+                    if (r.cord == h.cord) {
                         ++rows;
                         without += !r.jumper && (!r.faults.isEmpty() || !routed.contains(r.id.trimmed())) ? 1 : 0;
                     }
@@ -1540,7 +1595,7 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                     out << QStringLiteral("forming panel: %1 of %2 rows of %3 without route, where %4 of %5 have no route their records can use")
                                .arg(after.panelWithoutRoute)
                                .arg(after.panelRows)
-                               .arg(h->cord)
+                               .arg(h.cord)
                                .arg(without)
                                .arg(rows);
             }

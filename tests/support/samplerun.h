@@ -191,6 +191,21 @@ inline QString editedSampleScenario(const QString& dir, const std::function<void
     return path;
 }
 
+// The cancel sample's first steps (10: the units listed, the relays placed, a connection added; 14:
+// W1 formed too, its panel left open), then the steps given; written as editedSampleScenario writes.
+inline QString cancelSampleThen(const QString& dir, int first, const QJsonArray& then)
+{
+    return editedSampleScenario(
+        dir,
+        [&](QJsonArray& steps) {
+            while (steps.size() > first)
+                steps.removeLast();
+            for (const QJsonValue& step : then)
+                steps.append(step);
+        },
+        QStringLiteral("cancel-scenario.json"));
+}
+
 // Each line told exactly once in out, and in the order given.
 inline void expectToldOnceInOrder(const QString& out, const QStringList& lines)
 {
