@@ -263,13 +263,12 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
             continue;
         const std::size_t n = static_cast<std::size_t>(index);
         const QString designation = item->text(2);
-        // A harness connector's row is refused below: its connector keeps the designation.
-        {
-            const DesignationCarriers model = modelCarriers();
-            if (const DesignatedElement* harness = HarnessCarrier(model, designation); harness && harness->kind == PartKind::Harness) {
-                harnesses.append(ElementText(*harness));
-                continue;
-            }
+        // The model as the links before this one left it; picking changes nothing in it. A harness
+        // connector's row is refused below: its connector keeps the designation.
+        const DesignationCarriers model = modelCarriers();
+        if (const DesignatedElement* harness = HarnessCarrier(model, designation); harness && harness->kind == PartKind::Harness) {
+            harnesses.append(ElementText(*harness));
+            continue;
         }
 
         CSpecifyComponent process({designation, false, {}});
@@ -293,7 +292,6 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
                                           partName(picked), {}};
             QSet<const void*> released = partsGoingAtOk();
             released.insert(former.first ? Identity(former.first).get() : nullptr);
-            const DesignationCarriers model = modelCarriers();
             if (const DesignatedElement* other = OtherCarrier(model, designation, given, released)) {
                 warnCarried(designation, given, *other);
                 continue;
