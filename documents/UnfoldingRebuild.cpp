@@ -14,6 +14,7 @@
 #include "connections/splineends.h"
 #include "connections/usableroutes.h"
 #include "journal/Journal.h"
+#include "frame/AdviseAppEvent.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/LocalPartTexts.h"
 #include "frame/PropertyList.h"
@@ -947,7 +948,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     const IQuorixDocument3DPtr docCord(docScan);
     if (!docCord || !rebuildHasBranchOf(docCord, listLength)) {
         if (openedHere)
-            docScan->Close(qxCloseDiscard);
+            CloseDocumentOpenedToRead(docScan);
         if (active)
             active->Activate();
         ShowHarnessError(QStringLiteral("Файл %1 не является разверткой жгута %2")
@@ -959,7 +960,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     // unfolding is left as it is, named as not written.
     if (!ownConnectors.read) {
         if (openedHere)
-            docScan->Close(qxCloseDiscard);
+            CloseDocumentOpenedToRead(docScan);
         if (active)
             active->Activate();
         ShowHarnessError(NotWrittenMessage(QFileInfo(nameScanCord).fileName()) + kept);
@@ -973,7 +974,7 @@ UnfoldingRebuildResult CCableScanning::ReBuildScanCord(QString harnessFile)
     const QString problem = UnfoldingUpdateProblem(docCord, harnessRoutes, chains, ownConnectors, &lines, &pairs);
     if (!problem.isEmpty()) {
         if (openedHere)
-            docScan->Close(qxCloseDiscard);
+            CloseDocumentOpenedToRead(docScan);
         if (active)
             active->Activate();
         ShowHarnessError(problem + kept);

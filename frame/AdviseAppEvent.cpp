@@ -16,6 +16,9 @@ QPointer<QDialog> CAdviseAppEvent::m_dialog;
 
 namespace {
 
+// While the library closes a document it opened only to read (CloseDocumentOpenedToRead).
+bool closingOpenedToRead = false;
+
 // Owner names of their own, so that ending one subscriber never unhooks another's handlers.
 // Plain constant arrays: the subscribers built at load (in another file) read them whatever the
 // order in which the library's files are initialised.
@@ -246,6 +249,10 @@ bool CAdviseDocEvents::BeginDocumentClose(const IQuorixDocument3DPtr& document)
             s->selection->RemoveHandlers(handlerOwner);
     }
     RefDesCord.clear();
+    // No user closed it: the assembly that shows the harness has nothing to take from it, and no
+    // panel is shown about it.
+    if (closingOpenedToRead)
+        return true;
     ReadRowAttributeForDocument(document, IQuorixAPIObjectPtr(document->GetTopPart()), 0, QStringLiteral("cord_name"),
                                 &RefDesCord);
     if (!RefDesCord.isEmpty())
@@ -324,6 +331,17 @@ bool CAdviseDocEvents::BeginEditObject(int, const IModelObjectPtr&) { return tru
 void CAdviseDocEvents::EndEditObject(int) {}
 
 void CAdviseDocEvents::UpdateObject(const IModelObjectPtr&) {}
+
+bool CloseDocumentOpenedToRead(const IQuorixDocumentPtr& document)
+{
+    if (!document)
+        return false;
+    const bool outer = closingOpenedToRead;
+    closingOpenedToRead = true;
+    const bool closed = document->Close(qxCloseDiscard);
+    closingOpenedToRead = outer;
+    return closed;
+}
 
 // ---------------------------------------------------------------- unloading
 

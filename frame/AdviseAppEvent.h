@@ -70,6 +70,11 @@ private:
     qxapi::ISelectionManagerPtr select;
 };
 
+// Closes, discarding, a document the library opened only to read it (the file the user chose found
+// to be no unfolding): no user closed it, so the assembly that shows its harness refreshes nothing
+// from it and no closing panel runs. False when the host kept it open.
+bool CloseDocumentOpenedToRead(const qxapi::IQuorixDocumentPtr& document);
+
 // The library's open windows: top-level widgets whose title is listed in titlesDialog, in order.
 QList<QWidget*> findWindowByTitle();
 

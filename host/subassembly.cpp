@@ -156,7 +156,22 @@ void moveObjectReferences(Document& doc, const std::function<std::vector<int>(co
                 value = a;
         } else if (value.isObject()) {
             QJsonObject o = value.toObject();
-            if (o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame)) {
+            // A segment or trajectory reference into its owner's own occurrence is read relative to
+            // wherever the owner stands: a move that keeps what lies below the owner changes nothing
+            // of it, and a definition shown there (a harness file) is not rewritten for the move.
+            bool relativeKept = false;
+            if (o.contains("at") && documentFrame) {
+                const std::vector<int> at = pathFromKey(o.value("at").toString());
+                const std::vector<int> occ = pathFromKey(o.value("occ").toString());
+                if (startsWith(occ, at)) {
+                    const std::vector<int> movedAt = map(at);
+                    const std::vector<int> movedOcc = map(occ);
+                    relativeKept = startsWith(movedOcc, movedAt) && movedOcc.size() - movedAt.size() == occ.size() - at.size() &&
+                                   std::equal(occ.begin() + static_cast<long>(at.size()), occ.end(),
+                                              movedOcc.begin() + static_cast<long>(movedAt.size()));
+                }
+            }
+            if (!relativeKept && o.contains("occ") && (o.contains("in") ? o.value("in").toString() == docPath : documentFrame)) {
                 const QString moved = key(map(pathFromKey(o.value("occ").toString())));
                 if (moved != o.value("occ").toString()) {
                     o.insert("occ", moved);
@@ -164,7 +179,7 @@ void moveObjectReferences(Document& doc, const std::function<std::vector<int>(co
                 }
             }
             // The owner's occurrence kept beside a segment or trajectory reference moves alike.
-            if (o.contains("at") && documentFrame) {
+            if (!relativeKept && o.contains("at") && documentFrame) {
                 const QString moved = key(map(pathFromKey(o.value("at").toString())));
                 if (moved != o.value("at").toString()) {
                     o.insert("at", moved);

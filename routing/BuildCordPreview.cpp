@@ -8,6 +8,7 @@
 #include "journal/attributes.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/pickedobjects.h"
 #include "frame/tolerances.h"
 #include "routing/routesearch.h"
 #include "routing/tangentdirection.h"
@@ -41,6 +42,9 @@ void CBuildCord::DeletePhantomEdges(std::pair<IModelObjectPtr, IModelObjectPtr> 
                 objects.emplace_back(edge);
         DropModelObjects(docCord, objects);
         part->EndEdit(false);
+    } else {
+        // The preview's stand-in ends stay in a harness the host does not open: told.
+        ShowNotWritten(doc, part);
     }
 }
 
@@ -81,17 +85,21 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
         ConnectionEnds ends = GetConnectionEnds(part, PartsPins, false);
         std::pair<IModelObjectPtr, IModelObjectPtr>& edges = ends.edges;
 
-        // A harness the host does not open gets no stand-in ends: the search goes on without them.
-        if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush) && BrushMode() == 0 && BeginEditHarness(part)) {
-            if (!edges.first) {
-                edges.first = CreateContactForAdress(part, PartsPins, adress, true);
-                phantomEdges.first = edges.first;
+        // A harness the host does not open gets no stand-in ends, told: the search goes on without them.
+        if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush) && BrushMode() == 0) {
+            if (BeginEditHarness(part)) {
+                if (!edges.first) {
+                    edges.first = CreateContactForAdress(part, PartsPins, adress, true);
+                    phantomEdges.first = edges.first;
+                }
+                if (!edges.second) {
+                    edges.second = CreateContactForAdress(part, PartsPins, adress, false);
+                    phantomEdges.second = edges.second;
+                }
+                part->EndEdit(false);
+            } else {
+                ShowNotWritten(doc, part);
             }
-            if (!edges.second) {
-                edges.second = CreateContactForAdress(part, PartsPins, adress, false);
-                phantomEdges.second = edges.second;
-            }
-            part->EndEdit(false);
         }
 
         SearchConnectionChain(part, ends, IsPanelBoxChecked(butSearchMinPath));

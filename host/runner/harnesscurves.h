@@ -25,7 +25,12 @@ struct HarnessCurve {
     // Where the curve lives, to read the bindings of an added spline's ends.
     Document* doc = nullptr;
     std::vector<int> path;
-    bool operator==(const HarnessCurve&) const = default;
+    // What is told of the curve: a harness that only moves among the components is unchanged.
+    bool operator==(const HarnessCurve& other) const
+    {
+        return id == other.id && name == other.name && kind == other.kind && vertices == other.vertices && from == other.from &&
+               to == other.to && hidden == other.hidden;
+    }
 };
 
 // Document file name -> harness designation -> its curves in creation order, for the harnesses
