@@ -294,6 +294,8 @@ IPartPtr FormKitSubassembly(const IQuorixDocument3DPtr& doc, const std::vector<S
 struct KitRefusal {
     bool allInserted = true;
     bool refused = false;
+    // The host refused the kit's own designation: the terminals gave theirs up all the same.
+    bool undesignated = false;
     // The first refusal in the kit's own words; empty when the journal's notes word it.
     QString refusal;
     void refuse(const QString& own)
@@ -325,8 +327,10 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
     }
     MoveTo(terminalBlock, kit.x, kit.y, kit.z);
     terminalBlock->SetName(nameTermminal.toStdWString());
-    if (!DesignBlockAsElectricalComponent(terminalBlock, kit.refTerminal, {}))
+    if (!DesignBlockAsElectricalComponent(terminalBlock, kit.refTerminal, {})) {
         outcome.refuse(NotWrittenMessage(doc));
+        outcome.undesignated = true;
+    }
 
     if (!outcome.abandoned()) {
         if (const IQuorixDocument3DPtr kitDoc = OpenDocumentWithEmbodiment(terminalBlock, false)) {
@@ -385,10 +389,17 @@ QStringList StoreKitRow(const IQuorixDocument3DPtr& doc, const IPartPtr& termina
 
 // A kit kept though the host refused some of its finishing: the message names what it holds all
 // the same, in the assembly, in the kit's file and in each terminal's own file, which the kit took
-// the terminal's designation from.
-void NoteKitKept(const IQuorixDocument3DPtr& doc, const KitTerminals& kit, const QString& fileName, const QString& nameTermminal)
+// the terminal's designation from. A kit without its own designation names in the assembly each
+// terminal too, whose designation went with no kit to carry it.
+void NoteKitKept(const IQuorixDocument3DPtr& doc, const KitTerminals& kit, const QString& fileName, const QString& nameTermminal,
+                 bool undesignated)
 {
-    Journal::noteKept(WrittenDocumentName(IQuorixDocumentPtr(doc)), nameTermminal);
+    const QString assembly = WrittenDocumentName(IQuorixDocumentPtr(doc));
+    Journal::noteKept(assembly, nameTermminal);
+    if (undesignated)
+        for (const IPartPtr& part : kit.parts)
+            if (part)
+                Journal::noteKept(assembly, JournalSubjectText({JournalSubject::Table, IQuorixAPIObjectPtr(part), {}}));
     Journal::noteKept(QFileInfo(fileName).fileName(), nameTermminal);
     for (const IPartPtr& part : kit.parts)
         if (const QString file = part ? QString::fromStdWString(part->GetSourceFileName()) : QString(); !file.isEmpty())
@@ -523,7 +534,7 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     doc->Rebuild();
     tree->viewport()->update();
     if (outcome.refused)
-        NoteKitKept(doc, kit, fileName, nameTermminal);
+        NoteKitKept(doc, kit, fileName, nameTermminal, outcome.undesignated);
     finishing.commit(outcome.refusal);
     ShowWindow(window(), true);
 }

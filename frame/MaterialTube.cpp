@@ -20,19 +20,20 @@ using namespace qxapi;
 
 namespace {
 
-// Deletes tubes of part through the active document, inside an in-place edit of part unless it is
-// edited already. An edit the host does not open deletes nothing: false, nothing noted (the caller
-// names the tubes kept).
+// Deletes tubes of part through the document that holds part, inside an in-place edit of part
+// unless the active document edits it already: the user may have made another document active
+// meanwhile, which holds none of them. An edit the host does not open deletes nothing: false,
+// nothing noted (the caller names the tubes kept).
 Written deleteTubesOf(const IPartPtr& part, const std::vector<IQuorixAPIObjectPtr>& tubes)
 {
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    if (!doc || !part)
+    if (!part)
         return tubes.empty();
-    const bool editing = SameObject(doc->GetPartInEdit(), part);
-    const IQuorixDocument3DPtr edited = editing ? doc : part->BeginEdit(NewOpenDocumentParam());
+    const IQuorixDocument3DPtr active = ActiveDocument3D();
+    const bool editing = active && SameObject(active->GetPartInEdit(), part);
+    const IQuorixDocument3DPtr edited = editing ? active : part->BeginEdit(NewOpenDocumentParam());
     if (!edited)
         return false;
-    const Written deleted = DeleteModelObjects(doc, tubes);
+    const Written deleted = DeleteModelObjects(edited, tubes);
     if (!editing)
         part->EndEdit(true);
     return deleted;
@@ -68,12 +69,12 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
     // Sizes that give a pipe no body (no outer size, an inner one not below it) lay nothing.
     if (pathObject.empty() || !part || !(std::isfinite(rmin) && std::isfinite(rmax) && rmax > 0 && rmin < rmax))
         return true;
-    const IQuorixDocument3DPtr active = ActiveDocument3D();
+    // The document that holds part lays them, whichever is active.
     const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
     // Written for the harness's own document: its path curves stand in its model.
     const IQuorixAPIObjectPtr inModel = ApiObject(pathObject.front());
     if (!edited) {
-        Journal::noteRefused(IQuorixDocumentPtr(active), inModel);
+        Journal::noteRefused(IQuorixDocumentPtr(ActiveDocument3D()), inModel);
         return false;
     }
     // Every pipe made, with its rows, goes again when the host refuses a write of any.
@@ -86,7 +87,7 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
         if (refused)
             break;
         const IModelObjectPtr object = MakeModelObject(
-            active, container, qx3d_PipeElement,
+            edited, container, qx3d_PipeElement,
             {inModel, false, [part](const IQuorixAPIObjectPtr& tube) { return deleteTubesOf(part, {tube}); }});
         const IPipeElementPtr pipe(object);
         if (!pipe) {
@@ -103,18 +104,18 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
         pipe->SetOperationResult(qxOperationNewBody);
         // Its sizes give a body: a pipe the host does not update is a tube short.
         if (!object->Update()) {
-            Journal::noteRefused(IQuorixDocumentPtr(active), tube);
+            Journal::noteRefused(IQuorixDocumentPtr(edited), tube);
             refused = true;
             break;
         }
         if (!NameMaterialTubeBodies(object, wname, &refused)) {
             // A pipe without a body shows nothing and would only be found again by Del; one the host
             // keeps is a write refused.
-            refused = !DeleteModelObjects(active, {tube}) || refused;
+            refused = !DeleteModelObjects(edited, {tube}) || refused;
             continue;
         }
         if (refused)
-            Journal::noteRefused(IQuorixDocumentPtr(active), tube);
+            Journal::noteRefused(IQuorixDocumentPtr(edited), tube);
         ++made;
         // Nor would one whose rows the host refused: Del finds a tube by its material's id.
         refused = refused || !(CreateAttribute(tube) && AddRowAttribute(tube, 0, QStringLiteral("name"), name, QString()) &&
@@ -157,8 +158,7 @@ quint32 HighestMaterialTubeId(const IPartPtr& part)
 
 Written DeleteMaterialTubes(const IPartPtr& part, const std::vector<QString>& ids)
 {
-    const IQuorixDocument3DPtr doc = ActiveDocument3D();
-    if (!doc)
+    if (!part)
         return true;
     std::vector<IModelObjectPtr> tubes;
     for (const QString& id : ids)
@@ -166,13 +166,14 @@ Written DeleteMaterialTubes(const IPartPtr& part, const std::vector<QString>& id
             tubes.push_back(tube);
     if (tubes.empty())
         return true;
-    const IQuorixDocument3DPtr edited = part->BeginEdit(NewOpenDocumentParam());
+    // The document that holds part deletes them, whichever is active.
+    const IQuorixDocument3DPtr doc = part->BeginEdit(NewOpenDocumentParam());
     std::vector<IQuorixAPIObjectPtr> objects;
     for (const IModelObjectPtr& tube : tubes)
         objects.push_back(ApiObject(tube));
     // An edit the host does not open deletes nothing: the tubes stay, named.
-    if (!edited) {
-        Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
+    if (!doc) {
+        Journal::noteNotDeleted(IQuorixDocumentPtr(ActiveDocument3D()), objects);
         return false;
     }
     Written whole = true;

@@ -35,9 +35,9 @@ std::vector<qxapi::IModelObjectPtr> MaterialTubes(const qxapi::IPartPtr& part, c
 // The highest material id any pipe of part carries; 0 when none carries one.
 quint32 HighestMaterialTubeId(const qxapi::IPartPtr& part);
 
-// Deletes the pipes of part built for each of the material ids, through the active document inside
-// an in-place edit of part (one deletion per pipe); nothing is opened when there is none. False when
-// the host refused a deletion (noted in the open journal).
+// Deletes the pipes of part built for each of the material ids, through the document that holds part
+// (whichever is active) inside an in-place edit of part (one deletion per pipe); nothing is opened
+// when there is none. False when the host refused a deletion (noted in the open journal).
 Written DeleteMaterialTubes(const qxapi::IPartPtr& part, const std::vector<QString>& ids);
 
 // A material tube as it can be laid again: the curves of its path and what its rows say.

@@ -97,7 +97,9 @@ QString journalKindWord(int kind)
 
 QString journalQuoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
 
-QString journalSubjectText(const JournalSubject& subject)
+} // namespace
+
+QString JournalSubjectText(const JournalSubject& subject)
 {
     switch (subject.kind) {
     case JournalSubject::Table:
@@ -117,8 +119,6 @@ QString journalSubjectText(const JournalSubject& subject)
     }
     return translateTextToQString(L"объект %1").arg(journalQuoted(subject.object ? JournalObjectTitle(subject.object) : subject.name));
 }
-
-} // namespace
 
 struct Journal::Note {
     int kind;
@@ -444,7 +444,7 @@ void Journal::undo()
         if (entry.made)
             kept(entry);
         else
-            note(journalNotUndone, entryDocument(entry), journalSubjectText(subject), subject.unit, subject.name);
+            note(journalNotUndone, entryDocument(entry), JournalSubjectText(subject), subject.unit, subject.name);
         if (subject.kind == JournalSubject::Table && subject.deletes && subject.object)
             notBack.insert(Identity(subject.object).get());
     };
@@ -490,7 +490,7 @@ void Journal::undo()
         if (!entry.subject.object || !notBack.contains(Identity(entry.subject.object).get()))
             undoEntry(entry);
         else
-            note(journalNotUndone, entryDocument(entry), journalSubjectText(entry.subject), entry.subject.unit, entry.subject.name);
+            note(journalNotUndone, entryDocument(entry), JournalSubjectText(entry.subject), entry.subject.unit, entry.subject.name);
     }
     --journalUndoing;
     entries_.clear();
@@ -719,8 +719,11 @@ void Journal::noteNotDeletedObject(const QString& document, const IQuorixAPIObje
 {
     // Kept objects of one title are told with their count: each is noted once, by the object it is
     // (the host keeps it, so its identity stands while the note does).
-    note(journalNotDeleted, document, journalQuoted(JournalObjectTitle(object)), &notDeletedUnit,
-         QString::number(quintptr(Identity(object).get())));
+    QString title = JournalObjectTitle(object);
+    // One that is neither a part nor a model object (a mate) has no name to tell.
+    if (title.isEmpty())
+        title = journalKindWord(qx3d_unknown);
+    note(journalNotDeleted, document, journalQuoted(title), &notDeletedUnit, QString::number(quintptr(Identity(object).get())));
 }
 
 void Journal::note(int kind, const QString& document, const QString& what, const void* unit, const QString& unitName)

@@ -256,6 +256,9 @@ QString KeptMessage(const QString& document, const QString& what);
 // How the message names an object: a part by its path of part names below the document's top part,
 // another object by its name after its part's path.
 QString JournalObjectTitle(const qxapi::IQuorixAPIObjectPtr& object);
+// How the message names what a write changed: "атрибуты «<title>»" for an object's tables, a
+// storage, a property of an object, or the object itself.
+QString JournalSubjectText(const JournalSubject& subject);
 
 // The name of the document a write on object through doc is for: a model object of a component part
 // edited in place belongs to that component's file (W1.qxa for a harness's curves, pipes and link

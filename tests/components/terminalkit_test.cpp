@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -407,6 +408,62 @@ TEST_F(TerminalKit, AKitOfPlacedTerminalsKeepsThemAndTellsWhatItLacks)
         EXPECT_EQ(points(kit, qxapi::qx3d_conjunctivePoint).size(), c.contacts);
         EXPECT_EQ(column(2), (QStringList{"XT1"}));
     }
+}
+
+// Placed terminals with each write of the kit refused in turn, that write alone and every write from
+// it on: the kit carries its designation; or no kit is formed and the terminals keep theirs; or the
+// kit stands without one, and the message names in the assembly each terminal that gave its
+// designation up.
+TEST_F(TerminalKit, AKitLeftWithoutItsDesignationNamesEveryTerminalThatGaveItsUp)
+{
+    int undesignated = 0;
+    bool fresh = true;
+    for (const Refusing way : {Refusing::One, Refusing::EverythingFrom}) {
+        const int refused = EveryRefusal(way, std::nullopt, [&](RefusalPoint& point) {
+            // Each point in a project of its own.
+            if (!fresh) {
+                TearDown();
+                SetUp();
+            }
+            fresh = false;
+            matedTerminal("terminal.qxa");
+            for (const wchar_t* designation : {L"XT1_1", L"XT1_2"})
+                top->insert(models + "/terminal.qxa").designate(designation);
+            list({L"Клемма#ЗНИ#XT1_1##", L"Клемма#ЗНИ#XT1_2##"});
+            open();
+            select({"XT1_1", "XT1_2"});
+            const bool refusedHere = point.refusing(world(), [this] { makeKit(); });
+            EXPECT_TRUE(dialog->isEnabled());
+            const qxapi::IPartPtr first = children()->GetItem(0);
+            const QString message = world().messages.empty() ? QString() : QString::fromStdWString(world().messages.back().text);
+            if (children()->GetCount() == 2) {
+                // No kit: each terminal keeps its designation, or the host did not let it back, named.
+                EXPECT_TRUE(refusedHere);
+                for (int i = 0; i < 2; ++i)
+                    EXPECT_TRUE(ReadPartMark(children()->GetItem(i), "refdes_1") == QStringLiteral("XT1_%1").arg(i + 1) ||
+                                message.contains("Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Клемма»"))
+                        << i << ": " << message.toStdString();
+                return;
+            }
+            ASSERT_EQ(children()->GetCount(), 1);
+            EXPECT_EQ(first->GetParts()->GetCount(), 2);
+            if (ReadPartMark(first, "refdes_1") == "XT1")
+                return;
+            EXPECT_TRUE(refusedHere);
+            ++undesignated;
+            ASSERT_EQ(world().messages.size(), 1u);
+            const QStringList told = message.split(u'\n');
+            const auto kept = std::find_if(told.begin(), told.end(), [](const QString& line) {
+                return line.startsWith("Сохранены изменения в документе cabinet.qxa: ");
+            });
+            ASSERT_NE(kept, told.end()) << told.join(" / ").toStdString();
+            // Both terminals, of one title, under it.
+            EXPECT_TRUE(kept->contains("атрибуты «Клеммник наборный XT1/Клемма»")) << kept->toStdString();
+        });
+        EXPECT_GT(refused, 10);
+    }
+    // The host refusing the kit's designation is among the points.
+    EXPECT_GT(undesignated, 0);
 }
 
 TEST_F(TerminalKit, PrefixesThatLeaveTheFolderAreRefusedBeforeAnyChange)

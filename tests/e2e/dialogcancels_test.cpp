@@ -279,12 +279,12 @@ TEST(DialogCancels, DesignationsLinksTakenBack)
     EXPECT_GT(everyWriteRefused(sampleProjectAfter(82), steps, dir.path()), 10);
 }
 
-TEST(DialogCancels, CompositionTubesTakenBack)
+// The composition opened on W1 and a tube of "Трубка ТУТ 10/5" added on Трасса 1 and Трасса 4.
+QJsonArray compositionTubesAdded()
 {
-    // A tube of "Трубка ТУТ 10/5" added on Трасса 1 and Трасса 4 of W1, then Cancel.
     const QString on = compositionTitle;
     const QString choosing = QString::fromUtf8("Выбор материалов");
-    const QJsonArray steps{
+    return QJsonArray{
         QJsonObject{{"command", 201}},
         qtStep(on, {{"qt", "clickRow"}, {"name", "treeWidget"}, {"column", 1}, {"text", "W1"}}),
         qtStep(on, {{"qt", "click"},
@@ -297,8 +297,24 @@ TEST(DialogCancels, CompositionTubesTakenBack)
                                                     {"texts", QJsonArray{QString::fromUtf8("Трубка ТУТ 10/5")}}},
                                         QJsonObject{{"qt", "click"}, {"name", "pushButton_Accept"}},
                                         QJsonObject{{"pressControl", 11}, {"on", choosing}}}}}),
-        qtStep(on, {{"qt", "click"}, {"name", "pushButton_Cancel"}}),
     };
+}
+
+TEST(DialogCancels, CompositionTubesTakenBack)
+{
+    QJsonArray steps = compositionTubesAdded();
+    steps.append(qtStep(compositionTitle, {{"qt", "click"}, {"name", "pushButton_Cancel"}}));
+    QTemporaryDir dir;
+    EXPECT_GT(everyWriteRefused(sampleProjectAfter(82), steps, dir.path()), 10);
+}
+
+// The dialog stays open while the user opens another document: its Cancel takes the tubes out of W1
+// all the same, though relay.qxa, which holds none of them, is the active document by then.
+TEST(DialogCancels, CompositionTubesTakenBackWhileAnotherDocumentIsActive)
+{
+    QJsonArray steps = compositionTubesAdded();
+    steps.append(QJsonObject{{"open", "relay.qxa"}});
+    steps.append(qtStep(compositionTitle, {{"qt", "reject"}}));
     QTemporaryDir dir;
     EXPECT_GT(everyWriteRefused(sampleProjectAfter(82), steps, dir.path()), 10);
 }

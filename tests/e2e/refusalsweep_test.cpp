@@ -1090,6 +1090,38 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
     }
 }
 
+// A part's table counts as emptied only where the same part stands at its key before the step and in
+// the successful run: a terminal's marking is, a kit's that took the place of the terminal it holds
+// is no table of the terminal's.
+TEST(RefusalSweep, ATableIsEmptiedOnlyOfThePartThatStandsAtItsKey)
+{
+    const auto cabinet = [](const char* first, const char* tables) {
+        StoredState s;
+        s.entries.insert("document cabinet.qxa",
+                         QStringLiteral(R"({"children": [{"external": "/project/%1"}, {"external": "/project/fan.qxa"}], "occurrenceTables": {%2}})")
+                             .arg(QString::fromUtf8(first), QString::fromUtf8(tables))
+                             .toUtf8());
+        return s;
+    };
+    const char* terminalMarked = R"("0#": [{"rows": [["refdes_1", "A1", ""]]}], "1#": [{"rows": [["refdes_1", "M1", ""]]}])";
+    const char* kitMarked = R"("0#": [{"rows": [["refdes_1", "A6", ""]]}], "1#": [{"rows": [["refdes_1", "M1", ""]]}])";
+    const char* firstBare = R"("1#": [{"rows": [["refdes_1", "M1", ""]]}])";
+    const StoredState before = cabinet("power_unit.qxa", terminalMarked);
+    const struct {
+        const char* what;
+        StoredState success, refused;
+        const char* emptied;
+    } cases[] = {
+        {"the terminal marked in the successful run", cabinet("power_unit.qxa", terminalMarked), cabinet("power_unit.qxa", firstBare),
+         "cabinet.qxa: part 0# table 0"},
+        {"a kit in the terminal's place", cabinet("Terminal_A6.qxa", kitMarked), cabinet("Terminal_A6.qxa", firstBare), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(refusaljudge::emptiedTables(before, c.success, c.refused).join(", ").toStdString(), c.emptied);
+    }
+}
+
 // Two plays of the sample scenario store the same after every step and make the same writes.
 TEST(SampleRunStoredState, TwoPlaysStoreTheSameAfterEveryStep)
 {

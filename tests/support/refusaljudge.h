@@ -242,27 +242,50 @@ struct TableCounts {
         qsizetype rows = 0;
         // A part's, whose tables all going leave no owner listed.
         bool ofPart = false;
+        // For a part's, what stands at its key (occurrencePart): a table of another part that came to
+        // stand there is no table of this one.
+        QString part;
     };
     QMap<QString, Table> tables;
     QSet<QString> owners;
 };
 
+// The part that stands at an occurrence key ("2#1#") of a document's data: the file or the name of
+// each part along the key, as far as the data tells them (a linked component's own parts by their
+// index alone).
+inline QString occurrencePart(const QJsonObject& def, const QString& key)
+{
+    QStringList along;
+    QJsonObject at = def;
+    for (const QString& index : key.split(u'#', Qt::SkipEmptyParts)) {
+        const QJsonObject child = at.value("children").toArray().at(index.toInt()).toObject();
+        at = child.value("embedded").toObject();
+        if (child.contains("external"))
+            along << QFileInfo(child.value("external").toString()).fileName();
+        else if (child.contains("embedded"))
+            along << at.value("top").toObject().value("name").toString();
+        else
+            along << index;
+    }
+    return along.join(u'/');
+}
+
 inline void countRows(const QJsonObject& def, const QString& at, TableCounts& out)
 {
-    const auto tables = [&out](const QString& owner, const QJsonArray& list, bool ofPart) {
+    const auto tables = [&out](const QString& owner, const QJsonArray& list, bool ofPart, const QString& part) {
         out.owners.insert(owner);
         for (qsizetype k = 0; k < list.size(); ++k)
-            out.tables.insert(QStringLiteral("%1 table %2").arg(owner).arg(k), {owner, list[k].toObject().value("rows").toArray().size(), ofPart});
+            out.tables.insert(QStringLiteral("%1 table %2").arg(owner).arg(k), {owner, list[k].toObject().value("rows").toArray().size(), ofPart, part});
     };
     QMap<QString, int> seen;
     for (const QJsonValue& o : def.value("objects").toArray()) {
         const QString name = o.toObject().value("name").toString();
         const int n = ++seen[name];
-        tables(at + "object " + (n == 1 ? name : QStringLiteral("%1#%2").arg(name).arg(n)), o.toObject().value("tables").toArray(), false);
+        tables(at + "object " + (n == 1 ? name : QStringLiteral("%1#%2").arg(name).arg(n)), o.toObject().value("tables").toArray(), false, {});
     }
     const QJsonObject occurrences = def.value("occurrenceTables").toObject();
     for (auto it = occurrences.begin(); it != occurrences.end(); ++it)
-        tables(at + "part " + it.key(), it.value().toArray(), true);
+        tables(at + "part " + it.key(), it.value().toArray(), true, occurrencePart(def, it.key()));
     const QJsonArray children = def.value("children").toArray();
     for (qsizetype c = 0; c < children.size(); ++c)
         if (const QJsonObject child = children[c].toObject(); child.contains("embedded"))
@@ -280,7 +303,9 @@ inline TableCounts rowCounts(const QByteArray& data)
 
 // The tables that the state before and the successful run hold with rows and the refused run holds
 // empty, or not at all where it keeps their object: "W1.qxa: object Жгут table 0". A part whose tables
-// all went lists none, and counts as kept.
+// all went lists none, and counts as kept. A part's table is one table only while the same part
+// stands at its key in the state before and in the successful run (a new kit that took the place of
+// the terminals it holds carries no table of theirs).
 inline QStringList emptiedTables(const StoredState& before, const StoredState& success, const StoredState& refused)
 {
     QStringList out;
@@ -292,7 +317,7 @@ inline QStringList emptiedTables(const StoredState& before, const StoredState& s
         const TableCounts kept = rowCounts(success.entries.value(it.key()));
         const TableCounts now = rowCounts(*it);
         for (auto t = was.tables.cbegin(); t != was.tables.cend(); ++t) {
-            if (t->rows <= 0 || kept.tables.value(t.key()).rows <= 0)
+            if (t->rows <= 0 || kept.tables.value(t.key()).rows <= 0 || kept.tables.value(t.key()).part != t->part)
                 continue;
             if ((t->ofPart || now.owners.contains(t->owner)) && now.tables.value(t.key()).rows <= 0)
                 out << entryName(it.key()) + ": " + t.key();
