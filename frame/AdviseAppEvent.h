@@ -70,6 +70,9 @@ private:
     qxapi::ISelectionManagerPtr select;
 };
 
+// How many closed harnesses' copies in their assemblies the host refused to refresh so far.
+int HarnessRefreshesRefused();
+
 // The library's open windows: top-level widgets whose title is listed in titlesDialog, in order.
 QList<QWidget*> findWindowByTitle();
 
