@@ -201,21 +201,32 @@ bool KitFilesFree(const std::vector<SelectedRow>& rows, const QString& folder,
 // the designation prefix the kit takes and where the first one stood.
 struct KitTerminals {
     std::vector<IPartPtr> parts;
+    // Per part, the name and marking its model file had before this attempt inserted it.
+    std::vector<ModelNames> modelNames;
     QStringList pins;
     QString refTerminal;
     double x = 0, y = 0, z = 0;
 };
 
-// The models this attempt inserts: they go again with a kit that is not formed, since their rows
-// still read "not inserted" and the next attempt inserts them anew. Ones the host keeps are noted in
-// the open journal, named with the kit's refusal.
-void DropInsertedTerminals(const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows,
-                           const std::vector<IPartPtr>& parts)
+// The model files of the terminals this attempt inserted get their own names and markings back, the
+// latest insertion first: terminals of one model share its file.
+void GiveBackInsertedNames(const std::vector<SelectedRow>& rows, const KitTerminals& kit)
 {
+    for (std::size_t i = kit.parts.size(); i-- > 0;)
+        if (kit.parts[i] && !rows[i].inAssembly)
+            GiveBackModelNames(kit.parts[i], kit.modelNames[i]);
+}
+
+// The models this attempt inserts: they go again with a kit that is not formed, since their rows
+// still read "not inserted" and the next attempt inserts them anew; their model files keep their own
+// names and markings. Ones the host keeps are noted in the open journal, named with the kit's refusal.
+void DropInsertedTerminals(const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows, const KitTerminals& kit)
+{
+    GiveBackInsertedNames(rows, kit);
     std::vector<IQuorixAPIObjectPtr> inserted;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (parts[i] && !rows[i].inAssembly)
-            inserted.emplace_back(parts[i]);
+    for (std::size_t i = 0; i < kit.parts.size(); ++i)
+        if (kit.parts[i] && !rows[i].inAssembly)
+            inserted.emplace_back(kit.parts[i]);
     // Refused, noted in the open journal: the kit's refusal is told either way.
     if (!inserted.empty())
         (void)DeleteModelObjects(doc, inserted);
@@ -228,23 +239,25 @@ bool GatherKitTerminals(const IQuorixDocument3DPtr& doc, const std::vector<Selec
     const IPartPtr top = doc->GetTopPart();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         IPartPtr part;
+        ModelNames modelNames;
         if (rows[i].inAssembly) {
             const PartList found = FindParts(top, rows[i].designation, QString(), false);
             if (!found.empty())
                 part = found.front().first;
         } else {
             bool refused = false;
-            part = InsertModelToAssembly(rows[i].designation, {}, &refused);
+            part = InsertModelToAssembly(rows[i].designation, {}, &refused, nullptr, &modelNames);
             // A terminal the host does not take in leaves no kit of the others; one it keeps is
             // named by the journal.
             if (refused) {
                 Journal dropped;
-                DropInsertedTerminals(doc, rows, kit.parts);
+                DropInsertedTerminals(doc, rows, kit);
                 dropped.fail(NotWrittenMessage(doc));
                 return false;
             }
         }
         kit.parts.push_back(part);
+        kit.modelNames.push_back(modelNames);
         if (!part)
             continue;
         if (i == 0)
@@ -276,7 +289,7 @@ IPartPtr FormKitSubassembly(const IQuorixDocument3DPtr& doc, const std::vector<S
     if (!terminalBlock) {
         // Told once, with what the host does not let back.
         markings.undo();
-        DropInsertedTerminals(doc, rows, parts);
+        DropInsertedTerminals(doc, rows, kit);
         // A kit the host did not form leaves the assembly without it: both are named.
         markings.fail(taken ? NotSavedMessage(fileName) + u'\n' + NotWrittenMessage(doc) : NotWrittenMessage(doc));
         return terminalBlock;
@@ -488,12 +501,14 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     if (outcome.abandoned()) {
         // A file left behind would only make the next attempt refuse to write over it; a kit the
         // host keeps keeps its file, which holds what was written of it, and is named as kept. The
-        // kit goes whole: nothing written on it is taken back first. The assembly, which the kit
-        // taken out leaves without it, is named last unless the refusal named it.
+        // kit goes whole: nothing written on it is taken back first, but its terminals' model files
+        // get their own names and markings back. The assembly, which the kit taken out leaves
+        // without it, is named last unless the refusal named it.
         const bool assemblyNamed = outcome.refusal.isEmpty() ? finishing.notes().refused.contains(WrittenDocumentName(doc))
                                                              : outcome.refusal == NotWrittenMessage(doc);
         if (!assemblyNamed)
             finishing.tellAlso({NotWrittenMessage(doc)});
+        GiveBackInsertedNames(rows, kit);
         if (DeleteModelObjects(doc, {IQuorixAPIObjectPtr(terminalBlock)}))
             QFile::remove(fileName);
         else

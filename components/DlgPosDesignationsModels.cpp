@@ -137,15 +137,17 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
         const QString row = at >= 0 ? tableElements.at(at) : QString();
         // Each row in a journal of its own: the properties written into the model's file go back
-        // with a part that goes again.
+        // with a part that goes again, and so do the file's name and marking.
         Journal placing;
+        ModelNames names;
         const auto dropPlaced = [&](const qxapi::IPartPtr& part) {
             placing.undo();
+            GiveBackModelNames(part, names);
             drop(part, row);
             placing.giveUp("a write refused: taken back whole, the caller tells it");
         };
         qxapi::IPartPtr keptPart;
-        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart);
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart, &names);
         if (keptPart)
             kept.emplace_back(keptPart, row);
         if (!part) {

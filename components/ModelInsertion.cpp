@@ -129,7 +129,15 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*
     return part;
 }
 
-qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused, qxapi::IPartPtr* kept)
+void GiveBackModelNames(const qxapi::IPartPtr& part, const ModelNames& names)
+{
+    if (!part)
+        return;
+    part->SetName(names.name);
+    part->SetMarking(names.marking);
+}
+
+qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused, qxapi::IPartPtr* kept, ModelNames* given)
 {
     if (refdes.isEmpty())
         return {};
@@ -145,15 +153,15 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, 
                                      : InsertModelFromPath(reference, name, marking, replaced, refused);
     if (part) {
         // The name and marking are the model file's own: a part that goes again gives them back.
-        const std::wstring nameBefore = part->GetName();
-        const std::wstring markingBefore = part->GetMarking();
+        const ModelNames before{part->GetName(), part->GetMarking()};
+        if (given)
+            *given = before;
         part->SetPartFlag(true);
         part->SetName(name.toStdWString());
         part->SetMarking(marking.toStdWString());
         // A part the host does not let mark whole goes again: an insertion is made whole or not at all.
         if (!part->Update() || !DesignBlockAsElectricalComponent(part, refdes, {})) {
-            part->SetName(nameBefore);
-            part->SetMarking(markingBefore);
+            GiveBackModelNames(part, before);
             // Refused either way; a part the host keeps is named by the open journal.
             if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D();
                 doc && !DeleteModelObjects(doc, {qxapi::IQuorixAPIObjectPtr(part)}) && kept)

@@ -287,6 +287,13 @@ void CAdviseDocEvents::FindAssemblyOfHarness(const QString& harnessFile)
     }
 }
 
+namespace {
+// The subscriber is built anew with every renewal: the count outlives it.
+int harnessRefreshesRefused = 0;
+} // namespace
+
+int HarnessRefreshesRefused() { return harnessRefreshesRefused; }
+
 bool CAdviseDocEvents::DocumentClose(const IQuorixDocument3DPtr& document)
 {
     // The dialogs' document goes with its document: a closed document answers nothing, and the
@@ -315,7 +322,8 @@ bool CAdviseDocEvents::DocumentClose(const IQuorixDocument3DPtr& document)
     if (!RefDesCord.isEmpty() && docAssembly && libraryHooks().harnessDocumentClosed) {
         const QString designation = RefDesCord;
         const IQuorixDocument3DPtr assembly = docAssembly;
-        libraryHooks().harnessDocumentClosed(assembly, designation);
+        if (!libraryHooks().harnessDocumentClosed(assembly, designation))
+            ++harnessRefreshesRefused;
     }
     RefDesCord.clear();
     docAssembly = nullptr;

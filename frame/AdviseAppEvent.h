@@ -75,6 +75,9 @@ private:
 // from it and no closing panel runs. False when the host kept it open.
 bool CloseDocumentOpenedToRead(const qxapi::IQuorixDocumentPtr& document);
 
+// How many closed harnesses' copies in their assemblies the host refused to refresh so far.
+int HarnessRefreshesRefused();
+
 // The library's open windows: top-level widgets whose title is listed in titlesDialog, in order.
 QList<QWidget*> findWindowByTitle();
 

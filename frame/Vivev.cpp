@@ -51,12 +51,14 @@ QString harnessNameOf(const IQuorixDocument3DPtr& doc)
 
 // Harness documents open beside the active one are finished and closed (saved), so that the
 // command works on the assembly with their latest state. False, after the message naming each file
-// that could not be written, when any could not: the command would work on an older state.
+// that could not be written or each harness whose copy in its assembly the host did not let
+// refresh, when any could not: the command would work on an older state.
 bool CloseOtherHarnessDocuments(const IQuorixDocument3DPtr& docActive)
 {
     IDocumentsPtr documents = quorixApp->GetDocuments();
     if (!documents)
         return true;
+    const int refreshesRefused = HarnessRefreshesRefused();
     bool saved = true;
     for (int i = documents->GetCount() - 1; i >= 0; --i) {
         IQuorixDocument3DPtr doc(documents->GetItem(i));
@@ -69,7 +71,7 @@ bool CloseOtherHarnessDocuments(const IQuorixDocument3DPtr& docActive)
         docActive->Activate();
         adviseAppEvent = CAdviseAppEvent();
     }
-    return saved;
+    return saved && HarnessRefreshesRefused() == refreshesRefused;
 }
 
 // Command 800: the one call on the library's own host entry.

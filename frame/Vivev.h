@@ -2,6 +2,8 @@
 // library's modeless windows.
 #pragma once
 
+#include "journal/Written.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QString>
@@ -49,8 +51,9 @@ struct LibraryHooks {
     // The command table: runs the entry of commandId; ids without one do nothing.
     std::function<void(unsigned int commandId, const qxapi::IQuorixDocument3DPtr& docActive)> runCommand;
     // A harness document has closed: assembly (the active document) re-applies the harness's
-    // designation to its copy of the harness.
-    std::function<void(const qxapi::IQuorixDocument3DPtr& assembly, const QString& designation)> harnessDocumentClosed;
+    // designation to its copy of the harness. False, the user told, when the host refused it: the
+    // copy keeps its earlier tables.
+    std::function<Written(const qxapi::IQuorixDocument3DPtr& assembly, const QString& designation)> harnessDocumentClosed;
     // The selection changed while the information window is open: dialog (the registered window)
     // reports on object, the first object of the selection.
     std::function<void(QDialog* dialog, const qxapi::IQuorixAPIObjectPtr& object)> reportSelection;

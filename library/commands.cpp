@@ -121,10 +121,10 @@ void RunTableCommand(unsigned int commandId, const IQuorixDocument3DPtr& docActi
     }
 }
 
-void HarnessDocumentClosed(const IQuorixDocument3DPtr& assembly, const QString& designation)
+Written HarnessDocumentClosed(const IQuorixDocument3DPtr& assembly, const QString& designation)
 {
     // The close goes on: the assembly's copy keeps its earlier tables, and the user is told.
-    (void)WriteMaterialsOrTell(designation, [&] { return UpdateContentBlock(assembly, designation, designation); });
+    return WriteMaterialsOrTell(designation, [&] { return UpdateContentBlock(assembly, designation, designation); });
 }
 
 } // namespace

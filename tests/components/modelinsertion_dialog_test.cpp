@@ -97,7 +97,8 @@ TEST_F(ModelInsertionDialog, NothingSelectedOnlyMovesAndRestoresTheDialog)
 
 // K1 placed already and K2 not, both placed again with each write of one kind the host refuses in
 // turn: a row whose new part the host does not take whole keeps what it had, its half-made part gone
-// again; the other row is placed, and the user is told once. The write taken whole places both.
+// again with what it wrote into the model file; the other row is placed, and the user is told once.
+// The write taken whole places both.
 class ModelInsertionRefused : public ModelInsertionDialog, public ::testing::WithParamInterface<qxhost::Write> {};
 
 TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
@@ -134,6 +135,11 @@ TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
             EXPECT_EQ(rowOf(k)->text(3), carriers[k].empty() ? "" : "Да") << k.toStdString();
         // No part of this try stands without its designation; K1's old block does once replaced.
         EXPECT_EQ(carriers[""].size(), newK1 ? 1u : 0u);
+        // The model file holds the marking of the last row placed from it whole: a part that went
+        // again gave back what it took.
+        const qxhost::DefinitionPtr model = world().loadDefinition((models + "/relay.qxa").toStdWString());
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->marking, carriers["K2"].empty() ? L"РЭС-9" : L"РЭС-10") << point.describe();
         if (!refused) {
             ASSERT_GT(point.n, 1);
             EXPECT_TRUE(world().messages.empty());

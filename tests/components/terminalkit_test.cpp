@@ -308,17 +308,25 @@ TEST_F(TerminalKit, AKitThatCannotBeWrittenTakesOutTheTerminalsItInserted)
 }
 
 // The kit of two terminals it inserts, with each write of one kind the host refuses in turn: a kit
-// that cannot be made whole is taken out again with its file and the terminals it inserted, the list
-// and the tree stay, and the user is told once; the write taken whole forms the kit.
+// that cannot be made whole is taken out again with its file and the terminals it inserted, whose
+// model file keeps its own name and marking, the list and the tree stay, and the user is told once;
+// the write taken whole forms the kit.
 class TerminalKitRefused : public TerminalKit, public ::testing::WithParamInterface<qxhost::Write> {};
 
 TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
 {
     matedTerminal("terminal.qxa");
-    list({L"Клемма#ЗНИ#XT1_1#terminal.qxa#", L"Клемма#ЗНИ#XT1_2#terminal.qxa#"});
+    list({L"Клемма проходная#ЗНИ#XT1_1#terminal.qxa#", L"Клемма проходная#ЗНИ#XT1_2#terminal.qxa#"});
     open();
     const std::vector<QString> storedBefore = stored();
     const QString kitFile = folder + "/Terminal_XT1.qxa";
+    // What the model file holds as its own, as the host has it in memory.
+    const auto modelNames = [this] {
+        const qxhost::DefinitionPtr model = world().loadDefinition((models + "/terminal.qxa").toStdWString());
+        return model ? std::pair(model->name, model->marking) : std::pair<std::wstring, std::wstring>();
+    };
+    const auto modelOwn = modelNames();
+    ASSERT_EQ(modelOwn.first, L"Клемма");
     EveryRefusal(Refusing::One, GetParam(), [&](RefusalPoint& point) {
         select({"XT1_1", "XT1_2"});
         const bool refused = point.refusing(world(), [this] { makeKit(); });
@@ -347,6 +355,7 @@ TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
             << told.join(" / ").toStdString();
         EXPECT_EQ(children()->GetCount(), 0);
         EXPECT_FALSE(QFileInfo::exists(kitFile));
+        EXPECT_TRUE(modelNames() == modelOwn) << point.describe();
         EXPECT_EQ(stored(), storedBefore);
         EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
         EXPECT_EQ(column(3), (QStringList{"", ""}));

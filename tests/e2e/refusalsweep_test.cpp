@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -954,6 +955,43 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
                                     "Не удалось записать изменения в документ W1.qxa. | Записей добавлено: 8");
     EXPECT_EQ(judgedAlone(before, importRefused, stateOf({{"W1.qxa", "a-"}}, {{namesW1, informationBox}})), Verdict::Partial);
     EXPECT_EQ(judgedAlone(before, importRefused, stateOf({{"W1.qxa", "a-"}}, {{notComplete, informationBox}})), Verdict::Silent);
+    // A document the command opened and left holding what its file holds is as it was, whatever the
+    // successful run wrote into it (the model file whose name a placed terminal took): the message
+    // naming the assembly names all that changed. Left holding the terminal's name, it is a change.
+    {
+        const char* own = R"({"top": {"marking": "ИЗД.09", "name": "Жгут W9"}})";
+        const char* taken = R"({"top": {"marking": "ЗНИ-4", "name": "Клемма проходная 4"}})";
+        StoredState was = stateOf({{"cabinet.qxa", "c"}}, {});
+        was.entries.insert(QStringLiteral("file W9.qxa"), own);
+        const auto opened = [own](const char* cabinet, const char* w9, const QList<std::pair<QString, int>>& messages) {
+            StoredState s = stateOf({{"cabinet.qxa", cabinet}, {"W9.qxa", w9}}, messages);
+            s.entries.insert(QStringLiteral("file W9.qxa"), own);
+            return s;
+        };
+        const StoredState placed = opened("c+XT1_1", taken, {});
+        EXPECT_EQ(judgedAlone(was, placed, opened("c+kept", own, {{cabinetNotWritten, errorBox}})), Verdict::Partial);
+        EXPECT_EQ(judgedAlone(was, placed, opened("c+kept", taken, {{cabinetNotWritten, errorBox}})), Verdict::Silent);
+    }
+    // A road that has the host refuse from a later step on refuses there in both runs: where the
+    // refused run was refused no more than the successful one, the refusal judged reached no later
+    // step, and what that step changed and told alike in both runs is the step's own. Refused more
+    // there, the refusal reached it, and what it left changed must be named.
+    {
+        const QString standNotWritten = boxText("Не удалось записать изменения в документ stand.qxa.");
+        const QString connectorNotWritten = boxText("Не удалось записать изменения в документ connector_4pin.qxp.");
+        const StoredState was = stateOf({{"stand.qxa", "s"}, {"connector_4pin.qxp", "p"}}, {});
+        const StoredState first = stateOf({{"stand.qxa", "s2"}, {"connector_4pin.qxp", "p"}}, {{done, informationBox}});
+        const StoredState firstRefused = stateOf({{"stand.qxa", "s-"}, {"connector_4pin.qxp", "p"}}, {{standNotWritten, errorBox}});
+        const StoredState second =
+            stateOf({{"stand.qxa", "s2"}, {"connector_4pin.qxp", "p-"}}, {{done, informationBox}, {connectorNotWritten, errorBox}});
+        const StoredState secondRefused =
+            stateOf({{"stand.qxa", "s-"}, {"connector_4pin.qxp", "p-"}}, {{standNotWritten, errorBox}, {connectorNotWritten, errorBox}});
+        for (const auto& [refusedThere, verdict] : {std::pair<std::uint64_t, Verdict>{3, Verdict::Partial}, {4, Verdict::Silent}}) {
+            const RefusedSteps steps{was, {&first, &second}, {&firstRefused, &secondRefused}, {1, 1 + refusedThere}, true, {}, {0, 3}};
+            const StepsJudgement judged = judgeRefusedSteps(steps);
+            EXPECT_EQ(judged.verdict, verdict) << refusedThere << ": " << judged.why.toStdString();
+        }
+    }
 }
 
 // Faults planted in a refused run's state, each of which the judge must find silent, and for the

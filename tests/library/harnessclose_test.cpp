@@ -58,7 +58,8 @@ TEST_F(DesignationsHarnessCloseTest, ClosingTheHarnessDocumentReappliesItsDesign
 // The host refusing a row write while the harness document closes, at each point in turn, alone,
 // with every row write after it or with every write after it: the assembly's W1 keeps both material
 // tables whole and its marking rows (the library finds it by them), and either it was re-marked or
-// the user was told once, naming its rows where the host kept new ones against the undo.
+// the user was told once, naming its rows where the host kept new ones against the undo. The command
+// whose start closed the harness runs only on a refreshed copy: told, it waits for the next one.
 TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMaterialsAndIsTold)
 {
     const QString file = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& w) {
@@ -66,6 +67,13 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
         w.child(L"Разъём XS1").designate(L"XS1");
     });
     InstallLibraryHooks();
+    int ran = 0;
+    LibraryHooks counted = libraryHooks();
+    counted.runCommand = [&ran, run = counted.runCommand](unsigned int id, const qxapi::IQuorixDocument3DPtr& doc) {
+        ++ran;
+        run(id, doc);
+    };
+    SetLibraryHooks(counted);
     const QString told = "Не удалось сохранить материалы жгута W1.";
     int made = 0;
     for (const Refusing how : {Refusing::One, Refusing::KindFrom, Refusing::EverythingFrom}) {
@@ -91,6 +99,7 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
             ASSERT_TRUE(world().agent().play(
                 qxhost::Step::activate(qxapi::IQuorixDocumentPtr(static_cast<qxapi::IQuorixDocument3D*>(assembly.get())))));
             // The next command closes the harness document beside the assembly.
+            ran = 0;
             point.refusing(world(), [] { RunCommand(4242, qxapi::qxRunCommandDefault); });
 
             const qxapi::IPartPtr part = occurrence.part();
@@ -99,10 +108,16 @@ TEST_F(DesignationsHarnessCloseTest, ARefreshTheHostRefusesInPartKeepsTheMateria
                 EXPECT_EQ(markingRow(part, "cord_name"), "W1");
                 EXPECT_EQ(markingRow(part, "number"), "ABC.1");
                 EXPECT_FALSE(markingRow(part, "name").isEmpty());
+                EXPECT_EQ(ran, 1);
             } else {
                 ++refused;
                 ASSERT_EQ(world().messages.size(), 1u);
                 (void)before.expectTold(QString::fromStdWString(world().messages[0].text), told, cabinet);
+                EXPECT_EQ(ran, 0) << point.describe();
+                world().messages.clear();
+                RunCommand(4242, qxapi::qxRunCommandDefault);
+                EXPECT_EQ(ran, 1) << point.describe();
+                EXPECT_TRUE(world().messages.empty());
             }
             EXPECT_TRUE(RefDesCord.isEmpty());
             ASSERT_TRUE(assembly->Close(qxapi::qxCloseDiscard));

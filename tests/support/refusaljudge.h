@@ -160,7 +160,8 @@ inline bool openedUnchanged(const StoredState& before, const StoredState& refuse
 
 // The entries whose stored data differs from the state before and, without keptToo, from the
 // successful run's as well; with keptToo, a document holding the successful run's is one too, unless
-// it was only opened, or closed as the successful run closed it (its file tells what was stored).
+// it was closed as the successful run closed it (its file tells what was stored). A document only
+// opened, holding what its file held before, is as it was, whatever the successful run made of it.
 // The file of a document still open is what some save wrote of it: the document itself tells what
 // is stored.
 inline QStringList leftChanged(const StoredState& before, const StoredState& success, const StoredState& refused, bool keptToo)
@@ -180,9 +181,8 @@ inline QStringList leftChanged(const StoredState& before, const StoredState& suc
     };
     QStringList out;
     for (const QString& key : keys)
-        if (value(refused, key) != value(before, key) &&
-            ((keptToo && documentEntry(key) && !openedUnchanged(before, refused, key) && !closedInBoth(key) && value(refused, key)) ||
-             value(refused, key) != value(success, key)) &&
+        if (value(refused, key) != value(before, key) && !openedUnchanged(before, refused, key) &&
+            ((keptToo && documentEntry(key) && !closedInBoth(key) && value(refused, key)) || value(refused, key) != value(success, key)) &&
             !(key.startsWith("file ") && refused.entries.contains("document " + key.mid(5))))
             out << key;
     return out;
@@ -665,6 +665,9 @@ struct RefusedSteps {
     // Whether the refused step, and each step after it, takes back the steps before it (a dialog's
     // Cancel); empty when none does.
     std::vector<bool> undoes = {};
+    // The writes the host had refused in the successful run by the end of each step, where that run
+    // has refusals of its own (a road that has the host refuse on purpose); empty when it has none.
+    std::vector<std::uint64_t> successRefusedBy = {};
 };
 
 // A refused step judged under every rule, and its verdict under the first rules alone.
@@ -678,11 +681,15 @@ inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
 {
     const std::size_t last = s.success.size() - 1;
     const auto undoes = [&s](std::size_t k) { return k < s.undoes.size() && s.undoes[k]; };
+    // What the successful run's own refusals refused in step k: the refused run has them too.
+    const auto ownRefusals = [&s](std::size_t k) {
+        return k < s.successRefusedBy.size() && k > 0 ? s.successRefusedBy[k] - s.successRefusedBy[k - 1] : std::uint64_t(0);
+    };
     // The reports of success of the step; a host that keeps refusing refuses writes of the
     // steps after it too, and the reports of those it refused in are no more true.
     std::vector<Claims> claims{{successReports(s.before, *s.success[0]), beyond(s.refused[0]->messages, s.before.messages)}};
     for (std::size_t k = 1; k <= last; ++k)
-        if (s.refusedBy[k] > s.refusedBy[k - 1])
+        if (s.refusedBy[k] - s.refusedBy[k - 1] > ownRefusals(k))
             claims.push_back({successReports(*s.success[k - 1], *s.success[k]), beyond(s.refused[k]->messages, s.refused[k - 1]->messages)});
     // A refusal that lasts answers for what the later steps changed once it reached one of them:
     // a later step it never reached did its own work on the state it was told of.

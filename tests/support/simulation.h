@@ -430,6 +430,7 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
         steps.success.push_back(&reference.steps[static_cast<std::size_t>(k - 1)].after);
         steps.refused.push_back(&p.after);
         steps.refusedBy.push_back(p.refusedBy);
+        steps.successRefusedBy.push_back(reference.steps[static_cast<std::size_t>(k - 1)].refusedBy);
         steps.undoes.push_back(reference.steps[static_cast<std::size_t>(k - 1)].step.value("name").toString() == QLatin1String("pushButton_Cancel"));
         last = at;
     }
