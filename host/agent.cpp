@@ -754,6 +754,15 @@ void UserAgent::fail(const std::string& message)
     steps_.clear();
 }
 
+Step UserAgent::takeStep()
+{
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    if (onAct_ && step.kind != Step::Kind::Answer && step.kind != Step::Kind::OpenFile)
+        onAct_();
+    return step;
+}
+
 bool UserAgent::mismatch(const Step& step, const std::string& why)
 {
     fail("step " + step.describe() + ": " + why);
@@ -814,8 +823,7 @@ void UserAgent::drive(Process& process)
             process.hostEnd();
             break;
         }
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
+        Step step = takeStep();
         perform(step, Where::Run);
         if (!process.document().closed()) {
             DocumentFrame& frame = *process.document().runtime().frame;
@@ -969,8 +977,7 @@ void UserAgent::tick()
             posted_ = false;
             if (steps_.empty() || failed())
                 return;
-            Step step = std::move(steps_.front());
-            steps_.pop_front();
+            Step step = takeStep();
             perform(step, Where::Tick);
         },
         Qt::QueuedConnection);

@@ -208,6 +208,9 @@ public:
     // agent ends or fails for want of a step: a driver that looks at what is open may queue the
     // next steps there, as a user decides on the spot. Steps it queues count as the script's.
     void setOnRunOut(std::function<void(Asked asked, const std::wstring& what)> hook) { onRunOut_ = std::move(hook); }
+    // Called as the user takes a queued action that answers no message box or file dialog, before
+    // it runs: a driver may note there the state the user's last action left.
+    void setOnAct(std::function<void()> hook) { onAct_ = std::move(hook); }
 
     bool failed() const { return !failures_.empty(); }
     const std::vector<std::string>& failures() const { return failures_; }
@@ -243,6 +246,8 @@ private:
     PanelBase* panelFor(const Step& step, Where where);
     Process* processFor(const Step& step);
     bool mismatch(const Step& step, const std::string& why);
+    // Takes the next queued step, telling onAct_ where it is an action of its own.
+    Step takeStep();
 
     World& world_;
     std::deque<Step> steps_;
@@ -258,6 +263,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     std::vector<PropertyManager*> unwoundPanels_;
     std::function<void(Asked, const std::wstring&)> onRunOut_;
+    std::function<void()> onAct_;
     std::unique_ptr<QObject> owner_;
     QTimer* timer_ = nullptr;
 };

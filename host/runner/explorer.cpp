@@ -959,4 +959,20 @@ bool stepFits(World& world, const QString& folder, const QJsonObject& step, QStr
     return true;
 }
 
+int userActionsThatFit(World& world, const QString& folder, const QJsonObject& step, QString* why)
+{
+    ScriptStep parsed;
+    QString error;
+    // One that does not parse is left whole to the play, which tells why.
+    if (!parseStep(step, &parsed, &error))
+        return static_cast<int>(step.value("user").toArray().size());
+    for (std::size_t i = 0; i < parsed.user.size(); ++i)
+        if (Step made; !makeStep(world, folder, parsed.user[i], &made, &error)) {
+            if (why)
+                *why = error;
+            return static_cast<int>(i);
+        }
+    return static_cast<int>(parsed.user.size());
+}
+
 } // namespace qxhost

@@ -115,6 +115,11 @@ private:
 // a session played again after a refusal changed what is open is not taken where it does not fit.
 bool stepFits(World& world, const QString& folder, const QJsonObject& step, QString* why = nullptr);
 
+// How many of a step's "user" actions, from the first, can be named now: each names a document,
+// part or object that is there (a script names them before the step runs). A step played again
+// after a refusal left something out can take its actions up to the first that names it, no further.
+int userActionsThatFit(World& world, const QString& folder, const QJsonObject& step, QString* why = nullptr);
+
 // The library's windows the user sees now, in an order the same on every run (by title and name).
 std::vector<QWidget*> libraryWindows();
 

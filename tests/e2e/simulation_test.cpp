@@ -1,7 +1,7 @@
 // Sessions nobody chose (tests/support/simulation.h): a fixed set of seeds, each a session of the
 // scripted user over the sample project with refusals of the host, checked after every step; the
 // faults planted in a module of their own found by those seeds; a failure's scenario, written down,
-// failing again when played; and the seeds scripts/simulate asks for.
+// failing again when played; steps given again after a refusal; and the seeds scripts/simulate asks for.
 #include "support/simulation.h"
 
 #include <QFile>
@@ -206,6 +206,77 @@ TEST(Simulation, TheExplorerTakesOnlyWhatIsOnScreen)
     const SessionRun run = runSession(o);
     EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
     EXPECT_TRUE(asked);
+}
+
+// A step of the designations window given again after a refusal, with the actions it took where
+// nothing was refused: the import before it, its second component refused, left out the part the
+// step's third action picks. The step takes its actions up to that one, then the explorer's among
+// what is there; the session as played, written down, plays again with every action it names.
+TEST(Simulation, AStepGivenAgainGoesOnWithWhatIsThereWhereARefusalLeftOutWhatItNamed)
+{
+    QTemporaryDir dir;
+    const QString window = QStringLiteral("Позиционные обозначения, контакты и цепи");
+    const QString import = QStringLiteral("Импорт");
+    const auto pin = [](const QJsonArray& part) { return QJsonObject{{"document", "stand.qxa"}, {"part", part}, {"object", "pin_3"}}; };
+    const QJsonArray given{QJsonObject{{"pick", pin({1, 0})}, {"on", import}}, QJsonObject{{"chooseItem", 4}, {"index", 0}, {"on", import}},
+                           QJsonObject{{"pick", pin({2, 1})}, {"on", import}}, QJsonObject{{"chooseItem", 3}, {"index", 0}, {"on", import}},
+                           QJsonObject{{"hostEnd", true}, {"on", import}}};
+    simulation::PlayPlan plan;
+    plan.module = simulation::Options().module;
+    plan.head = simulation::sessionHead(samples("editing-files"), QJsonArray{"WIRE-MGTF-0.35", "CABLE-MKESh-3x0.5", "WIRE-MGTF-0.35"});
+    plan.fixed = {
+        {{"open", "stand.qxa"}},
+        {{"command", 300}},
+        {{"hostRefuses", "AddComponent"}, {"nth", 2}},
+        {{"qt", "trigger"},
+         {"name", "action_ImportFromQuorixElectric"},
+         {"on", window},
+         {"user", QJsonArray{QJsonObject{{"pressControl", 1}, {"on", import}}, QJsonObject{{"openFile", "exchange.xml"}},
+                             QJsonObject{{"pressControl", 1}, {"on", "Создать подсборку жгута"}}, QJsonObject{{"openFile", "W7.qxa"}},
+                             QJsonObject{{"openFile", "connector_4pin.qxp"}}}}},
+        {{"qt", "trigger"}, {"name", "action_ImportFromSAPRMax"}, {"on", window}, {"user", given}},
+    };
+    plan.uids = {1, 2, 3, 4, 5};
+    const simulation::Play played = simulation::play(plan, dir.filePath("play"));
+    EXPECT_TRUE(played.hostFailures().isEmpty()) << played.hostFailures().join(u'\n').toStdString();
+    EXPECT_TRUE(played.userFailures().isEmpty()) << played.userFailures().join(u'\n').toStdString();
+    ASSERT_EQ(played.steps.size(), plan.fixed.size()) << played.err.toStdString();
+    const QJsonArray took = played.steps.back().step.value("user").toArray();
+    ASSERT_GT(took.size(), 2) << QJsonDocument(took).toJson().toStdString();
+    EXPECT_EQ(took[0], given[0]);
+    EXPECT_EQ(took[1], given[1]);
+    EXPECT_NE(took[2], given[2]) << "the part the refused import left out is picked all the same";
+    const simulation::Checked again = simulation::checkScenario(simulation::scenarioOf(plan.head, played), {}, dir.filePath("again"));
+    for (const Failure& f : again.failures)
+        EXPECT_FALSE(f.rule == QLatin1String("host") || f.rule == QLatin1String("scripted user")) << f.text.toStdString();
+}
+
+// A message held to the states of the action that told it: in the route splitting, the user's first
+// choice of the harness has its editing refused and is told "not written"; the same choice later in
+// the step begins the editing, and the step ends as the run with nothing refused ends. What the
+// document holds came before the refusal or with the later choice: the message was true when told.
+TEST(Simulation, AMessageIsHeldToTheStatesOfTheActionThatToldIt)
+{
+    QTemporaryDir dir;
+    const QString split = QStringLiteral("Разделить траекторию");
+    const QJsonObject vertex{{"pick", QJsonObject{{"document", "W9.qxa"}, {"part", QJsonArray()}, {"object", "Отвод 1"}, {"vertex", 1}}}, {"on", split}};
+    simulation::Scenario scenario;
+    scenario.head = simulation::sessionHead(samples("loom-exchange"), QJsonArray{"WIRE-MGTF-0.35"});
+    scenario.steps = {
+        {{"open", "W9.qxa"}},
+        {{"hostRefuses", "BeginEdit"}, {"nth", 1}, {"point", 1}},
+        {{"command", 907},
+         {"user", QJsonArray{QJsonObject{{"chooseItem", 0}, {"index", 0}, {"on", split}}, QJsonObject{{"setCheck", 4}, {"checked", true}, {"on", split}},
+                             vertex, vertex, QJsonObject{{"chooseItem", 0}, {"index", 0}, {"on", split}},
+                             QJsonObject{{"pressButton", "esc"}, {"on", split}}}}},
+    };
+    const simulation::Checked c = simulation::checkScenario(scenario, {}, dir.filePath("check"));
+    EXPECT_EQ(c.points, 1);
+    for (const Failure& f : c.failures)
+        ADD_FAILURE() << f.rule.toStdString() << ": " << f.text.toStdString();
+    const QStringList told = c.played.steps.back().after.messages;
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const QString& m) { return m.contains(QStringLiteral("Не удалось записать изменения в документ W9.qxa.")); }))
+        << told.join(u'\n').toStdString();
 }
 
 // VIVEV_SIMULATE="first:count" (scripts/simulate) plays that many seeds from the first, or the

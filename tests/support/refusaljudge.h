@@ -24,12 +24,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
 namespace refusaljudge {
 
 using qxhost::StoredState;
+
+// A message a refused run told in a step of several actions of the user, with the state where the
+// action that told it ended: where the user next acted, or the step ended. A later action of the
+// step may write what the message truly called not written when it was told.
+struct Told {
+    QString text;
+    StoredState after;
+};
+using ToldAt = std::vector<Told>;
 
 enum class Verdict { Done, PutBack, Partial, Silent, NotReached, ReferenceDisagrees };
 
@@ -349,6 +359,13 @@ struct Moment {
     // The state an undo told at the moment brings back, when not the state before: a dialog's
     // Cancel takes back the steps before it, as the successful run did.
     const StoredState* undoneTo = nullptr;
+    // Where known, the state where the action that told each message ended (see Told): what it
+    // calls not written is held to that state, not to the moment's end.
+    const ToldAt* toldAt = nullptr;
+    // Where known, the refused run's state where the host refused the first write of the moment's
+    // step: what the successful run had changed by then, the refused run changed too, and a "not
+    // written" does not speak of it.
+    const StoredState* atRefusal = nullptr;
 };
 
 // Whether a document's data marks a part with the designation (its marking rows: "refdes_1" M1,
@@ -454,14 +471,23 @@ inline QStringList falseClaims(const Moment& m, unsigned rules)
             if (!(rules & (c.notWritten ? UnwrittenHoldsSuccess : NotUndoneHoldsBefore)))
                 continue;
             const StoredState& other = c.notWritten ? *m.success : m.undoneTo ? *m.undoneTo : *m.before;
+            const Told* told = nullptr;
+            if (c.notWritten && m.toldAt)
+                for (const Told& t : *m.toldAt)
+                    if (t.text == message)
+                        told = &t;
+            const StoredState& refused = told ? told->after : *m.refused;
             for (auto it = c.pattern.globalMatch(message); it.hasNext();) {
                 const QString name = it.next().captured(1);
                 const QStringList keys = entriesNamed(c.names, name, {m.before, m.success, m.refused});
                 // A document the successful run left as it was holds no write to belie "not
                 // written": a refused run that holds it too kept what it had (a drawing both runs
-                // dropped at the end, a rewrite of the same rows put back).
-                const bool written = !c.notWritten || std::any_of(keys.begin(), keys.end(), [&](const QString& key) { return !same(*m.before, other, key); });
-                if (!keys.isEmpty() && written && std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return same(*m.refused, other, key); }))
+                // dropped at the end, a rewrite of the same rows put back, what both changed before
+                // the host refused anything).
+                const bool written = !c.notWritten || std::any_of(keys.begin(), keys.end(), [&](const QString& key) {
+                    return !same(*m.before, other, key) && !(m.atRefusal && same(*m.atRefusal, other, key));
+                });
+                if (!keys.isEmpty() && written && std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return same(refused, other, key); }))
                     out << c.said + (c.notWritten ? ", holds the successful run's state: " : ", holds the state before: ") + name;
             }
         }
@@ -553,6 +579,10 @@ struct PointStates {
     // Whether the step takes back the steps before it (a dialog's Cancel): what it calls not undone
     // must differ from the successful run's state, not from the state before it.
     bool undoes = false;
+    // Where known, the states where the actions that told the step's messages ended, and where the
+    // host refused the step's first write (see Moment).
+    const ToldAt* toldAt = nullptr;
+    const StoredState* atRefusal = nullptr;
     // Each later step, as the refused run stood before it, and both runs after it; without them,
     // what was told after the step is judged as told at the end.
     struct Later {
@@ -562,6 +592,8 @@ struct PointStates {
         const StoredState& refused;
         // Whether that step takes back the steps before it (a dialog's Cancel).
         bool undoes = false;
+        const ToldAt* toldAt = nullptr;
+        const StoredState* atRefusal = nullptr;
     };
     std::vector<Later> later = {};
 };
@@ -620,15 +652,24 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
     if (!(rules & (UnwrittenHoldsSuccess | NotUndoneHoldsBefore)) || o.verdict == Verdict::Silent)
         return o;
     // The moments the messages were told at, each with the states it speaks of.
-    std::vector<StoredState> kept;
-    kept.reserve(4 * s.later.size());
+    std::deque<StoredState> kept;
     const auto held = [&kept](const StoredState& state) -> const StoredState& { return kept.emplace_back(withoutIds(state)); };
+    std::deque<ToldAt> keptTold;
+    const auto heldTold = [&keptTold](const ToldAt* told) -> const ToldAt* {
+        if (!told)
+            return nullptr;
+        ToldAt& out = keptTold.emplace_back();
+        for (const Told& t : *told)
+            out.push_back({t.text, withoutIds(t.after)});
+        return &out;
+    };
+    const auto heldOrNone = [&held](const StoredState* state) { return state ? &held(*state) : nullptr; };
     std::vector<Moment> moments{{&before, &successAtStep, &refusedAtStep, toldBetween(s.before, s.refusedAtStep, s.before, s.successAtStep),
-                                 s.undoes ? &successAtStep : nullptr}};
+                                 s.undoes ? &successAtStep : nullptr, heldTold(s.toldAt), heldOrNone(s.atRefusal)}};
     for (const PointStates::Later& l : s.later) {
         const StoredState* success = &held(l.success);
         moments.push_back({&held(l.refusedBefore), success, &held(l.refused), toldBetween(l.refusedBefore, l.refused, l.successBefore, l.success),
-                           l.undoes ? success : nullptr});
+                           l.undoes ? success : nullptr, heldTold(l.toldAt), heldOrNone(l.atRefusal)});
     }
     if (s.inside && s.later.empty())
         moments.push_back({&refusedAtStep, &successAtEnd, &refusedAtEnd, toldBetween(s.refusedAtStep, s.refusedAtEnd, s.successAtStep, s.successAtEnd)});
@@ -668,6 +709,10 @@ struct RefusedSteps {
     // The writes the host had refused in the successful run by the end of each step, where that run
     // has refusals of its own (a road that has the host refuse on purpose); empty when it has none.
     std::vector<std::uint64_t> successRefusedBy = {};
+    // Where known, each step's states where the actions that told its messages ended, and where the
+    // host refused its first write, in the refused run (see Moment).
+    std::vector<const ToldAt*> toldAt = {};
+    std::vector<const StoredState*> atRefusal = {};
 };
 
 // A refused step judged under every rule, and its verdict under the first rules alone.
@@ -693,10 +738,12 @@ inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
             claims.push_back({successReports(*s.success[k - 1], *s.success[k]), beyond(s.refused[k]->messages, s.refused[k - 1]->messages)});
     // A refusal that lasts answers for what the later steps changed once it reached one of them:
     // a later step it never reached did its own work on the state it was told of.
+    const auto toldAt = [&s](std::size_t k) { return k < s.toldAt.size() ? s.toldAt[k] : nullptr; };
+    const auto atRefusal = [&s](std::size_t k) { return k < s.atRefusal.size() ? s.atRefusal[k] : nullptr; };
     PointStates judged{s.before, *s.success[0], *s.refused[0], *s.success[last], *s.refused[last], claims, last > 0,
-                       s.lasting && claims.size() > 1, undoes(0)};
+                       s.lasting && claims.size() > 1, undoes(0), toldAt(0), atRefusal(0)};
     for (std::size_t k = 1; k <= last; ++k)
-        judged.later.push_back({*s.refused[k - 1], *s.success[k - 1], *s.success[k], *s.refused[k], undoes(k)});
+        judged.later.push_back({*s.refused[k - 1], *s.success[k - 1], *s.success[k], *s.refused[k], undoes(k), toldAt(k), atRefusal(k)});
     StepsJudgement o;
     static_cast<Judgement&>(o) = judgePoint(judged, everyRule);
     o.formerly = judgePoint(judged, 0).verdict;

@@ -114,6 +114,11 @@ struct Played {
     QStringList diagnostics;
     // The writes the host had refused since the session began.
     std::uint64_t refusedBy = 0;
+    // In the play's judged steps (PlayPlan::toldFrom): the messages told, each with the state where
+    // the action of the user that told it ended; the state where the host refused the step's first
+    // write.
+    refusaljudge::ToldAt toldAt;
+    std::optional<StoredState> atRefusal;
     std::uint64_t totalWrites() const
     {
         std::uint64_t n = 0;
@@ -217,6 +222,12 @@ struct PlayPlan {
     }
     // After each step, with the play so far: false ends the play there.
     std::function<bool(Play&)> after;
+    // The uids of the first and the last step whose messages are noted with the state where the
+    // action that told them ended (Played::toldAt, atRefusal): a refused step and the step that
+    // closed its dialog; none for the last, to the play's end. Each action of those steps stores the
+    // state once more.
+    int toldFrom = 0;
+    int toldUntil = 0;
 };
 
 // While it lives, hashes are made with one seed in every process: the library writes what it keeps
@@ -252,19 +263,38 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
     QJsonObject current;
     int currentUid = 0;
     bool improvising = false;
+    // A step given whose actions named what this play lacks: the explorer goes on where they stop.
+    bool improvisingRest = false;
     bool routePick = false;
     std::size_t diagnosticsSeen = 0;
     std::array<std::uint64_t, qxhost::writeKinds> counts{};
     std::size_t journalSeen = 0;
+    // In the steps whose messages are noted: the messages (the host's, then Qt's) the step's actions
+    // so far told, noted with the state their action ended in; the state at the step's first refusal.
+    bool noting = false;
+    std::pair<std::size_t, std::size_t> messagesSeen;
+    refusaljudge::ToldAt toldAt;
+    std::optional<StoredState> atRefusal;
+    const auto actionEnds = [&](qxhost::World& world, const StoredState& state) {
+        const std::pair<std::size_t, std::size_t> now{world.messages.size(), world.qtMessages.size()};
+        // StoredState lists the host's messages, then Qt's.
+        for (std::size_t k = messagesSeen.first; k < now.first; ++k)
+            toldAt.push_back({state.messages.value(static_cast<qsizetype>(k)), state});
+        for (std::size_t k = messagesSeen.second; k < now.second; ++k)
+            toldAt.push_back({state.messages.value(static_cast<qsizetype>(now.first + k)), state});
+        messagesSeen = now;
+    };
     bool stopped = false;
     const auto explorerFor = [&](qxhost::World& world) -> qxhost::Explorer& {
         if (!explorer) {
             explorer = std::make_unique<qxhost::Explorer>(
                 world, qxhost::Explorer::Options{plan.explorerSeed, QDir(outDir).absolutePath(), plan.explore ? plan.exploreSteps : 0,
                                                  plan.exchangeFiles});
-            world.agent().setOnRunOut([&world, &explorer, &current, &improvising, outDir](qxhost::UserAgent::Asked asked, const std::wstring& what) {
-                // A step played again takes the actions it took; where they do not fit, it stops.
-                if (!improvising)
+            world.agent().setOnRunOut([&world, &explorer, &current, &improvising, &improvisingRest, outDir](qxhost::UserAgent::Asked asked,
+                                                                                                        const std::wstring& what) {
+                // A step played again takes the actions it took; where they do not fit, it stops,
+                // but where they named what the play lacks the explorer goes on.
+                if (!improvising && !improvisingRest)
                     return;
                 const std::optional<QJsonObject> action = explorer->improvise(asked, what);
                 if (!action)
@@ -279,6 +309,14 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
                 current.insert("user", user);
                 world.agent().queue(std::move(step));
             });
+            world.agent().setOnAct([&world, &noting, &actionEnds, outDir] {
+                if (noting)
+                    actionEnds(world, qxhost::storedState(world, outDir));
+            });
+            world.writes().onRefusal = [&world, &noting, &atRefusal, outDir](Write) {
+                if (noting && !atRefusal)
+                    atRefusal = qxhost::storedState(world, outDir);
+            };
         }
         return *explorer;
     };
@@ -290,6 +328,10 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
         }
         for (int k = 0; k < qxhost::writeKinds; ++k)
             counts[static_cast<std::size_t>(k)] = world.writes().count(static_cast<Write>(k));
+        noting = noting || (plan.toldFrom != 0 && currentUid == plan.toldFrom);
+        messagesSeen = {world.messages.size(), world.qtMessages.size()};
+        toldAt.clear();
+        atRefusal.reset();
     };
     options.stepHooks.after = [&](int, const QString&, qxhost::World& world) {
         Played& p = out.steps.emplace_back();
@@ -309,6 +351,14 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
         for (; diagnosticsSeen < world.diagnostics().size(); ++diagnosticsSeen)
             p.diagnostics << QString::fromStdString(world.diagnostics()[diagnosticsSeen]);
         p.refusedBy = world.writes().refused();
+        if (noting) {
+            actionEnds(world, p.after);
+            p.toldAt = std::move(toldAt);
+            toldAt.clear();
+            p.atRefusal = std::move(atRefusal);
+            atRefusal.reset();
+            noting = plan.toldUntil == 0 || currentUid != plan.toldUntil;
+        }
         if (plan.after && !plan.after(out)) {
             stopped = true;
             return false;
@@ -317,12 +367,22 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
     };
     options.nextStep = [&](qxhost::World& world) -> std::optional<QJsonObject> {
         while (fixedAt < plan.fixed.size()) {
-            const QJsonObject& step = plan.fixed[fixedAt];
+            QJsonObject step = plan.fixed[fixedAt];
             const int uid = plan.uids[fixedAt];
             ++fixedAt;
             if (QString why; !qxhost::stepFits(world, QDir(outDir).absolutePath(), step, &why)) {
                 out.skipped << QStringLiteral("step %1 not taken: %2").arg(uid).arg(why);
                 continue;
+            }
+            // Its actions up to the first that names a part, object or document a refusal left out
+            // of this play; from there the user takes what is on screen.
+            const int fit = qxhost::userActionsThatFit(world, QDir(outDir).absolutePath(), step);
+            improvisingRest = fit < step.value("user").toArray().size();
+            if (improvisingRest) {
+                QJsonArray user = step.value("user").toArray();
+                while (user.size() > fit)
+                    user.removeLast();
+                step.insert("user", user);
             }
             current = step;
             currentUid = uid;
@@ -335,6 +395,7 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
             current = *step;
             currentUid = plan.nextUid ? (*plan.nextUid)++ : 0;
             improvising = true;
+            improvisingRest = false;
             routePick = explorerFor(world).gaveRoutePick();
             explorerFor(world).stepBegins();
             return current;
@@ -348,6 +409,13 @@ inline Play play(const PlayPlan& plan, const QString& workDir)
     QFile report(workDir + "/report.txt");
     if (report.open(QIODevice::WriteOnly | QIODevice::Truncate))
         report.write((run.out + run.err).toUtf8());
+    // And the steps as they were played, the actions improvised inside them among them.
+    QJsonArray played;
+    for (const Played& p : out.steps)
+        played.append(p.step);
+    QFile steps(workDir + "/played.json");
+    if (steps.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        steps.write(QJsonDocument(played).toJson());
     return out;
 }
 
@@ -432,6 +500,8 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
         steps.refusedBy.push_back(p.refusedBy);
         steps.successRefusedBy.push_back(reference.steps[static_cast<std::size_t>(k - 1)].refusedBy);
         steps.undoes.push_back(reference.steps[static_cast<std::size_t>(k - 1)].step.value("name").toString() == QLatin1String("pushButton_Cancel"));
+        steps.toldAt.push_back(&p.toldAt);
+        steps.atRefusal.push_back(p.atRefusal ? &*p.atRefusal : nullptr);
         last = at;
     }
     // The refused play's own steps between, the refusal's host steps among them.
@@ -923,6 +993,9 @@ inline Checked checkScenario(const Scenario& scenario, const Options& o, const Q
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
         full.fixed.push_back(scenario.steps[i]);
         full.uids.push_back(static_cast<int>(i) + 1);
+        // The messages from the first refused step on are noted with the states around their actions.
+        if (!full.toldFrom && i > 0 && refusalStep(scenario.steps[i - 1]) && !scenario.steps[i - 1].value("hostRefuses").isNull())
+            full.toldFrom = static_cast<int>(i) + 1;
     }
     out.played = play(full, workDir + "/all");
     std::vector<std::pair<int, int>> windows;
@@ -1194,6 +1267,8 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
             const Refusal& r = ways[w];
             PlayPlan p = plan(round);
             withRefusal(reference, r, r.lasting.isEmpty() ? r.step : r.closing, p.fixed, p.uids, nextUid);
+            p.toldFrom = r.step;
+            p.toldUntil = r.closing;
             // The dialog's other steps, up to its OK, after the host takes writes again.
             if (r.lasting.isEmpty()) {
                 bool after = false;
