@@ -6,6 +6,7 @@
 #include "host/docruntime.h"
 #include "host/document.h"
 #include "host/panel.h"
+#include "host/part.h"
 #include "host/process.h"
 #include "host/world.h"
 
@@ -1290,7 +1291,10 @@ bool UserAgent::perform(const Step& step, Where where)
         double x = 0, y = 0, z = 0, r = 0;
         vertex->GetPoint(x, y, z, r);
         vertex->SetPoint(step.point[0], step.point[1], step.point[2], r);
-        step.modelObject->Update();
+        // The user's drag is the host's own doing, not a write of the library's: a refusal armed
+        // for the library's writes does not stop it halfway (a vertex moved on a curve not rebuilt).
+        if (auto* curve = dynamic_cast<ModelObj*>(step.modelObject.get()))
+            curve->rebuildCurve();
         // As after any drag, the host rebuilds what is built on the curve: bound curves, contours, pipes.
         rebuildCurves(*ownerDoc, true);
         rebuildContoursAndPipes(*ownerDoc);
