@@ -9,6 +9,7 @@
 #include "host/agent.h"
 #include "host/files.h"
 #include "materials/LocalParts.h"
+#include "materials/MaterialMeasure.h"
 #include "support/libraryfixture.h"
 #include "support/cabinetw1.h"
 #include "support/refusals.h"
@@ -484,6 +485,25 @@ TEST_F(LocalPartsHarness, AMaterialMeasuredOnTheModelFollowsItsTubesCurvesAndATy
         EXPECT_EQ(stored[1].body, "model:0.150");
         EXPECT_EQ(stored[2].value, "0.150");
     }
+}
+
+// The user's own drag of a branch is the host's doing: a host that refuses the library's updates
+// still rebuilds the dragged curve, so the sleeve is measured, and billed, where the branch now runs
+// (a vertex moved on a curve left unbuilt billed 0.150 for a branch of 180 mm).
+TEST_F(LocalPartsHarness, ABranchDraggedWhileTheHostRefusesTheLibrarysUpdatesIsMeasuredWhereItNowRuns)
+{
+    const IModelObjectPtr curve = sleevedBranch();
+    ASSERT_TRUE(curve);
+    ASSERT_TRUE(ReplaceParamsMaterialsParts({{harness->part(), {measuredSleeve}}}));
+    world().writes().refuseFrom(1, qxhost::Write::UpdateObject);
+    ASSERT_TRUE(world().agent().play(qxhost::Step::moveVertex(curve, 1, 180, 0, 0)));
+    world().writes().disarm();
+    EXPECT_NEAR(SegmentLength(curve), 180.0, 1e-6);
+    EXPECT_EQ(MeasureMaterialAgain(harness->part(), measuredSleeve), "0.180");
+    build();
+    const Members billed = members();
+    ASSERT_EQ(billed.size(), 1u);
+    EXPECT_EQ(std::get<1>(billed[0]), L"0.180");
 }
 
 // The measured length rewritten with the host refusing a cell, each in turn, once and from then on:
