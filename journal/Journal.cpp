@@ -277,6 +277,23 @@ Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at)
     return nullptr;
 }
 
+bool Journal::withinMadePart(const IQuorixAPIObjectPtr& object)
+{
+    bool anyMade = false;
+    for (const Journal* journal = openJournal; journal && !anyMade; journal = journal->outer_)
+        anyMade = !journal->made_.empty();
+    if (!anyMade || !object)
+        return false;
+    IPartPtr part{object};
+    if (!part)
+        if (const IModelObjectPtr model{object})
+            part = model->GetPart();
+    for (; part; part = part->GetParentPart())
+        if (madeIn(IQuorixAPIObjectPtr(part)))
+            return true;
+    return false;
+}
+
 void Journal::add(const QString& document, JournalSubject subject, std::function<Written()> undo)
 {
     if (state_ == State::open)
@@ -628,6 +645,9 @@ void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std:
         return;
     }
     if (openJournal->takesWith(subject, written))
+        return;
+    // The tables of a connector, a body or any object inside a part made go with that part too.
+    if (subject.kind == JournalSubject::Table && withinMadePart(subject.object))
         return;
     if (subject.kind == JournalSubject::Table && subject.unit && subject.whole && subject.name.isEmpty())
         openJournal->madeTables_[subject.unit] = openJournal->entries_.size();

@@ -212,6 +212,8 @@ private:
     // The journal of the chain that made object, with the index of its entry;
     // null when none did.
     static Journal* madeIn(const qxapi::IQuorixAPIObjectPtr& object, std::size_t* at = nullptr);
+    // Whether object is a part made in a journal of the chain, or lies inside one.
+    static bool withinMadePart(const qxapi::IQuorixAPIObjectPtr& object);
     // Whether a write on subject (in doc) goes with an object or table this journal made, so that it
     // needs no undo of its own; a deletion of such a table ends the table's own undo.
     bool takesWith(const JournalSubject& subject, const qxapi::IQuorixDocumentPtr& doc);
