@@ -264,7 +264,9 @@ Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at)
         return nullptr;
     const void* identity = nullptr;
     for (Journal* journal = openJournal; journal; journal = journal->outer_) {
-        if (journal->made_.empty())
+        // What a window's earlier actions made is written on by a later one in its own journal,
+        // which takes its writes back alone when it gives up; kept, the window's journal drops them.
+        if (journal->made_.empty() || journal->held_)
             continue;
         if (!identity)
             identity = Identity(object).get();
@@ -281,7 +283,7 @@ bool Journal::withinMadePart(const IQuorixAPIObjectPtr& object)
 {
     bool anyMade = false;
     for (const Journal* journal = openJournal; journal && !anyMade; journal = journal->outer_)
-        anyMade = !journal->made_.empty();
+        anyMade = !journal->made_.empty() && !journal->held_;
     if (!anyMade || !object)
         return false;
     IPartPtr part{object};

@@ -209,8 +209,8 @@ private:
     // The journal this one's notes pass to: the one around it, unless that is a window's held
     // journal, which takes writes alone.
     Journal* noteOuter() const { return outer_ && !outer_->held_ ? outer_ : nullptr; }
-    // The journal of the chain that made object, with the index of its entry;
-    // null when none did.
+    // The journal of the chain that made object, with the index of its entry; null when none did,
+    // or a window's held journal did.
     static Journal* madeIn(const qxapi::IQuorixAPIObjectPtr& object, std::size_t* at = nullptr);
     // Whether object is a part made in a journal of the chain, or lies inside one.
     static bool withinMadePart(const qxapi::IQuorixAPIObjectPtr& object);

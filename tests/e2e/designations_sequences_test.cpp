@@ -236,6 +236,13 @@ QStringList marksWith(const QStringList& from, const QStringList& to)
     return marks;
 }
 
+// list with more after it.
+QStringList appended(QStringList list, const QStringList& more)
+{
+    list << more;
+    return list;
+}
+
 TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationLandsOnTwoParts)
 {
     struct Case {
@@ -313,16 +320,7 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
              placeModel();
              ok();
          },
-         [] {
-             QStringList list = listAtOpening;
-             list << "A3";
-             return list;
-         }(),
-         [] {
-             QStringList marks = marksAtOpening;
-             marks << "Датчик=A3" << "Вилка X1=A3*X1";
-             return marks;
-         }(),
+         appended(listAtOpening, {"A3"}), appended(marksAtOpening, {"Датчик=A3", "Вилка X1=A3*X1"}),
          {}},
         {"Delete M1, Add, Cancel: M1 stays stored",
          [&] {
@@ -497,16 +495,7 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
              assignCableAsW2();
              ok();
          },
-         [] {
-             QStringList list = listAtOpening;
-             list << "W2";
-             return list;
-         }(),
-         [] {
-             QStringList marks = marksAtOpening;
-             marks << "Кабель питания=W2" << "Вилка X1=W2*X1";
-             return marks;
-         }(),
+         appended(listAtOpening, {"W2"}), appended(marksAtOpening, {"Кабель питания=W2", "Вилка X1=W2*X1"}),
          {}, contactsAtOpening, {"cord_name", "refdes", "refdes_1", "name", "number"}},
     };
     int n = 0;
