@@ -258,15 +258,13 @@ bool Journal::takesWith(const Entry& entry)
     return !entry.made && entry.live && entry.name.isEmpty() && takesWith(entry.subject, entry.doc);
 }
 
-Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at)
+Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at, bool held)
 {
     if (!object)
         return nullptr;
     const void* identity = nullptr;
     for (Journal* journal = openJournal; journal; journal = journal->outer_) {
-        // What a window's earlier actions made is written on by a later one in its own journal,
-        // which takes its writes back alone when it gives up; kept, the window's journal drops them.
-        if (journal->made_.empty() || journal->held_)
+        if (journal->made_.empty() || (journal->held_ && !held))
             continue;
         if (!identity)
             identity = Identity(object).get();
@@ -291,7 +289,7 @@ bool Journal::withinMadePart(const IQuorixAPIObjectPtr& object)
         if (const IModelObjectPtr model{object})
             part = model->GetPart();
     for (; part; part = part->GetParentPart())
-        if (madeIn(IQuorixAPIObjectPtr(part)))
+        if (madeIn(IQuorixAPIObjectPtr(part), nullptr, false))
             return true;
     return false;
 }
@@ -640,8 +638,10 @@ void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std:
     // to the outer ones, which drop them where they made it (takesWith).
     const IQuorixDocumentPtr written = doc || !quorixApp ? doc : IQuorixDocumentPtr(quorixApp->GetActiveDocument());
     // An object made in any journal of the chain goes with its tables (stripped, should the host keep it).
+    // What a window's earlier actions made is written on by a later one in its own journal, which
+    // takes its writes back alone when it gives up; kept, the window's journal drops them.
     std::size_t at = 0;
-    if (Journal* maker = madeIn(subject.object, &at)) {
+    if (Journal* maker = madeIn(subject.object, &at, false)) {
         if (Entry& entry = maker->entries_[at]; subject.kind == JournalSubject::Table && !entry.tablesIn)
             entry.tablesIn = IQuorixDocument3DPtr(written);
         return;
