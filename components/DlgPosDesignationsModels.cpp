@@ -82,7 +82,7 @@ Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, Q
             // lose nothing, and components of one model share it.
             if (HoldsValue(keeper, given))
                 continue;
-            const Written written = WriteProperty(keeper, given.property, given.value);
+            const Written written = WriteProperty(keeper, given.property, given.value, {}, true);
             if (written && wrote)
                 *wrote = true;
             whole &= written;
@@ -104,17 +104,17 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     // A row whose model the host does not take in whole stays as it was, its half-made part gone
     // again; the other rows are placed, and the user is told once, with what the host kept.
     bool whole = true;
-    Journal journal;
+    // The placements are the dialog's to take back at Cancel: the parts placed go again, their model
+    // files get back their names and properties, and the blocks they replaced their markings.
+    const std::size_t from = cancel_.recorded();
+    Journal journal(cancel_);
+    // The parts placed, with the ones they replaced: each row now stands for its new part.
+    std::vector<std::pair<qxapi::IPartPtr, qxapi::IPartPtr>> placed;
     // The parts the host keeps, with their rows: their own files are named where they lack what the
     // row gives them.
     std::vector<std::pair<qxapi::IPartPtr, QString>> kept;
     // The files of the models placed whole, with the designations whose properties they took.
     QList<std::pair<QString, QString>> placedModels;
-    const auto drop = [&whole, &kept](const qxapi::IPartPtr& part, const QString& row) {
-        if (!DeleteModelObjects(ActiveDocument3D(), {qxapi::IQuorixAPIObjectPtr(part)}))
-            kept.emplace_back(part, row);
-        whole = false;
-    };
     // A harness's row, or its connector's, is no block: a model placed for it would take the harness
     // out of the model without a word. It stays as it is, and is told.
     const DesignationCarriers model = modelCarriers();
@@ -136,18 +136,17 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         // stored order of the element list.
         const qsizetype at = ElementRowOfDesignation(tableElements, refdes);
         const QString row = at >= 0 ? tableElements.at(at) : QString();
-        // Each row in a journal of its own: the properties written into the model's file go back
-        // with a part that goes again, and so do the file's name and marking.
+        // Each row in a journal of its own, the part placed made in it: the properties written into
+        // the model's file go back with a part that goes again, and so do the file's name and marking.
         Journal placing;
-        ModelNames names;
         const auto dropPlaced = [&](const qxapi::IPartPtr& part) {
-            placing.undo();
-            GiveBackModelNames(part, names);
-            drop(part, row);
-            placing.giveUp("a write refused: taken back whole, the caller tells it");
+            // A part the host keeps is named by the journal, stripped of its marking.
+            if (!placing.giveUp("a write refused: taken back whole, the caller tells it").notDeleted.isEmpty())
+                kept.emplace_back(part, row);
+            whole = false;
         };
         qxapi::IPartPtr keptPart;
-        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart, &names);
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart, nullptr, true);
         if (keptPart)
             kept.emplace_back(keptPart, row);
         if (!part) {
@@ -178,6 +177,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             (void)DeletePosLeader(previous.second);
         item->setText(3, translateTextToQString(L"Да"));
         listParts[static_cast<std::size_t>(index)] = {part, refdes};
+        placed.emplace_back(part, previous.first);
         int counter = 0;
         for (const auto& [connector, designation] : FindParts(part, refdes, QString(), true)) {
             auto* child = new QTreeWidgetItem(item);
@@ -222,4 +222,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             own.append(NotWrittenMessage(file));
     }
     journal.commit(own.join(u'\n'));
+    // "Обновить" on a row keeps what this placement wrote, as it keeps a link's.
+    for (const auto& [part, former] : placed)
+        recordLink(part, former, from, cancel_.recorded());
 }

@@ -137,7 +137,8 @@ void GiveBackModelNames(const qxapi::IPartPtr& part, const ModelNames& names)
     part->SetMarking(names.marking);
 }
 
-qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused, qxapi::IPartPtr* kept, ModelNames* given)
+qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused, qxapi::IPartPtr* kept, ModelNames* given,
+                                      bool made)
 {
     if (refdes.isEmpty())
         return {};
@@ -156,6 +157,12 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, 
         const ModelNames before{part->GetName(), part->GetMarking()};
         if (given)
             *given = before;
+        // Made before it is marked: its tables go with it, and the file's names come back first.
+        if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D(); made && doc)
+            Journal::recordMade(doc, qxapi::IQuorixAPIObjectPtr(part), [doc, part, before]() -> Written {
+                GiveBackModelNames(part, before);
+                return DeleteModelObjects(doc, {qxapi::IQuorixAPIObjectPtr(part)});
+            });
         part->SetPartFlag(true);
         part->SetName(name.toStdWString());
         part->SetMarking(marking.toStdWString());

@@ -39,9 +39,11 @@ struct ModelNames {
 // does not let update or mark whole is deleted again, its model file's name and marking given back, and
 // *refused set as for a model not taken in; one the host keeps is named by the open journal, and given
 // in *kept (when given), whose own file the caller may have meant to write. *given (when given) gets
-// the model file's name and marking from before, for a caller that lets the part go again.
+// the model file's name and marking from before, for a caller that lets the part go again. made: the
+// part is recorded as made in the open journal, whose undo gives the model file its name and marking
+// back and deletes the part, its marking with it.
 qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced = {}, bool* refused = nullptr,
-                                      qxapi::IPartPtr* kept = nullptr, ModelNames* given = nullptr);
+                                      qxapi::IPartPtr* kept = nullptr, ModelNames* given = nullptr, bool made = false);
 
 // Gives the model file of part the name and marking it had before the part took a row's: the part
 // goes again, and the file keeps its own.

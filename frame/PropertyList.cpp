@@ -48,7 +48,7 @@ void GetPropertyes(QList<QString>& namePropertyes, QList<qxapi::IPropertyPtr>& p
 }
 
 Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPropertyPtr& property, const QString& text,
-                      const qxapi::IQuorixDocumentPtr& doc)
+                      const qxapi::IQuorixDocumentPtr& doc, bool inModelFile)
 {
     if (!keeper || !property)
         return false;
@@ -66,11 +66,16 @@ Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPro
         Journal::noteRefusedProperty(doc, object, name);
         return false;
     }
-    Journal::record(doc, {JournalSubject::Property, object, name, Identity(object).get(), true},
-                    [keeper, property, before]() -> Written {
-                        const bool back = keeper->SetValue(property, before, true);
-                        property->Update();
-                        return back;
-                    });
+    const JournalSubject subject{JournalSubject::Property, object, name, Identity(object).get(), true};
+    const auto undo = [keeper, property, before]() -> Written {
+        const bool back = keeper->SetValue(property, before, true);
+        property->Update();
+        return back;
+    };
+    // A part made in the open journal takes what is written on it along, not what its file holds.
+    const bool madeHere = inModelFile && Journal::recording() && !Journal::recordingFor(object);
+    Journal::record(doc, subject, undo);
+    if (const qxapi::IPartPtr part{object}; madeHere && part)
+        Journal::record(ModelDocumentName(doc, part), subject, undo);
     return true;
 }

@@ -20,5 +20,7 @@ void GetPropertyes(QList<QString>& namePropertyes, QList<qxapi::IPropertyPtr>& p
 
 // The text as the value of property on the part keeper stands for, the property updated. False when
 // the host refused the value. The journal names doc (null: the active document) for the write.
+// inModelFile: the keeper is a part whose model file holds the value, which stays there when the
+// part, made in the open journal, goes again; the write is recorded all the same, for that file.
 Written WriteProperty(const qxapi::IPropertyKeeperPtr& keeper, const qxapi::IPropertyPtr& property, const QString& text,
-                      const qxapi::IQuorixDocumentPtr& doc = {});
+                      const qxapi::IQuorixDocumentPtr& doc = {}, bool inModelFile = false);

@@ -258,13 +258,13 @@ bool Journal::takesWith(const Entry& entry)
     return !entry.made && entry.live && entry.name.isEmpty() && takesWith(entry.subject, entry.doc);
 }
 
-Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at)
+Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at, bool held)
 {
     if (!object)
         return nullptr;
     const void* identity = nullptr;
     for (Journal* journal = openJournal; journal; journal = journal->outer_) {
-        if (journal->made_.empty())
+        if (journal->made_.empty() || (journal->held_ && !held))
             continue;
         if (!identity)
             identity = Identity(object).get();
@@ -275,6 +275,23 @@ Journal* Journal::madeIn(const IQuorixAPIObjectPtr& object, std::size_t* at)
         }
     }
     return nullptr;
+}
+
+bool Journal::withinMadePart(const IQuorixAPIObjectPtr& object)
+{
+    bool anyMade = false;
+    for (const Journal* journal = openJournal; journal && !anyMade; journal = journal->outer_)
+        anyMade = !journal->made_.empty() && !journal->held_;
+    if (!anyMade || !object)
+        return false;
+    IPartPtr part{object};
+    if (!part)
+        if (const IModelObjectPtr model{object})
+            part = model->GetPart();
+    for (; part; part = part->GetParentPart())
+        if (madeIn(IQuorixAPIObjectPtr(part), nullptr, false))
+            return true;
+    return false;
 }
 
 void Journal::add(const QString& document, JournalSubject subject, std::function<Written()> undo)
@@ -621,13 +638,18 @@ void Journal::record(const IQuorixDocumentPtr& doc, JournalSubject subject, std:
     // to the outer ones, which drop them where they made it (takesWith).
     const IQuorixDocumentPtr written = doc || !quorixApp ? doc : IQuorixDocumentPtr(quorixApp->GetActiveDocument());
     // An object made in any journal of the chain goes with its tables (stripped, should the host keep it).
+    // What a window's earlier actions made is written on by a later one in its own journal, which
+    // takes its writes back alone when it gives up; kept, the window's journal drops them.
     std::size_t at = 0;
-    if (Journal* maker = madeIn(subject.object, &at)) {
+    if (Journal* maker = madeIn(subject.object, &at, false)) {
         if (Entry& entry = maker->entries_[at]; subject.kind == JournalSubject::Table && !entry.tablesIn)
             entry.tablesIn = IQuorixDocument3DPtr(written);
         return;
     }
     if (openJournal->takesWith(subject, written))
+        return;
+    // The tables of a connector, a body or any object inside a part made go with that part too.
+    if (subject.kind == JournalSubject::Table && withinMadePart(subject.object))
         return;
     if (subject.kind == JournalSubject::Table && subject.unit && subject.whole && subject.name.isEmpty())
         openJournal->madeTables_[subject.unit] = openJournal->entries_.size();

@@ -209,9 +209,11 @@ private:
     // The journal this one's notes pass to: the one around it, unless that is a window's held
     // journal, which takes writes alone.
     Journal* noteOuter() const { return outer_ && !outer_->held_ ? outer_ : nullptr; }
-    // The journal of the chain that made object, with the index of its entry;
-    // null when none did.
-    static Journal* madeIn(const qxapi::IQuorixAPIObjectPtr& object, std::size_t* at = nullptr);
+    // The journal of the chain that made object, with the index of its entry; null when none did,
+    // or, held false, a window's held journal did.
+    static Journal* madeIn(const qxapi::IQuorixAPIObjectPtr& object, std::size_t* at = nullptr, bool held = true);
+    // Whether object is a part made in a journal of the chain, or lies inside one.
+    static bool withinMadePart(const qxapi::IQuorixAPIObjectPtr& object);
     // Whether a write on subject (in doc) goes with an object or table this journal made, so that it
     // needs no undo of its own; a deletion of such a table ends the table's own undo.
     bool takesWith(const JournalSubject& subject, const qxapi::IQuorixDocumentPtr& doc);

@@ -6,6 +6,7 @@
 #include "host/model.h"
 #include "host/runner/module.h"
 #include "support/modulefixture.h"
+#include "support/refusals.h"
 #include "support/storagevalues.h"
 
 #include <QApplication>
@@ -201,6 +202,14 @@ protected:
         world().agent() << Step::pressControl(1).on(L"Импорт") << Step::openFile(exchangeFile.toStdWString());
         play(Step::qtTrigger("action_ImportFromQuorixElectric"));
     }
+    // "Разместить модель" on the selected rows, the user choosing the sensor's file where the row
+    // names none.
+    void placeModel()
+    {
+        world().agent() << Step::openFile(sensorFile.toStdWString());
+        play(Step::qtTrigger("action_InsertModelToAssembly"));
+    }
+    int parts() const { return top->part()->GetParts()->GetCount(); }
     void cancel() { play(Step::qtClick("pushButton_Cancel")); }
     void ok() { play(Step::qtClick("pushButton_Ok")); }
 
@@ -225,6 +234,13 @@ QStringList marksWith(const QStringList& from, const QStringList& to)
     for (std::size_t i = 0; i < at.size(); ++i)
         marks[at[i]] = to.at(static_cast<qsizetype>(i));
     return marks;
+}
+
+// list with more after it.
+QStringList appended(QStringList list, const QStringList& more)
+{
+    list << more;
+    return list;
 }
 
 TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationLandsOnTwoParts)
@@ -289,6 +305,23 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
              cancel();
          },
          listAtOpening, marksAtOpening, {}},
+        {"Add typed A3, place its model, Cancel: the sensor unmarked, A3 unlisted",
+         [&] {
+             add(sensor, L"A3");
+             select({"A3"});
+             placeModel();
+             cancel();
+         },
+         listAtOpening, marksAtOpening, {}},
+        {"Add typed A3, place its model, OK: the placed part is A3, the sensor bare",
+         [&] {
+             add(sensor, L"A3");
+             select({"A3"});
+             placeModel();
+             ok();
+         },
+         appended(listAtOpening, {"A3"}), appended(marksAtOpening, {"Датчик=A3", "Вилка X1=A3*X1"}),
+         {}},
         {"Delete M1, Add, Cancel: M1 stays stored",
          [&] {
              deleteM1();
@@ -462,16 +495,7 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
              assignCableAsW2();
              ok();
          },
-         [] {
-             QStringList list = listAtOpening;
-             list << "W2";
-             return list;
-         }(),
-         [] {
-             QStringList marks = marksAtOpening;
-             marks << "Кабель питания=W2" << "Вилка X1=W2*X1";
-             return marks;
-         }(),
+         appended(listAtOpening, {"W2"}), appended(marksAtOpening, {"Кабель питания=W2", "Вилка X1=W2*X1"}),
          {}, contactsAtOpening, {"cord_name", "refdes", "refdes_1", "name", "number"}},
     };
     int n = 0;
@@ -504,6 +528,53 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
         // A case that failed with the window open leaves it to the next one closed.
         if (visibleWindow(dialogTitle))
             cancel();
+    }
+}
+
+// A model placed for a row this opening added, then Cancel with each of its writes refused in turn,
+// once and for good: the cabinet as it was at opening, or what stayed changed named; no marking of
+// the opening lost, and nothing called not undone that is back.
+TEST_F(DesignationsSequences, CancelTakesAPlacedModelBackWhole)
+{
+    int n = 0;
+    for (const Refusing way : {Refusing::One, Refusing::EverythingFrom}) {
+        const int refused = EveryRefusal(way, std::nullopt, [&](RefusalPoint& point) {
+            SCOPED_TRACE(point.describe());
+            cabinet(QString("placed%1").arg(++n));
+            const int partsAtOpening = parts();
+            module.run(300);
+            add(sensor, L"A3");
+            select({"A3"});
+            placeModel();
+            ASSERT_EQ(parts(), partsAtOpening + 1);
+            ASSERT_TRUE(markings().contains("Датчик=A3"));
+            point.refusing(world(), [&] { cancel(); });
+            for (const std::string& failure : world().agent().takeFailures())
+                ADD_FAILURE() << failure;
+            world().agent().clear();
+            EXPECT_FALSE(visibleWindow(dialogTitle));
+
+            QStringList told;
+            for (const auto& message : world().messages)
+                told << QString::fromStdWString(message.text);
+            const QString text = told.join('\n');
+            for (const QString& mark : marksAtOpening)
+                EXPECT_TRUE(markings().contains(mark)) << mark.toStdString();
+            const bool listBack = listed() == listAtOpening;
+            const bool partGone = parts() == partsAtOpening;
+            EXPECT_TRUE(listBack || text.contains("перечень элементов")) << text.toStdString();
+            EXPECT_TRUE(partGone || text.contains("Не удалось удалить объекты документа cabinet.qxa")) << text.toStdString();
+            // A3 stays only on a placed part the host kept, which the message names.
+            EXPECT_TRUE(!partGone || !markings().contains("Датчик=A3"));
+            if (listBack && partGone) {
+                EXPECT_EQ(markings(), marksAtOpening);
+                EXPECT_FALSE(text.contains("Не удалось отменить")) << text.toStdString();
+            }
+            if (!point.refused()) {
+                EXPECT_EQ(text, "");
+            }
+        });
+        EXPECT_GT(refused, 0);
     }
 }
 
