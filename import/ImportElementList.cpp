@@ -168,12 +168,15 @@ void CreateImportedHarness(DlgPosDesignationsAndContacts& dialog, const QString&
     if (!part) {
         // A harness file the host refused is no skipped row: the import is not completed, and the
         // assembly that lists the harness is left without it.
+        // Either way the harness is named: its row and its connectors' rows stay listed.
+        const QString unmade = translateTextToQString(L"%1 не создан").arg(Quoted(L"жгут", harness));
         if (!notMade.isEmpty()) {
             ShowNotSaved(notMade);
             ShowNotWritten(assembly);
+            ShowNotStored(unmade);
         } else {
             ++counts.harnessesSkipped;
-            counts.rowsSkipped << translateTextToQString(L"%1 не создан").arg(Quoted(L"жгут", harness));
+            counts.rowsSkipped << unmade;
         }
         return;
     }

@@ -586,6 +586,21 @@ TEST_F(ImportDriver, AnImportCompletesTheHarnessAnEarlierRefusedImportLeftShortO
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
 }
 
+// The first import with the host refusing the harness itself: the file's rows stay listed, so the
+// message names the harness not made (its connectors with it), not only the files it could not write.
+TEST_F(ImportDriver, AHarnessTheHostRefusesToMakeIsNamedWhileItsRowsStayListed)
+{
+    world().expectDiagnostics();
+    world().writes().refuseEvery(qxhost::Write::AddComponent);
+    import(0, {Step::openFile(sample.toStdWString()), Step::pressControl(1).on(L"Создать подсборку жгута"),
+               Step::openFile(docs("W7.qxa").toStdWString())});
+    world().writes().disarm();
+    EXPECT_TRUE(harnessConnectors().isEmpty());
+    EXPECT_TRUE(designations().contains("W7") && designations().contains("XS5")) << designations().join(' ').toStdString();
+    const QString told = QString::fromStdWString(lastMessage());
+    EXPECT_TRUE(told.startsWith("Импорт не завершён\n") && told.contains("\nжгут «W7» не создан\n")) << told.toStdString();
+}
+
 // The first import's refresh of its new harness in the assembly refused: the harness file holds both
 // components and the model file their properties, named as kept; the same file again puts no
 // component in twice, refreshes the assembly's copy and is complete.
