@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -990,6 +991,27 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
             const RefusedSteps steps{was, {&first, &second}, {&firstRefused, &secondRefused}, {1, 1 + refusedThere}, true, {}, {0, 3}};
             const StepsJudgement judged = judgeRefusedSteps(steps);
             EXPECT_EQ(judged.verdict, verdict) << refusedThere << ": " << judged.why.toStdString();
+        }
+    }
+    // The successful run refused in the step itself told its refusal; the refused run, left otherwise
+    // and telling the same, is told of what that message names, and of nothing else. Where the
+    // successful run was refused nothing there, the same message is no word of the refusal judged.
+    {
+        const QString specNotWritten = boxText("Объекты спецификации жгута W1 не обновлены: не удалось записать изменения в документ W1.qxa.");
+        const StoredState was = stateOf({{"W1.qxa", "a"}, {"cabinet.qxa", "c"}}, {});
+        const StoredState specRefused = stateOf({{"W1.qxa", "a+tube"}, {"cabinet.qxa", "c"}}, {{specNotWritten, errorBox}});
+        const StoredState inW1 = stateOf({{"W1.qxa", "a+bare tube"}, {"cabinet.qxa", "c"}}, {{specNotWritten, errorBox}});
+        const StoredState inCabinet = stateOf({{"W1.qxa", "a+tube"}, {"cabinet.qxa", "c-"}}, {{specNotWritten, errorBox}});
+        const struct {
+            const StoredState& refused;
+            std::uint64_t successRefused;
+            const char* why;
+        } sharedMessages[] = {{inW1, 1, ""}, {inCabinet, 1, "left changed and not named: cabinet.qxa"}, {inW1, 0, "nothing said"}};
+        for (const auto& c : sharedMessages) {
+            RefusedSteps steps{was, {&specRefused}, {&c.refused}, {2}, false, {}, {c.successRefused}};
+            const StepsJudgement judged = judgeRefusedSteps(steps);
+            EXPECT_EQ(judged.verdict, *c.why ? Verdict::Silent : Verdict::Partial) << judged.why.toStdString();
+            EXPECT_EQ(judged.why.left(static_cast<qsizetype>(std::strlen(c.why))), QString::fromUtf8(c.why)) << judged.why.toStdString();
         }
     }
 }

@@ -506,11 +506,15 @@ struct Claims {
 // at the same moment (all three without ids), given the claims of the steps judged. Of the entries
 // left changed, those of mustName alone must be named when it is given.
 inline Judged judgeState(const StoredState& before, const StoredState& success, const StoredState& refused, const std::vector<Claims>& claims,
-                  const std::optional<QStringList>& mustName, unsigned rules)
+                  const std::optional<QStringList>& mustName, unsigned rules, bool successRefused = false)
 {
     Judged j;
     j.differences = qxhost::storedDifferences(success, refused);
     j.newMessages = beyond(refused.messages, success.messages);
+    // A successful run the host refused in the step too told of its own refusal; the refused run
+    // telling the same speaks of its own state as well, judged by what it names.
+    if (j.newMessages.isEmpty() && successRefused)
+        j.newMessages = beyond(refused.messages, before.messages);
     if (refused.sameData(success)) {
         j.verdict = Verdict::Done;
         return j;
@@ -596,6 +600,8 @@ struct PointStates {
         const StoredState* atRefusal = nullptr;
     };
     std::vector<Later> later = {};
+    // Whether the successful run's own refusals refused writes of the step.
+    bool successRefused = false;
 };
 
 // The messages a refused run told between two of its states that the successful run did not tell
@@ -635,14 +641,15 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
     std::vector<Claims> endClaims = s.claims;
     if (!endClaims.empty() && refusedAtStep.sameData(successAtStep))
         endClaims.front().reports.clear();
-    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, endClaims, mustName, rules);
+    const Judged end = judgeState(before, successAtEnd, refusedAtEnd, endClaims, mustName, rules, s.successRefused);
     o.verdict = end.verdict;
     o.why = end.why;
     o.differences = end.differences;
     o.newMessages = end.newMessages;
     if (s.inside) {
         const Judged step = judgeState(before, successAtStep, refusedAtStep,
-                                       s.claims.empty() ? std::vector<Claims>() : std::vector<Claims>{s.claims.front()}, std::nullopt, rules);
+                                       s.claims.empty() ? std::vector<Claims>() : std::vector<Claims>{s.claims.front()}, std::nullopt, rules,
+                                       s.successRefused);
         o.afterStep = step.differences;
         if (step.verdict == Verdict::Silent && o.verdict != Verdict::Silent) {
             o.why = QStringLiteral("silent right after the step (%1), %2 at the end").arg(step.why, verdictName(o.verdict));
@@ -713,6 +720,8 @@ struct RefusedSteps {
     // host refused its first write, in the refused run (see Moment).
     std::vector<const ToldAt*> toldAt = {};
     std::vector<const StoredState*> atRefusal = {};
+    // The writes the host had refused in the successful run when the refused step began.
+    std::uint64_t successRefusedBefore = 0;
 };
 
 // A refused step judged under every rule, and its verdict under the first rules alone.
@@ -744,6 +753,7 @@ inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
                        s.lasting && claims.size() > 1, undoes(0), toldAt(0), atRefusal(0)};
     for (std::size_t k = 1; k <= last; ++k)
         judged.later.push_back({*s.refused[k - 1], *s.success[k - 1], *s.success[k], *s.refused[k], undoes(k), toldAt(k), atRefusal(k)});
+    judged.successRefused = !s.successRefusedBy.empty() && s.successRefusedBy[0] > s.successRefusedBefore;
     StepsJudgement o;
     static_cast<Judgement&>(o) = judgePoint(judged, everyRule);
     o.formerly = judgePoint(judged, 0).verdict;

@@ -487,6 +487,7 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
         return j;
     }
     RefusedSteps steps{reference.after(first - 1), {}, {}, {}, !r.lasting.isEmpty()};
+    steps.successRefusedBefore = first >= 2 ? reference.steps[static_cast<std::size_t>(first - 2)].refusedBy : 0;
     QStringList disagreements;
     QStringList journal;
     int last = refusedFirst;
@@ -522,6 +523,9 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
             o.why = QStringLiteral("the user's steps stopped: %1").arg(stops.join(QStringLiteral("; "))) + (o.why.isEmpty() ? QString() : "; " + o.why);
     j.verdict = o.verdict;
     j.why = o.why;
+    // What a silent point left otherwise than the successful run, to trace it by.
+    if (o.verdict == Verdict::Silent && !o.differences.isEmpty())
+        j.why += QStringLiteral(" (differs from the successful run: %1)").arg(o.differences.mid(0, 4).join(QStringLiteral("; ")));
     j.at = last;
     return j;
 }
