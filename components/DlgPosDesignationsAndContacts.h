@@ -231,6 +231,9 @@ private:
     QStringList filesKeptMessages() const;
     // Kept at OK, undone by Cancel: what this opening's Adds, links and harness assignings wrote.
     Journal cancel_{Journal::Held{}};
+    // Designations whose leaders this opening's links, Adds and placements took from their blocks:
+    // deleted at OK with the rest (a deletion is never undone, and Cancel finds them as they were).
+    QStringList leadersGoingAtOk;
     QStringList deletedRows;
     std::vector<qxapi::IPartPtr> partsAtOpening;
     bool openingTaken = false;

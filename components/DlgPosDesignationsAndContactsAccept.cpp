@@ -127,7 +127,7 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
 
     // Leaders come last, over what is stored: the old ones found before the new are placed, and
     // deleted after them. One the host refuses is told, and the next OK with leaders places it again.
-    const std::vector<IQuorixAPIObjectPtr> oldLeaders = PosLeadersOf(plan.leadersGone);
+    const std::vector<IQuorixAPIObjectPtr> oldLeaders = PosLeadersOf(plan.leadersGone + leadersGoingAtOk);
     Written leaders = true;
     if (dlgFlAddPosLeader)
         for (int i = 0; i < designations.size(); ++i) {
@@ -140,6 +140,7 @@ Written DlgPosDesignationsAndContacts::applyPlan(const DesignationsPlan& plan, c
     if (!leaders)
         nameLackingComponents(journal);
     journal.commit();
+    leadersGoingAtOk.clear();
     for (const DesignationsPlan::Rename& rename : plan.renames)
         listParts[rename.entry].second = rename.to;
     if (doc) {
@@ -295,6 +296,7 @@ void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
     // does not let back is named with its document. What "Обновить", an import, a kit or a harness
     // subassembly stored stays, and rows deleted in the tree were never taken from the stored list.
     cancel_.fail();
+    leadersGoingAtOk.clear();
     addedEntries.clear();
     links.clear();
     linkedAway.clear();

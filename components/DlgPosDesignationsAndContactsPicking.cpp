@@ -7,7 +7,6 @@
 #include "components/CSpecifyComponent.h"
 #include "components/ElementRows.h"
 #include "components/MarkBlock.h"
-#include "components/PosLeaders.h"
 #include "components/SelectComponentsForList.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyPanels.h"
@@ -157,7 +156,7 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
         const QString designationOld = ReadPartMark(part, "refdes_1");
         const std::size_t from = cancel_.recorded();
         Journal remarking(cancel_);
-        const Written marked = RemarkBlock(part, designationOld, designation);
+        const Written marked = RemarkBlock(part, designationOld, designation, &leadersGoingAtOk);
         if (!marked) {
             remarking.giveUp("the part keeps what it carried, told below");
             refused = true;
@@ -305,7 +304,7 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         const bool formerGoes = former.first && !SameObject(former.first, picked);
         const std::size_t from = cancel_.recorded();
         Journal link(cancel_);
-        if (!RemarkBlock(picked, otherOld ? designationOld : QString(), designation)) {
+        if (!RemarkBlock(picked, otherOld ? designationOld : QString(), designation, &leadersGoingAtOk)) {
             link.giveUp("the row stays linked as it was, told below");
             refused = true;
             continue;
@@ -313,9 +312,9 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         link.commit();
         if (otherOld)
             blankEntriesDesignated(designationOld, picked);
-        // Leaders the host keeps are named at the end.
         if (formerGoes) {
-            (void)DeletePosLeader(former.second);
+            if (!leadersGoingAtOk.contains(former.second))
+                leadersGoingAtOk.append(former.second);
             linkedAway.push_back({former.first, former.second, picked});
             listParts.push_back(former);
         }

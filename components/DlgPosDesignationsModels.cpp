@@ -5,7 +5,6 @@
 #include "components/ElementRows.h"
 #include "components/MarkBlock.h"
 #include "components/ModelInsertion.h"
-#include "components/PosLeaders.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/PropertyList.h"
 #include "journal/Journal.h"
@@ -172,9 +171,8 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         placing.commit();
         if (described)
             placedModels.append({ModelDocumentName(qxapi::IQuorixDocumentPtr(ActiveDocument3D()), part), refdes});
-        // Leaders the host keeps are named by the open journal; the placed part stands either way.
-        if (previous.first)
-            (void)DeletePosLeader(previous.second);
+        if (previous.first && !leadersGoingAtOk.contains(previous.second))
+            leadersGoingAtOk.append(previous.second);
         item->setText(3, translateTextToQString(L"Да"));
         listParts[static_cast<std::size_t>(index)] = {part, refdes};
         placed.emplace_back(part, previous.first);

@@ -182,7 +182,7 @@ std::vector<IQuorixAPIObjectPtr> markedObjects(const IPartPtr& part, const QStri
 
 } // namespace
 
-Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const QString& designation)
+Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const QString& designation, QStringList* leadersGone)
 {
     // The new marking laid before the old goes; then the tables the removal takes beside it.
     Journal journal;
@@ -200,8 +200,14 @@ Written RemarkBlock(const IPartPtr& part, const QString& designationOld, const Q
     }
     journal.commit();
     // The old designation's leaders go last; ones the host keeps are named by the open journal.
-    if (!designationOld.isEmpty())
+    if (designationOld.isEmpty())
+        return true;
+    if (leadersGone) {
+        if (!leadersGone->contains(designationOld))
+            leadersGone->append(designationOld);
+    } else {
         (void)DeletePosLeader(designationOld);
+    }
     return true;
 }
 

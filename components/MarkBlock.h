@@ -9,6 +9,7 @@
 #include <qxapi/qxapi.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -37,8 +38,10 @@ Written RemoveBlockAsElectricalComponent(qxapi::IPartPtr part, QString refdes, b
 // marking goes as RemoveBlockAsElectricalComponent takes it, and last the old designation's leaders
 // deleted. False when the host refused a write: the part and its connectors then get back the tables
 // they had, and the old designation's leaders stay. Leaders the host keeps are noted in the open
-// journal.
-Written RemarkBlock(const qxapi::IPartPtr& part, const QString& designationOld, const QString& designation);
+// journal. With leadersGone given, the old designation is added to it instead, for the caller to
+// delete its leaders later (a dialog whose Cancel must find them).
+Written RemarkBlock(const qxapi::IPartPtr& part, const QString& designationOld, const QString& designation,
+                    QStringList* leadersGone = nullptr);
 
 // The marking rows that RemoveBlockAsElectricalComponent takes (without the leaders), from table 0
 // alone, laid anew in laying: the marking written next stands after them, and they go at its

@@ -10,6 +10,7 @@
 #include "support/storagevalues.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -210,6 +211,27 @@ protected:
         play(Step::qtTrigger("action_InsertModelToAssembly"));
     }
     int parts() const { return top->part()->GetParts()->GetCount(); }
+    // "Создавать выноски с БЦО компонентов" set as given.
+    void footnotes(bool on)
+    {
+        play(Step::qt(
+            [on](QWidget* dialog) {
+                auto* box = dialog->findChild<QCheckBox*>("checkBox_isCreateFootnotesBCO");
+                if (box)
+                    box->setChecked(on);
+                return box != nullptr;
+            },
+            "set the leaders' box"));
+    }
+    // The names of the cabinet's leaders, sorted.
+    QStringList leaders() const
+    {
+        QStringList names;
+        for (const qxapi::IModelObjectPtr& leader : top->part()->GetModelContainer()->GetObjects(qxapi::qx3d_leader3D))
+            names << QString::fromStdWString(leader->GetName());
+        names.sort();
+        return names;
+    }
     void cancel() { play(Step::qtClick("pushButton_Cancel")); }
     void ok() { play(Step::qtClick("pushButton_Ok")); }
 
@@ -576,6 +598,48 @@ TEST_F(DesignationsSequences, CancelTakesAPlacedModelBackWhole)
         });
         EXPECT_GT(refused, 0);
     }
+}
+
+// The blocks listed at opening carry leaders (an OK with "Создавать выноски" made them). A link or
+// a placement that takes a block's designation leaves its leaders to the OK: Cancel finds them as
+// they were, and an OK without new leaders deletes them, the connectors' with the block's.
+TEST_F(DesignationsSequences, TheLeadersOfBlocksListedAtOpeningGoAtOkAndStayWithCancel)
+{
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QStringList gone;
+    } cases[] = {
+        // The fan gives up M1 to take A1, the power unit A1 without a row.
+        {"link A1's row to the fan", [&] { select({"A1"}); link(fan); }, {"A1", "M1"}},
+        {"place a model for A1", [&] { select({"A1"}); placeModel(); }, {"A1"}},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+        for (const bool confirmed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (confirmed ? ", OK" : ", Cancel"));
+            cabinet(QString("leaders%1").arg(++n));
+            module.run(300);
+            footnotes(true);
+            ok();
+            const QStringList atOpening = leaders();
+            QStringList left = atOpening;
+            for (const QString& designation : c.gone)
+                left.removeIf([&](const QString& name) { return name == designation || name.startsWith(designation + '*'); });
+            ASSERT_LT(left.size(), atOpening.size()) << atOpening.join(' ').toStdString();
+            module.run(300);
+            c.act();
+            EXPECT_EQ(leaders(), atOpening);
+            footnotes(false);
+            if (confirmed) {
+                ok();
+                EXPECT_EQ(leaders(), left);
+            } else {
+                cancel();
+                EXPECT_EQ(leaders(), atOpening);
+                EXPECT_EQ(markings(), marksAtOpening);
+            }
+        }
 }
 
 } // namespace designations_sequences
