@@ -84,7 +84,7 @@ bool ReadBundleRoute(const qxapi::IQuorixAPIObjectPtr& contour, BundleRoute* rou
     route->diam = StoredNumberValue(diam, StoredNumberKind::Double);
     route->cables.clear();
     for (const QStringList& cable : ReadRowsOfTables(contour, 1, {QStringLiteral("ID_Cable")}))
-        if (const int id = cable.value(0).toInt(); id != 0 && std::count(route->cables.begin(), route->cables.end(), id) == 0)
+        if (const int id = SharedCableId(cable.value(0)); id > 0 && std::count(route->cables.begin(), route->cables.end(), id) == 0)
             route->cables.push_back(id);
     return true;
 }

@@ -17,8 +17,10 @@ void GetConnectionDiametr(std::vector<QString> params, QMap<int, int> mapIdCable
         if (n == 0)
             n = 1;
         const float d = static_cast<float>(StoredNumberValue(fields.diametr, StoredNumberKind::Single));
-        // A cable the sharing table does not know counts as carried by this connection alone.
-        int shared = mapIdCable.value(fields.id.toInt(), 0);
+        // A cable the sharing table does not know, or a wire of its own, counts as carried by this
+        // connection alone.
+        const int id = SharedCableId(fields.id);
+        int shared = id > 0 ? mapIdCable.value(id, 0) : 1;
         if (shared <= 0)
             shared = 1;
         sum += static_cast<float>(d * static_cast<float>(n)) / static_cast<float>(shared);

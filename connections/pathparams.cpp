@@ -293,7 +293,8 @@ void CountPathCableIds(const QString& cableList, QMap<int, int>* counts)
             continue;
         QStringList fields = cable.split(u'$');
         fields.resize(std::max<qsizetype>(fields.size(), pathCableId + 1));
-        ++(*counts)[fields[pathCableId].toInt()];
+        if (const int id = SharedCableId(fields[pathCableId]); id > 0)
+            ++(*counts)[id];
     }
 }
 

@@ -341,6 +341,13 @@ int ConnectionIdValue(const QString& text)
     return ok ? value : 0;
 }
 
+int SharedCableId(QStringView id)
+{
+    bool ok = false;
+    const int value = id.toInt(&ok, 10);
+    return ok && value > 0 ? value : 0;
+}
+
 QList<CableEntry> CableEntriesOf(QStringView cables)
 {
     QList<CableEntry> entries;

@@ -255,6 +255,9 @@ QList<CableEntry> CableEntriesOf(QStringView cables);
 // A stored id as a base-10 32-bit integer; empty text, text that is no number and values out of
 // range read as 0.
 int ConnectionIdValue(const QString& text);
+// The cable a cable entry's id names, 0 for none: an entry without a whole id above 0 (an older
+// table's, which has no id) is a wire of its own, sharing its route, length and diameter with none.
+int SharedCableId(QStringView id);
 // The record with each entry of its cable list (split at '&', empty entries too) passed to edit; a
 // record that does not reach its cable list is returned as it is. An entry edit leaves alone keeps
 // its text.

@@ -21,7 +21,7 @@ WireEntries ReadWireEntries(const QString& cableList)
         QStringList fields = entry.split(u'$');
         fields.resize(std::max<qsizetype>(fields.size(), pathCableFieldCount));
         marks << fields[pathCableMark];
-        out.cableId = fields[pathCableId].toInt();
+        out.cableId = SharedCableId(fields[pathCableId]);
         out.coreNumber = fields[pathCableCoreNumber];
     }
     out.marks = marks.join(u';');

@@ -137,16 +137,10 @@ void SetIds(QMap<QString, QString>& propParams, const QString& catalogueId, cons
     }
 }
 
-int CableId(const QString& field)
-{
-    bool ok = false;
-    const int id = field.toInt(&ok, 10);
-    return ok ? id : 0;
-}
-
 // Wires and cables: every non-empty cable entry of every route contour its record can use, each
 // contour read once; the harness's rows left without such a route are returned. A cable's length is
-// that of the longest route carrying it anywhere in its list.
+// that of the longest route carrying it anywhere in its list; a wire without a cable id is cut to
+// its own route.
 LeftOutRows WireParts(LocalPartsRun& run)
 {
     struct Route {
@@ -183,8 +177,10 @@ LeftOutRows WireParts(LocalPartsRun& run)
                 continue;
             QStringList cable = entry.split(u'$');
             cable.resize(std::max<qsizetype>(cable.size(), pathCableFieldCount));
-            double& length = longest[CableId(cable[pathCableId])];
-            length = std::max(length, route.length);
+            if (const int id = SharedCableId(cable[pathCableId]); id > 0) {
+                double& length = longest[id];
+                length = std::max(length, route.length);
+            }
         }
         routes.push_back(std::move(route));
     }
@@ -211,7 +207,7 @@ LeftOutRows WireParts(LocalPartsRun& run)
                 continue;
             QStringList cable = entry.split(u'$');
             cable.resize(std::max<qsizetype>(cable.size() + 5, pathCableFieldCount));
-            const int idCable = CableId(cable[pathCableId]);
+            const int idCable = SharedCableId(cable[pathCableId]);
             const QString name = cable[pathCableMark] + u' ' + cable[pathCableDocument];
             if (PlantedFault("firstWireOfEachMaterial")) {
                 if (billed.contains(name))
@@ -219,7 +215,7 @@ LeftOutRows WireParts(LocalPartsRun& run)
                 billed.insert(name);
             }
             const double quantity =
-                WireQuantity(longest.value(idCable),
+                WireQuantity(idCable > 0 ? longest.value(idCable) : route.length,
                              {route.params[pathMountAllowance], route.params[pathSagAllowanceMetres],
                               route.params[pathSagAllowancePercent]},
                              cable[pathCableWireCount], run.mapIdCable.value(idCable, 1));

@@ -8,7 +8,8 @@
 void CountCableIds(const QString& cableList, QMap<int, int>* mapIdCable)
 {
     for (QStringView cable : QStringView(cableList).split(u'&', Qt::SkipEmptyParts))
-        ++(*mapIdCable)[ConnectionIdValue(CableIdOf(cable).toString())];
+        if (const int id = SharedCableId(CableIdOf(cable)); id > 0)
+            ++(*mapIdCable)[id];
 }
 
 CordListing ListCordConnections(const std::vector<ConnectionRecord>& table, const QString& cord)

@@ -60,6 +60,9 @@ TEST_F(BundleDiametr, OneWireKeepsItsOwnDiametrWhateverTheFactor)
 TEST_F(BundleDiametr, ASharedCableContributesItsShare)
 {
     EXPECT_FLOAT_EQ(compute(cable("1", "6", "5"), {{5, 2}}).first, 3.0f);
+    // A wire without a cable id (an older table's) is its own, whatever the table counts under 0.
+    for (const char* none : {"", "0", "-3"})
+        EXPECT_FLOAT_EQ(compute(cable("1", "1.1", none), {{0, 4}, {-3, 4}}).first, 1.1f) << none;
 }
 
 TEST_F(BundleDiametr, NoWiresGiveZero)

@@ -273,7 +273,8 @@ TEST_F(PathParams, CableCountsOverTheHarnessContours)
     contour({L"7"});
     contour({L"", L"x"});
     harness->object(qxapi::qx3d_Contour3D, L"no tables").get();
-    const QMap<int, int> expected{{7, 2}, {9, 1}, {0, 2}};
+    // Entries without a whole id above 0 are wires of their own: no cable counts them.
+    const QMap<int, int> expected{{7, 2}, {9, 1}};
     EXPECT_EQ(GetCountCordsForIdCable(harness->part()), expected);
     EXPECT_TRUE(GetCountCordsForIdCable({}).isEmpty());
 }

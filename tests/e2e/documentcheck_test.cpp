@@ -303,6 +303,41 @@ TEST(DocumentCheckBills, ABillWrittenInAnotherDocumentOfTheSameHarnessFile)
     EXPECT_FALSE(found.filter(QRegularExpression(QStringLiteral("^bill of materials: W1 in old_table.qxa: "))).isEmpty()) << found.join('\n').toStdString();
 }
 
+// The cabinet's earlier edition keeps an older table, whose wires carry no cable id: each is a wire
+// of its own. Formed whole there, each route is as thick as its own wire, and the bill cuts each wire
+// to its own route, as the check computes it.
+TEST(DocumentCheckBills, TheWiresOfAnOlderTableWithoutCableIdsAreEachTheirOwn)
+{
+    QTemporaryDir dir;
+    const QString script = editedSampleScenario(dir.path(), [](QJsonArray& steps) {
+        // The routes picked by their ways through "Указать маршрут", then the harness formed.
+        const QJsonObject pick{{"on", "Указать маршрут"}, {"pressControl", 8}};
+        steps = QJsonArray{QJsonObject{{"open", "old_table.qxa"}}, QJsonObject{{"command", 940}},
+                           QJsonObject{{"on", "Создать модель жгута"},
+                                       {"pressControl", 8},
+                                       {"user", QJsonArray{pick, pick, pick, QJsonObject{{"on", "Указать маршрут"}, {"pressControl", 10}},
+                                                           QJsonObject{{"answer", "ok"}}}}},
+                           QJsonObject{{"on", "Создать модель жгута"}, {"pressControl", 6}},
+                           QJsonObject{{"on", "Создать модель жгута"}, {"pressControl", 61}},
+                           QJsonObject{{"on", "Создать модель жгута"}, {"pressControl", 64}}};
+    });
+    const RecordedRun run = playedAndRecorded(dir.filePath("out"), script);
+    ASSERT_EQ(run.steps.size(), 6u);
+    for (std::size_t i = 0; i < run.steps.size(); ++i)
+        EXPECT_EQ(run.steps[i].disagreements, QStringList()) << "step " << i + 1;
+    Read after = run.steps.back().documents;
+    documentcheck::Harness& w1 = documentcheckfaults::harness(after, "old_table.qxa", "W1");
+    const documentcheck::Route& wire = documentcheckfaults::route(w1, QStringLiteral("Трасса_XP1:1_XP2:1"));
+    EXPECT_EQ(wire.rows.value("diam"), "1.1");
+    ASSERT_TRUE(w1.bill);
+    QStringList quantities;
+    for (const documentcheck::Part& part : w1.bill->parts)
+        quantities << part.name + '=' + part.quantity;
+    // Two МГТФ wires and one КММ cable, each cut to its 304 mm route with the settings' allowances.
+    EXPECT_TRUE(quantities.contains("МГТФ0,35ТУ16-505.185-71=1.426")) << quantities.join(' ').toStdString();
+    EXPECT_TRUE(quantities.contains("КММ2х0,35ГОСТ22498-77=1.426")) << quantities.join(' ').toStdString();
+}
+
 // W1 formed in the cabinet, then its earlier edition old_table.qxa, which places the same W1.qxa with
 // a table of its own, opened beside it with its table of connections: the routes of the file are laid
 // from the cabinet's records, whose colours they show in old_table.qxa too; a colour neither table

@@ -343,8 +343,8 @@ TEST_F(LocalPartsHarness, WiresTakeTheLongestRouteOfTheirCableWithTheirOwnAllowa
     // D is first on a 1 m route and second on a 3 m one: both of its entries count 3 m.
     route(1, {{L"D", L"1", L"ТУ-4", L"0", L"4"}});
     route(3, {{L"E", L"1", L"ТУ-5", L"0", L"5"}, {L"D", L"1", L"ТУ-4", L"0", L"4"}});
-    // Entries without an id, as older tables hold them, are one cable, id 0, two entries long 4 m; an
-    // id that is no whole number of the readers' range leaves its route out.
+    // Entries without an id, as older tables hold them, are wires of their own, each cut to its own
+    // route; an id that is no whole number of the readers' range leaves its route out.
     route(1, {{L"F", L"1", L"ТУ-6", L"0", L""}, {L"G", L"2", L"ТУ-7", L"0", L""}});
     route(4, {{L"H", L"1", L"ТУ-8", L"0", L""}});
     route(4, {{L"I", L"1", L"ТУ-9", L"0", L"99999999999"}});
@@ -356,9 +356,9 @@ TEST_F(LocalPartsHarness, WiresTakeTheLongestRouteOfTheirCableWithTheirOwnAllowa
                                  {L"CТУ-3", L"2.500", L"0.500"},
                                  {L"DТУ-4", L"3.000", L"0.000"},
                                  {L"EТУ-5", L"3.000", L"0.000"},
-                                 {L"FТУ-6", L"1.333", L"0.000"},
-                                 {L"GТУ-7", L"2.667", L"0.000"},
-                                 {L"HТУ-8", L"1.333", L"0.000"}}));
+                                 {L"FТУ-6", L"1.000", L"0.000"},
+                                 {L"GТУ-7", L"2.000", L"0.000"},
+                                 {L"HТУ-8", L"4.000", L"0.000"}}));
     const IPartPtr a(macro()->GetItem(0));
     EXPECT_EQ(value(a, L"Наименование"), L"A ТУ-1");
     EXPECT_EQ(value(a, L"Длина"), L"2.000");

@@ -36,10 +36,9 @@ TEST(HarnessPanelCableCount, CountsCableEntriesByIdOverTheListedConnections)
          {F::record("A", "B", "1", "W1", F::cable("5")), F::record("A", "B", "2", "W1", F::cable("5") + "&" + F::cable("6")),
           F::record("A", "B", "3", "W1", F::cable("5") + "&" + F::cable("5"))},
          {{5, 4}, {6, 1}}},
-        {"empty pieces are skipped; a piece without field 9 counts under 0",
-         {F::record("A", "B", "1", "W1", "&&ПВ&")}, {{0, 1}}},
-        {"a non-numeric or out-of-range id counts under 0",
-         {F::record("A", "B", "1", "W1", F::cable("x7") + "&" + F::cable("99999999999"))}, {{0, 2}}},
+        {"empty pieces are skipped; a piece without field 9 is a wire of its own", {F::record("A", "B", "1", "W1", "&&ПВ&")}, {}},
+        {"nor is a non-numeric, out-of-range or zero id any cable's",
+         {F::record("A", "B", "1", "W1", F::cable("x7") + "&" + F::cable("99999999999") + "&" + F::cable("0"))}, {}},
         {"other harnesses do not count",
          {F::record("A", "B", "1", "W2", F::cable("5")), F::record("A", "B", "2", "w1", F::cable("5"))}, {}},
     };
@@ -60,7 +59,7 @@ TEST(HarnessPanelCableCount, ShortAndGarbledRecordsListWithoutFaults)
     EXPECT_EQ(listing.rows[3].idText, "abc");
     EXPECT_EQ(listing.rows[3].id, 0);
     EXPECT_EQ(listing.rows[1].record, 2);
-    EXPECT_EQ(listing.mapIdCable, (QMap<int, int>{{0, 1}}));
+    EXPECT_TRUE(listing.mapIdCable.isEmpty());
     for (const QString& record : table) {
         if (!record.isEmpty()) {
             EXPECT_EQ(RecordStartHarness(Typed(record)), GetConnectionAdress(Typed(record))[adrCord]);
@@ -203,7 +202,7 @@ TEST_F(HarnessPanelGrid, GarbledRecordsFillTheGridWithoutFaults)
     buildCord.CreatePanel();
     ASSERT_EQ(grid()->GetRowCount(), 4);
     EXPECT_EQ(buildCord.ListedRows().ids, (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(buildCord.CableCounts(), (QMap<int, int>{{0, 2}}));
+    EXPECT_TRUE(buildCord.CableCounts().isEmpty());
     box(idCreateBrush)->SetChecked(true);
     // Ends without a pin number start from their connector's main connection point; each preview
     // leaves only its own segments.
