@@ -413,7 +413,7 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
     }
     // The parts of the old group go with it, as they do in the harness. An old group the host keeps
     // takes the new one back: the unfolding keeps the list it had, and is told.
-    if (!RemovePreviousRun(docCord, previous)) {
+    if (!RemovePreviousRun(docCord, {previous})) {
         making.giveUp("an old group the host keeps takes the new one back");
         if (refused)
             *refused = true;

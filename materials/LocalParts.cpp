@@ -405,17 +405,21 @@ Written ConnectorDesignations(LocalPartsRun& run)
 
 } // namespace
 
-Written RemovePreviousRun(const IQuorixDocument3DPtr& document, const IModelObjectPtr& oldMacro)
+Written RemovePreviousRun(const IQuorixDocument3DPtr& document, const std::vector<IModelObjectPtr>& oldMacros)
 {
-    const IMacroObject3DPtr macro(oldMacro);
-    if (!document || !macro)
-        return true;
     std::vector<IQuorixAPIObjectPtr> members;
-    for (const IModelObjectPtr& member : macro->GetObjects())
-        if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributesForDocument(document, object) == 0)
-            members.push_back(object);
-    // The group goes with its parts in one deletion: one the host refuses leaves it whole.
-    members.emplace_back(oldMacro);
+    for (const IModelObjectPtr& oldMacro : oldMacros) {
+        const IMacroObject3DPtr macro(oldMacro);
+        if (!macro)
+            continue;
+        for (const IModelObjectPtr& member : macro->GetObjects())
+            if (const IQuorixAPIObjectPtr object{member}; object && GetCountAttributesForDocument(document, object) == 0)
+                members.push_back(object);
+        members.emplace_back(oldMacro);
+    }
+    if (!document || members.empty())
+        return true;
+    // The groups go with their parts in one deletion: one the host refuses leaves them whole.
     return DeleteModelObjects(document, members);
 }
 
@@ -471,7 +475,12 @@ LeftOutRows CreateLocalDetailsForMaterials(IPartPtr partCord, const RouteAnswers
     run.routes = answers;
 
     const IQuorixDocument3DPtr deleting = run.docMain ? run.docMain : docPartCord;
-    const IModelObjectPtr previous = partCord->FindObjectByName(macroName, qx3d_MacroObject, true, false);
+    // Every earlier group: one the host kept at an earlier run stands beside that run's own.
+    std::vector<IModelObjectPtr> previous;
+    if (modCont)
+        for (const IModelObjectPtr& object : modCont->GetObjects(qx3d_MacroObject))
+            if (object && object->GetName() == macroName)
+                previous.push_back(object);
     partCord->SetUpdateEnabled(false);
     if (run.docMain) {
         run.docMain->SetUpdateEnabled(false);

@@ -117,8 +117,8 @@ QString BillKeptMessage(const qxapi::IPartPtr& partCord);
 // The same, noted as kept in the open journal, whose message names it.
 void NoteBillKept(const qxapi::IPartPtr& partCord);
 
-// Deletes a "SpcObjects" macro object with the parts it gathered, in one pass once all are
-// collected, the macro object last. A member carrying tables of its own is a designed part (a
-// connector that an earlier version matched by name), not a local part, and stays. False when the
-// host refused the deletion: the group then stays whole.
-Written RemovePreviousRun(const qxapi::IQuorixDocument3DPtr& document, const qxapi::IModelObjectPtr& oldMacro);
+// Deletes "SpcObjects" macro objects with the parts they gathered, in one pass once all are
+// collected, each macro object after its parts. A member carrying tables of its own is a designed
+// part (a connector that an earlier version matched by name), not a local part, and stays. False
+// when the host refused the deletion: the groups then stay whole.
+Written RemovePreviousRun(const qxapi::IQuorixDocument3DPtr& document, const std::vector<qxapi::IModelObjectPtr>& oldMacros);

@@ -698,6 +698,31 @@ TEST_F(LocalPartsHarness, ASecondRunReplacesTheFirstAndAllOfItReadsBackFromTheFi
     EXPECT_NEAR(tape->GetMass(), 0.6, 1e-9);
 }
 
+// Earlier bills the host would not let go stand beside the runs that replaced them: the next run the
+// host lets delete takes every one of them, and the harness holds one bill, the current one.
+TEST_F(LocalPartsHarness, ARunTakesEveryEarlierBillTheHostKept)
+{
+    route(2, {{L"A", L"1", L"ТУ-1", L"0.05", L"1"}});
+    build();
+    world().writes().refuseEvery(qxhost::Write::DeleteObjects);
+    for (const int kept : {2, 3}) {
+        route(1, {{L"B", L"1", L"ТУ-2", L"0", L"2"}});
+        world().messages.clear();
+        build();
+        EXPECT_EQ(macroCount(), kept);
+        ASSERT_EQ(world().messages.size(), 1u);
+    }
+    world().writes().disarm();
+    world().messages.clear();
+    build();
+    EXPECT_TRUE(world().messages.empty());
+    EXPECT_EQ(macroCount(), 1);
+    // B is one cable, id 2, on two routes of 1 m.
+    const Members now{{L"AТУ-1", L"2.000", L"0.100"}, {L"BТУ-2", L"1.000", L"0.000"}};
+    EXPECT_EQ(members(), now);
+    EXPECT_EQ(childCount(), 2);
+}
+
 // A length measured again stays in its row whatever becomes of the bill: a bill the host refuses
 // after it names the harness's rows as kept.
 TEST_F(LocalPartsHarness, AMeasuredLengthKeptBesideARefusedBillIsNamedAsKept)
