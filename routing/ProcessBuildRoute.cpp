@@ -626,10 +626,10 @@ bool CProcessBuildRoute::ButtonClick(int button)
 {
     const EnterAnswer enter = AnswerToEnter(buildCable, flStop);
     if (button == pbEnter && enter == EnterAnswer::ShortOfEndPin) {
-        // A route that stops short of the end pin is no route: the drawing goes on.
+        // A route that stops short of the end pin is no route: the drawing goes on, warned.
         if (quorixApp)
             quorixApp->MessageBox(translateTextToWString(L"Трасса не доходит до конечного контакта"),
-                                  captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
+                                  captionMessage.toStdWString(), qxMessageWarning, qxButtonSetOk, 1);
         return false;
     }
     if (button == pbEnter) {

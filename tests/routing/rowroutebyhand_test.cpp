@@ -226,9 +226,13 @@ TEST_F(RowRouteByHand, EveryWriteTheHostRefusesLeavesOneWholeRouteOrNoneToldOnce
             }
             // What was told, beside Enter's answer to a point the host did not place.
             std::vector<std::wstring> told;
-            for (int m = before; m < messageCount(); ++m)
-                if (const std::wstring& text = world().messages[std::size_t(m)].text; text != L"Трасса не доходит до конечного контакта")
-                    told.push_back(text);
+            for (int m = before; m < messageCount(); ++m) {
+                const auto& message = world().messages[std::size_t(m)];
+                if (message.text != L"Трасса не доходит до конечного контакта")
+                    told.push_back(message.text);
+                else // a warning: no drawing done
+                    EXPECT_EQ(message.type, qxapi::qxMessageWarning);
+            }
             EXPECT_LE(told.size(), 1u);
             // A write refused, or a contour that does not build, named as forming names it.
             if (!told.empty()) {

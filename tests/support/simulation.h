@@ -471,6 +471,19 @@ struct RefusalJudged {
     int at = 0;
 };
 
+// Whether a step is a dialog's Cancel: it takes back whatever its dialog wrote, each undo a write
+// of its own the host may refuse.
+inline bool cancelStep(const QJsonObject& step)
+{
+    return step.value("qt").toString() == QLatin1String("click") && step.value("name").toString() == QLatin1String("pushButton_Cancel");
+}
+
+// Whether a step takes back what its dialog wrote: its Cancel, or the dialog closed without OK.
+inline bool takesBack(const QJsonObject& step)
+{
+    return cancelStep(step) || step.value("qt").toString() == QLatin1String("reject");
+}
+
 inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, const Refusal& r)
 {
     using namespace refusaljudge;
@@ -500,7 +513,7 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
         steps.refused.push_back(&p.after);
         steps.refusedBy.push_back(p.refusedBy);
         steps.successRefusedBy.push_back(reference.steps[static_cast<std::size_t>(k - 1)].refusedBy);
-        steps.undoes.push_back(reference.steps[static_cast<std::size_t>(k - 1)].step.value("name").toString() == QLatin1String("pushButton_Cancel"));
+        steps.undoes.push_back(takesBack(reference.steps[static_cast<std::size_t>(k - 1)].step));
         steps.toldAt.push_back(&p.toldAt);
         steps.atRefusal.push_back(p.atRefusal ? &*p.atRefusal : nullptr);
         last = at;
@@ -828,13 +841,6 @@ struct SeedResult {
 
 // The roads of the samples a session may start on.
 inline const QStringList roadNames{"scenario.json", "loom-scenario.json", "editing-scenario.json", "cancel-scenario.json"};
-
-// Whether a step is a dialog's Cancel: it takes back whatever its dialog wrote, each undo a write
-// of its own the host may refuse.
-inline bool cancelStep(const QJsonObject& step)
-{
-    return step.value("qt").toString() == QLatin1String("click") && step.value("name").toString() == QLatin1String("pushButton_Cancel");
-}
 
 // Whether a step imports a file of the electrical design: the harness it makes writes the
 // properties of its components' models, one model's as often as components share it.
