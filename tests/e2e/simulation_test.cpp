@@ -5,7 +5,9 @@
 #include "support/simulation.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -277,6 +279,59 @@ TEST(Simulation, AMessageIsHeldToTheStatesOfTheActionThatToldIt)
     const QStringList told = c.played.steps.back().after.messages;
     EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const QString& m) { return m.contains(QStringLiteral("Не удалось записать изменения в документ W9.qxa.")); }))
         << told.join(u'\n').toStdString();
+}
+
+// A refused step judged up to where the refused play last did what the successful one did: a user who
+// went on otherwise with what the refusal left on screen (a row the import left out, so another
+// selected) changed documents no successful run can be held to. Both playing the same, a document
+// changed and not named is found.
+TEST(Simulation, ARefusedPlayIsJudgedWhereItStillDoesWhatTheSuccessfulOneDid)
+{
+    using simulation::Play;
+    using simulation::Played;
+    const auto state = [](const char* cabinet, const char* w12, const QString& told = {}) {
+        qxhost::StoredState s;
+        s.entries.insert("document cabinet.qxa", cabinet);
+        s.entries.insert("document W12.qxa", w12);
+        if (!told.isEmpty()) {
+            s.messages << told;
+            s.messageTypes << qxapi::qxMessageError;
+        }
+        return s;
+    };
+    const QString notWritten = QString::fromUtf8("message Вельтрон: Не удалось записать изменения в документ cabinet.qxa. \u2192 OK");
+    const QJsonObject import{{"qt", "trigger"}, {"name", "action_ImportFromQuorixElectric"}};
+    const QJsonObject select{{"qt", "selectRows"}, {"rows", QJsonArray{QJsonArray{1, 4}}}};
+    const QJsonObject assign{{"qt", "trigger"}, {"name", "action_AssignCableOrWisp"}};
+    const QJsonObject ok{{"qt", "click"}, {"name", "pushButton_Ok"}};
+    const auto played = [](const QJsonObject& step, int uid, const qxhost::StoredState& after, std::uint64_t refusedBy) {
+        Played p;
+        p.step = step;
+        p.uid = uid;
+        p.after = after;
+        p.refusedBy = refusedBy;
+        return p;
+    };
+    Play reference;
+    reference.start = state("c", "w");
+    reference.steps = {played(import, 1, state("c+rows", "w"), 0), played(select, 2, state("c+rows", "w"), 0),
+                       played(assign, 3, state("c+rows", "w"), 0), played(ok, 4, state("c+rows+list", "w"), 0)};
+    for (const bool sameRoad : {false, true}) {
+        SCOPED_TRACE(sameRoad ? "the same road" : "another road");
+        Play refused;
+        refused.start = reference.start;
+        refused.steps = {played(import, 1, state("c", "w", notWritten), 1)};
+        if (sameRoad)
+            refused.steps.push_back(played(select, 2, state("c", "w", notWritten), 1));
+        // The host refusing again there: the refusal reached the step.
+        refused.steps.push_back(played(assign, 3, state("c", "w+harness", notWritten), 2));
+        refused.steps.push_back(played(ok, 4, state("c+list", "w+harness", notWritten), 2));
+        const simulation::RefusalJudged j = simulation::judgeRefusal(reference, refused, {.point = 1, .step = 1, .closing = 4, .kind = "AddStorage", .lasting = "kind"});
+        EXPECT_EQ(j.verdict == refusaljudge::Verdict::Silent, sameRoad) << j.why.toStdString();
+        if (sameRoad) {
+            EXPECT_TRUE(j.why.contains("left changed and not named: W12.qxa")) << j.why.toStdString();
+        }
+    }
 }
 
 // VIVEV_SIMULATE="first:count" (scripts/simulate) plays that many seeds from the first, or the

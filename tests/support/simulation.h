@@ -506,6 +506,11 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
     int last = refusedFirst;
     for (int k = first; k <= closing; ++k) {
         const int at = refused.indexOf(reference.steps[static_cast<std::size_t>(k - 1)].uid);
+        // Past the refused step, a step the refused play left out or played otherwise (the user went
+        // on with what the refusal left on screen) has no successful run to be held to: the point is
+        // judged where both plays last did the same.
+        if (k > first && (at <= 0 || refused.steps[static_cast<std::size_t>(at - 1)].step != reference.steps[static_cast<std::size_t>(k - 1)].step))
+            break;
         if (at <= 0)
             continue;
         const Played& p = refused.steps[static_cast<std::size_t>(at - 1)];
