@@ -5,6 +5,7 @@
 #include "components/ElementFilter.h"
 #include "components/ElementListOrder.h"
 #include "components/ElementRows.h"
+#include "components/PosLeaders.h"
 #include "connections/records.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/Vivev.h"
@@ -97,9 +98,13 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
 
 DlgPosDesignationsAndContacts::~DlgPosDesignationsAndContacts()
 {
-    // Closed otherwise than by OK or Cancel: what this opening did stays, as the window leaves it.
-    if (cancel_.open())
+    // Closed otherwise than by OK or Cancel: what this opening did stays, as the window leaves it,
+    // and the leaders its links and placements took go as its OK would delete them.
+    if (cancel_.open()) {
+        if (!leadersGoingAtOk.isEmpty())
+            DropModelObjects(ActiveDocument3D(), PosLeadersOf(leadersGoingAtOk));
         cancel_.commit();
+    }
     ModelessDialogClosed(windowTitle());
     delete ui;
 }

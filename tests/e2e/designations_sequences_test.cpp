@@ -602,7 +602,8 @@ TEST_F(DesignationsSequences, CancelTakesAPlacedModelBackWhole)
 
 // The blocks listed at opening carry leaders (an OK with "Создавать выноски" made them). A link or
 // a placement that takes a block's designation leaves its leaders to the OK: Cancel finds them as
-// they were, and an OK without new leaders deletes them, the connectors' with the block's.
+// they were; an OK without new leaders deletes them, the connectors' with the block's, and so does
+// the window closed otherwise, which keeps what the opening did.
 TEST_F(DesignationsSequences, TheLeadersOfBlocksListedAtOpeningGoAtOkAndStayWithCancel)
 {
     const struct {
@@ -616,8 +617,8 @@ TEST_F(DesignationsSequences, TheLeadersOfBlocksListedAtOpeningGoAtOkAndStayWith
     };
     int n = 0;
     for (const auto& c : cases)
-        for (const bool confirmed : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (confirmed ? ", OK" : ", Cancel"));
+        for (const char* closing : {"Cancel", "OK", "closed otherwise"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + closing);
             cabinet(QString("leaders%1").arg(++n));
             module.run(300);
             footnotes(true);
@@ -631,14 +632,19 @@ TEST_F(DesignationsSequences, TheLeadersOfBlocksListedAtOpeningGoAtOkAndStayWith
             c.act();
             EXPECT_EQ(leaders(), atOpening);
             footnotes(false);
-            if (confirmed) {
-                ok();
-                EXPECT_EQ(leaders(), left);
-            } else {
+            if (closing == std::string("Cancel")) {
                 cancel();
                 EXPECT_EQ(leaders(), atOpening);
                 EXPECT_EQ(markings(), marksAtOpening);
+                continue;
             }
+            if (closing == std::string("OK"))
+                ok();
+            else
+                play(Step::qtReject());
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(visibleWindow(dialogTitle));
+            EXPECT_EQ(leaders(), left);
         }
 }
 
