@@ -423,6 +423,8 @@ void NoteKitKept(const IQuorixDocument3DPtr& doc, const KitTerminals& kit, const
 
 void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     QTreeWidget* tree = ui->treeWidget;
     const IQuorixDocument3DPtr active = ActiveDocument3D();
     if (!active)

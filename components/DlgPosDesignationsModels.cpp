@@ -92,6 +92,8 @@ Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, Q
 
 void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     const Qt::WindowFlags flags = windowFlags();
     setWindowFlags(flags & ~Qt::WindowCloseButtonHint);
     show();

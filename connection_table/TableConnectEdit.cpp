@@ -74,6 +74,8 @@ void dropRows(QList<QStringList>& rows, const QSet<int>& gone)
 
 void TableConnectDlg::on_pushButton_Connect_Change_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
     if (selected.isEmpty())
@@ -321,6 +323,8 @@ QTreeWidgetItem* lastSelectedRow(QTreeWidget* tree)
 
 void TableConnectDlg::onSelectionChanged()
 {
+    if (!actInOwnDocument())
+        return;
     QTreeWidgetItem* item = lastSelectedRow(ui->treeWidget);
     if (!item)
         return;
@@ -443,6 +447,8 @@ void DropLeavingRows(const QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>>& leav
 
 void TableConnectDlg::on_pushButton_Connect_Del_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     // Collected first: items and their harness rows are deleted in the second pass, never touched after.
     // The routes and link lines go from the harness file: refused before a row goes.
@@ -607,6 +613,8 @@ void TableConnectDlg::keepSelectedOnly(const QList<QTreeWidgetItem*>& selected,
 
 void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     const QString target = CurrentStoredText(ui->comboBox_Connect_MoveWisp);
     QTreeWidget* tree = ui->treeWidget;

@@ -165,6 +165,8 @@ bool TableConnectDlg::refuseSharedHarnessOfSelection(const QStringList& more)
 
 void TableConnectDlg::on_pushButton_Connect_Color_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     m_activateEvent = false;
     struct Restore {
@@ -249,6 +251,8 @@ TipEnd TableConnectDlg::tipEnds() const
 
 void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     m_activateEvent = false;
     if (selectedRowsOrWarn().isEmpty()) {
@@ -306,6 +310,8 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 
 void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     if (selectedRowsOrWarn().isEmpty())
         return;
@@ -331,6 +337,8 @@ void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 
 void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
     // A line drawn into a file that another harness occurrence shows too would stand in both.

@@ -236,6 +236,8 @@ void DlgCompositionWisp::fillComboBox_ApplyTo(int mode, const QString& nameWisp)
 
 void DlgCompositionWisp::onTreeItemClicked(QTreeWidgetItem* item, int)
 {
+    if (!actInOwnDocument())
+        return;
     if (item == lastClickedItem)
         return;
     lastClickedItem = item;
@@ -311,6 +313,8 @@ void DlgCompositionWisp::closeDialog()
 
 void DlgCompositionWisp::on_pushButton_Ok_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     // Not saved: the dialog stays open with what the user edited, the tube changes still its own.
     if (!SaveMaterialsToCord())
         return;
@@ -321,6 +325,9 @@ void DlgCompositionWisp::on_pushButton_Ok_clicked()
 
 void DlgCompositionWisp::reject()
 {
+    // A document closed meanwhile took the tubes with it; else they are taken back there.
+    if (cancel_.open() && !held_.bringForward())
+        cancel_.forget();
     if (cancel_.open())
         cancel_.fail();
     QDialog::reject();
@@ -328,6 +335,8 @@ void DlgCompositionWisp::reject()
 
 void DlgCompositionWisp::on_pushButton_Cancel_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     if (flgAddMaterial) {
         showMinimized();
         return;
@@ -349,6 +358,8 @@ IPartPtr DlgCompositionWisp::shownHarnessPart() const
 
 void DlgCompositionWisp::on_pushButton_Add_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     if (ui->treeWidget->selectedItems().isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectElementTree);
         return;
@@ -408,6 +419,8 @@ void DlgCompositionWisp::appendPickedMaterials()
 
 void DlgCompositionWisp::on_pushButton_Del_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     QTableWidget* table = ui->tableWidget;
     const QModelIndexList selected = table->selectionModel() ? table->selectionModel()->selectedIndexes() : QModelIndexList();
     if (selected.isEmpty()) {
