@@ -176,6 +176,13 @@ TEST_F(HarnessRestoreTest, TheNextSessionPutsBackOnlyOverWhatTheKilledOneLeftAnd
              setTime(target(), time(nullptr) - 2 * 86400);
          },
          Outcome::BothLeft},
+        {"the aside edited", justAside,
+         [&] {
+             QFile edited(aside());
+             ASSERT_TRUE(edited.open(QIODevice::Append));
+             edited.write(" and an edit");
+         },
+         Outcome::AsideChanged},
         {"the aside deleted, a backup of the user's own under its name", justAside,
          [&] {
              ASSERT_TRUE(QFile::remove(aside()));

@@ -8,6 +8,7 @@
 #include "support/plantedkill.h"
 #include "support/readonlyfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -566,6 +567,110 @@ TEST_F(SafeFilesTest, ANoteThatIsNotTheUsersOwnOrNamesOtherFilesIsToldAndLeft)
         for (const QString& left : {c.file, earlierAside})
             QFile::remove(left);
         QFile::remove(aside);
+    }
+    (void)NoteReplacesIn({});
+}
+
+// The settings file and the password file replaced together, killed once the note was written: left
+// as they stand, the next session finishes the replace and says so; where the user changed a file
+// since, it finishes nothing, and names each file with what it holds and where the new content was
+// left, every file byte for byte as it stood.
+TEST_F(SafeFilesTest, FilesReplacedTogetherAreFinishedOnlyWhereTheUserChangedNothing)
+{
+    const QString notes = path("Vuror3U");
+    ASSERT_TRUE(QDir().mkdir(notes));
+    const QString secret = notes + "/vuror3U.secret", ini = path("vuror3U.ini");
+    const std::vector<WholeFileChange> changes{
+        {secret, QByteArray("p2"), QFileDevice::ReadOwner | QFileDevice::WriteOwner, LinkAtPath::Replace},
+        {ini, QByteArray("<Root kd=\"2\"/>")}};
+    const auto noteNames = [&] { return QDir(notes).entryList({"vuror3U.replacing.*"}, QDir::Files | QDir::Hidden); };
+    const auto strays = [&](const QString& file) {
+        const QFileInfo info(file);
+        return QDir(info.path()).entryList({info.fileName() + ".~*"}, QDir::Files | QDir::Hidden);
+    };
+    const auto killedAt = [&](int n) {
+        writeBytes(secret, "p1");
+        writeBytes(ini, "<Root kd=\"1\"/>");
+        const time_t from = time(nullptr);
+        EXPECT_EQ(RunKilledAtMoment(
+                      [&] {
+                          (void)NoteReplacesIn(notes);
+                          (void)SaveWholeFilesTogether(changes);
+                      },
+                      n),
+                  n);
+        return std::pair<time_t, time_t>(from, time(nullptr));
+    };
+    // The first moment after the note, nothing renamed; the first after the password file's rename.
+    int noted = 0, secretNew = 0;
+    for (int n = 1; !secretNew; ++n) {
+        killedAt(n);
+        if (!noted && !noteNames().isEmpty())
+            noted = n;
+        if (noted && readBytes(secret) == "p2")
+            secretNew = n;
+        for (const QString& file : {secret, ini})
+            for (const QString& stray : strays(file))
+                QFile::remove(QFileInfo(file).path() + "/" + stray);
+        for (const QString& note : noteNames())
+            QFile::remove(notes + "/" + note);
+        ASSERT_LT(n, 100);
+    }
+    ASSERT_GT(noted, 0);
+    const auto at = [](time_t s) { return QDateTime::fromSecsSinceEpoch(s).toString("dd.MM.yyyy HH:mm:ss"); };
+    const QString secretName = QDir::toNativeSeparators(secret), iniName = QDir::toNativeSeparators(ini);
+    const struct {
+        const char* name;
+        int moment;
+        std::function<void()> user;
+        bool finished;
+    } cases[] = {
+        {"nothing changed", noted, [] {}, true},
+        {"nothing changed, the password file new", secretNew, [] {}, true},
+        {"the settings file edited", noted, [&] { writeBytes(ini, "<Root kd=\"1\" edited=\"1\"/>"); }, false},
+        {"the settings file edited, the password file new", secretNew, [&] { writeBytes(ini, "<Root kd=\"1\" edited=\"1\"/>"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::pair<time_t, time_t> begun = killedAt(c.moment);
+        const QStringList iniStrays = strays(ini);
+        ASSERT_EQ(iniStrays.size(), 1);
+        const QString iniFresh = QDir::toNativeSeparators(path(iniStrays.front()));
+        const QString secretFresh = strays(secret).isEmpty() ? QString() : QDir::toNativeSeparators(notes + "/" + strays(secret).front());
+        c.user();
+        const QByteArray secretBefore = readBytes(secret), iniBefore = readBytes(ini);
+        const QString iniTime = QFileInfo(ini).lastModified().toString("dd.MM.yyyy HH:mm:ss");
+
+        StartFileSession();
+        const QStringList told = NoteReplacesIn(notes);
+
+        ASSERT_EQ(told.size(), 1);
+        QStringList expected;
+        for (time_t s = begun.first; s <= begun.second; ++s) {
+            if (c.finished) {
+                expected << "Завершена запись файлов, прерванная " + at(s) + ": «" + secretName + "», «" + iniName + "».";
+                continue;
+            }
+            const QString secretLine = secretFresh.isEmpty()
+                                           ? "«" + secretName + "» — новое содержимое"
+                                           : "«" + secretName + "» — прежнее содержимое, новое содержимое оставлено в «" + secretFresh + "»";
+            expected << "Запись файлов, прерванная " + at(s) + ", не завершена: файлы изменены после прерывания.\n" + secretLine + "\n«" +
+                            iniName + "» — изменён после прерывания (" + iniTime + "), новое содержимое оставлено в «" + iniFresh + "»";
+        }
+        EXPECT_TRUE(expected.contains(told.front())) << told.front().toStdString();
+        if (c.finished) {
+            EXPECT_EQ(readBytes(secret), QByteArray("p2"));
+            EXPECT_EQ(readBytes(ini), QByteArray("<Root kd=\"2\"/>"));
+            EXPECT_EQ(strays(ini), QStringList());
+        } else {
+            EXPECT_EQ(readBytes(secret), secretBefore);
+            EXPECT_EQ(readBytes(ini), iniBefore);
+            EXPECT_EQ(strays(ini), iniStrays);
+        }
+        EXPECT_EQ(noteNames(), QStringList());
+        for (const QString& file : {secret, ini})
+            for (const QString& stray : strays(file))
+                QFile::remove(QFileInfo(file).path() + "/" + stray);
     }
     (void)NoteReplacesIn({});
 }
