@@ -456,20 +456,11 @@ public:
             done();
     }
     // The steps as they stand now: a new note, whole, takes the note's name in one step. One that
-    // cannot leaves the note as it was, which the next session then finds out of date, and so
-    // carries out nothing.
+    // cannot leaves the note as it was, out of date: the next session then leaves both files, told.
     void rewrite(const std::vector<NoteStep>& steps)
     {
-        if (fd_ < 0)
-            return;
         QByteArray fresh;
-        int fd = -1;
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            fresh = temporaryBeside(path_);
-            fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, S_IRUSR | S_IWUSR);
-            if (fd < 0 && errno != EEXIST && errno != EINTR)
-                return;
-        }
+        const int fd = fd_ < 0 ? -1 : createBeside(path_, S_IRUSR | S_IWUSR, &fresh);
         if (fd < 0)
             return;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAll(fd, noteContent(begun_, steps)) || ::fsync(fd) != 0 ||
@@ -628,6 +619,12 @@ bool moveToFreeName(const QByteArray& from, const QByteArray& to)
     return ::lstat(to.constData(), &info) != 0 && errno == ENOENT && ::rename(from.constData(), to.constData()) == 0;
 }
 
+// Puts from under to: over the library's own file standing there, or where no file is.
+bool moveInPlace(const QByteArray& from, const QByteArray& to, bool over)
+{
+    return over ? ::rename(from.constData(), to.constData()) == 0 : moveToFreeName(from, to);
+}
+
 // Texts the next session tells of what a killed session left.
 QString shownPath(const QByteArray& path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
 
@@ -682,9 +679,7 @@ NoteOutcome putBack(const NoteStep& step, qint64 begun)
                                  timeText(aside.seconds));
         return outcome;
     }
-    const bool moved = now.present ? ::rename(step.beside.constData(), step.target.constData()) == 0
-                                   : moveToFreeName(step.beside, step.target);
-    if (!moved) {
+    if (!moveInPlace(step.beside, step.target, now.present)) {
         outcome.told << refusedText(step.target, step.beside, errno, true);
         outcome.finished = false;
         return outcome;
@@ -744,8 +739,7 @@ NoteOutcome finishTogether(const std::vector<NoteStep>& steps, qint64 begun)
         const NoteStep& step = steps[i];
         any = true;
         const bool made = step.kind == NoteStep::remove ? ::unlink(step.target.constData()) == 0 || errno == ENOENT
-                          : step.targetState.present    ? ::rename(step.beside.constData(), step.target.constData()) == 0
-                                                        : moveToFreeName(step.beside, step.target);
+                                                        : moveInPlace(step.beside, step.target, step.targetState.present);
         if (!made) {
             // What is done stays done; the rest is tried again by the next session.
             outcome.told << refusedText(step.target, step.beside, errno, false);
