@@ -44,6 +44,14 @@ void setTime(const QString& path, time_t seconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
+// An edit of the user's, made in place.
+void appendTo(const QString& path, const QByteArray& bytes)
+{
+    QFile edited(path);
+    ASSERT_TRUE(edited.open(QIODevice::Append));
+    ASSERT_EQ(edited.write(bytes), bytes.size());
+}
+
 class HarnessRestoreTest : public HarnessFixture {
 protected:
     void SetUp() override
@@ -177,11 +185,7 @@ TEST_F(HarnessRestoreTest, TheNextSessionPutsBackOnlyOverWhatTheKilledOneLeftAnd
          },
          Outcome::BothLeft},
         {"the aside edited", justAside,
-         [&] {
-             QFile edited(aside());
-             ASSERT_TRUE(edited.open(QIODevice::Append));
-             edited.write(" and an edit");
-         },
+         [&] { appendTo(aside(), " and an edit"); },
          Outcome::AsideChanged},
         {"the aside deleted, a backup of the user's own under its name", justAside,
          [&] {
@@ -190,11 +194,7 @@ TEST_F(HarnessRestoreTest, TheNextSessionPutsBackOnlyOverWhatTheKilledOneLeftAnd
          },
          Outcome::AsideChanged},
         {"the new file saved, then edited", saved,
-         [&] {
-             QFile edited(target());
-             ASSERT_TRUE(edited.open(QIODevice::Append));
-             edited.write("an edit of the user's");
-         },
+         [&] { appendTo(target(), "an edit of the user's"); },
          Outcome::BothLeft},
         // Last: its harness stays in the assembly, whose component files no harness may replace.
         {"another host's harness W3.qxa", justAside,
