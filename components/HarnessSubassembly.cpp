@@ -217,6 +217,9 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
             doc->Activate();
             return {};
         }
+        // The host's file under the name is this work's: should a kill stop it, the next session may
+        // put the earlier file back over it, as over nothing else.
+        previous.noteMade();
         if (const IMassInertiaParamPtr mass = partNew->GetMassInertiaParam()) {
             mass->SetMassMode(qxManualMass);
             mass->SetMass(0.0);
@@ -267,6 +270,7 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
         kept.fail();
         return {};
     }
+    previous.noteMade();
     previous.keep();
     doc->Activate();
     return partNew;
