@@ -26,8 +26,7 @@ void DlgPosDesignationsAndContacts::endActionsWhole()
 {
     // A document closed meanwhile took this opening's writes with it.
     if (!held_.bringForward()) {
-        cancel_.forget();
-        cancel_.commit();
+        cancel_.keepForGood();
         return;
     }
     const IQuorixDocument3DPtr own = held_.document();

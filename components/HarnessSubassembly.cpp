@@ -130,7 +130,8 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
         ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
         return {};
     }
-    const IPartPtr partNew = parts->AddFromFile(fileName.toStdWString(), true, true);
+    // Its refusal is told in the copy's own words.
+    const IPartPtr partNew = MakeObject(doc, [&] { return parts->AddFromFile(fileName.toStdWString(), true, true); }, {{}, true});
     if (!partNew) {
         ShowHarnessError(QStringLiteral("Файл не является сборкой жгута: ") + QDir::toNativeSeparators(sourceFile));
         doc->Activate();
@@ -210,8 +211,11 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
             return {};
         }
         const IPartsPtr parts = top->GetParts();
-        partNew = parts ? parts->CreateComponentInFile(fileName.toStdWString(), top->GetDefaultObject(qx3d_planeXOY))
-                        : IPartPtr();
+        // Its refusal is told as the file not saved.
+        partNew = MakeObject(
+            doc,
+            [&] { return parts ? parts->CreateComponentInFile(fileName.toStdWString(), top->GetDefaultObject(qx3d_planeXOY)) : IPartPtr(); },
+            {{}, true});
         if (!partNew) {
             ShowNotSaved(fileName);
             doc->Activate();

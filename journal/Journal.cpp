@@ -44,7 +44,9 @@ struct Journal::Entry {
 
 namespace {
 
-enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone, journalKept, journalAlso };
+// journalGone: a note of an object the host kept that a later deletion took after all; marked, not
+// erased, so that an undo running meanwhile keeps its place among the notes.
+enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone, journalKept, journalAlso, journalGone };
 
 // The innermost open journal. The host calls the library on its one thread, so plain statics do; a
 // thread-local of a module the host unloads again would be left behind in the thread's storage.
@@ -373,6 +375,22 @@ void Journal::commit(const QString& own)
     tell(own);
 }
 
+void Journal::keepForGood(const QString& own)
+{
+    if (!close(State::kept))
+        return;
+    dropRecorded();
+    tell(own);
+}
+
+void Journal::tellOnly(const QString& own)
+{
+    if (!close(State::failed))
+        return;
+    dropRecorded();
+    tell(own);
+}
+
 void Journal::fail(const QString& own)
 {
     if (!close(State::failed))
@@ -448,6 +466,8 @@ void Journal::undo()
         const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
         const JournalSubject& subject = entry.subject;
         if (undo()) {
+            // A command that could not delete what it made and its undo that did leave nothing kept.
+            dropNotDeleted(entry.made);
             if (subject.whole && subject.unit && !PlantedFault("notUndoneBeforeTheWholeUndo"))
                 notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
                                             [&subject](const Note& n) {
@@ -489,9 +509,12 @@ void Journal::undo()
             i = run.back();
             // Named in the order they were made.
             std::reverse(objects.begin(), objects.end());
-            if (!DeleteModelObjects(IQuorixDocument3DPtr(entry.doc), objects))
-                for (auto k = run.rbegin(); k != run.rend(); ++k)
+            const bool deleted = static_cast<bool>(DeleteModelObjects(IQuorixDocument3DPtr(entry.doc), objects));
+            for (auto k = run.rbegin(); k != run.rend(); ++k)
+                if (!deleted)
                     kept(entries_[*k]);
+                else
+                    dropNotDeleted(entries_[*k].made);
             continue;
         }
         // A table the journal made goes last: the tables the undo brings back on its object stand
@@ -532,7 +555,8 @@ void Journal::tellLeftovers()
 
 bool Journal::refused() const
 {
-    return std::any_of(notes_.begin(), notes_.end(), [](const Note& n) { return n.kind != journalKept && n.kind != journalAlso; });
+    return std::any_of(notes_.begin(), notes_.end(),
+                       [](const Note& n) { return n.kind != journalKept && n.kind != journalAlso && n.kind != journalGone; });
 }
 
 QString Journal::message(const QString& own) const
@@ -613,7 +637,7 @@ void Journal::tell(const QString& own)
     headline_.clear();
 }
 
-void Journal::forget()
+void Journal::dropRecorded()
 {
     entries_.clear();
     made_.clear();
@@ -675,6 +699,9 @@ void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObject
 void Journal::deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
 {
     for (Journal* journal = openJournal; journal; journal = journal->outer_) {
+        // One the host kept at an earlier try is no longer kept.
+        for (const IQuorixAPIObjectPtr& object : objects)
+            journal->dropNotDeleted(Identity(object).get());
         if (journal->made_.empty())
             continue;
         for (const IQuorixAPIObjectPtr& object : objects) {
@@ -737,6 +764,16 @@ void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQ
         openJournal->note(journalNotDeleted, WrittenDocumentName(doc), {});
 }
 
+void Journal::dropNotDeleted(const void* identity)
+{
+    if (notes_.empty() || !identity)
+        return;
+    const QString unitName = QString::number(quintptr(identity));
+    for (Note& n : notes_)
+        if (n.kind == journalNotDeleted && n.unit == &notDeletedUnit && n.unitName == unitName)
+            n.kind = journalGone;
+}
+
 void Journal::noteNotDeletedObject(const QString& document, const IQuorixAPIObjectPtr& object)
 {
     // Kept objects of one title are told with their count: each is noted once, by the object it is
@@ -765,7 +802,7 @@ void Journal::foldNotes()
     // What a writer refused within an undo is that undo's to name, as not undone; only what it left
     // behind passes.
     for (Note& n : notes_)
-        if (!withinUndo() || n.kind != journalRefused)
+        if (n.kind != journalGone && (!withinUndo() || n.kind != journalRefused))
             outer->note(n.kind, n.document, n.what, n.unit, n.unitName);
     notes_.clear();
 }
@@ -799,21 +836,23 @@ void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& objec
     told.commit();
 }
 
-IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type, const MadeObject& how)
+void RecordMadeObject(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& made, const MadeObject& how)
 {
-    const IModelObjectPtr made = container ? container->CreateObject(type) : IModelObjectPtr();
     if (!made) {
         if (!how.unnoted)
             Journal::noteRefused(IQuorixDocumentPtr(doc), how.inModel);
-        return made;
+        return;
     }
-    const IQuorixAPIObjectPtr object(made);
     std::function<Written()> deleteIt;
     if (how.deleteIt)
-        deleteIt = [deleteIt = how.deleteIt, object] { return deleteIt(object); };
+        deleteIt = [deleteIt = how.deleteIt, made] { return deleteIt(made); };
     // Without a document given, the object is the active document's, whose model holds it.
-    Journal::recordMade(doc ? doc : ActiveDocument3D(), object, std::move(deleteIt));
-    return made;
+    Journal::recordMade(doc ? doc : ActiveDocument3D(), made, std::move(deleteIt));
+}
+
+IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type, const MadeObject& how)
+{
+    return MakeObject(doc, [&] { return container ? container->CreateObject(type) : IModelObjectPtr(); }, how);
 }
 
 void ReportJournalFault(const QString& what) { qCCritical(journalLog).noquote() << what; }

@@ -326,10 +326,12 @@ void DlgCompositionWisp::on_pushButton_Ok_clicked()
 void DlgCompositionWisp::reject()
 {
     // A document closed meanwhile took the tubes with it; else they are taken back there.
-    if (cancel_.open() && !held_.bringForward())
-        cancel_.forget();
-    if (cancel_.open())
-        cancel_.fail();
+    if (cancel_.open()) {
+        if (held_.bringForward())
+            cancel_.fail();
+        else
+            cancel_.tellOnly();
+    }
     QDialog::reject();
 }
 
