@@ -770,7 +770,7 @@ void Journal::foldNotes()
     notes_.clear();
 }
 
-Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
+Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects, DeletionRefused refused)
 {
     if (!doc)
         return objects.empty();
@@ -778,7 +778,8 @@ Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQ
         Journal::deleted(objects);
         return true;
     }
-    Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
+    if (refused == DeletionRefused::Noted)
+        Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
     return false;
 }
 
