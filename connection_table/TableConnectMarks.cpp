@@ -75,7 +75,11 @@ Written colourContours(const std::vector<IModelObjectPtr>& contours, const QStri
 {
     Written whole = true;
     for (const IModelObjectPtr& contour : contours) {
-        if (AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color")))
+        // A route that holds the colour already has no row to write, and a refusal of it would
+        // call unwritten what holds the colour.
+        QString held;
+        const bool holds = readRow(ApiObject(contour), QStringLiteral("color"), &held) && held == code;
+        if (holds || AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color")))
             whole &= ColourRouteTubes(contour, code);
         else
             whole = false;

@@ -155,6 +155,15 @@ QString WrittenDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& o
 
 namespace {
 
+// The document an object stays in when the host keeps it: a part lies in the model of the part
+// that holds it (a harness's local part in the harness's file), any other object as it is written.
+QString keptInDocument(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    if (const IPartPtr part{object})
+        return ModelDocumentName(doc, part->GetParentPart());
+    return WrittenDocumentName(doc, object);
+}
+
 // The document a write on subject is for: a part's properties are its own file's.
 QString subjectDocument(const IQuorixDocumentPtr& doc, const JournalSubject& subject)
 {
@@ -456,7 +465,7 @@ void Journal::undo()
     const auto kept = [this](const Entry& entry) {
         if (entry.tablesIn)
             (void)DeleteAllAttributesForDocument(entry.tablesIn, entry.subject.object); // named as not deleted either way
-        noteNotDeletedObject(entryDocument(entry), entry.subject.object);
+        noteNotDeletedObject(entry.name.isEmpty() ? keptInDocument(entry.doc, entry.subject.object) : entry.name, entry.subject.object);
     };
     // The objects a table of which did not come back whole: the tables made on them stay.
     std::unordered_set<const void*> notBack;
@@ -759,7 +768,7 @@ void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQ
     if (!recording())
         return;
     for (const IQuorixAPIObjectPtr& object : objects)
-        openJournal->noteNotDeletedObject(WrittenDocumentName(doc, object), object);
+        openJournal->noteNotDeletedObject(keptInDocument(doc, object), object);
     if (objects.empty())
         openJournal->note(journalNotDeleted, WrittenDocumentName(doc), {});
 }
@@ -807,7 +816,7 @@ void Journal::foldNotes()
     notes_.clear();
 }
 
-Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
+Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects, DeletionRefused refused)
 {
     if (!doc)
         return objects.empty();
@@ -815,7 +824,8 @@ Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQ
         Journal::deleted(objects);
         return true;
     }
-    Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
+    if (refused == DeletionRefused::Noted)
+        Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
     return false;
 }
 

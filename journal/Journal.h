@@ -293,9 +293,15 @@ QString WrittenDocumentName(qxapi::IQuorixDocumentPtr doc, const qxapi::IQuorixA
 // in place that holds it, else doc's.
 QString ModelDocumentName(qxapi::IQuorixDocumentPtr doc, qxapi::IPartPtr part);
 
-// Deletes objects of doc in one host call. False, noted in the open journal with the objects, when
-// the host refused: nothing was deleted. A deletion is a command's last write.
-Written DeleteModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
+// What a refused deletion is to the open journal: objects kept, noted with them; or nothing, where
+// the caller answers the refusal by taking away the whole of what holds them and tells it in words
+// of its own, so that no object of it stays to name.
+enum class DeletionRefused { Noted, CallerTakesAllBack };
+// Deletes objects of doc in one host call. False, noted in the open journal with the objects (unless
+// refused says otherwise), when the host refused: nothing was deleted. A deletion is a command's
+// last write.
+Written DeleteModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects,
+                           DeletionRefused refused = DeletionRefused::Noted);
 // DeleteModelObjects of what a command clears away or takes back of its own making, where nothing
 // else hangs on the deletion: what the host keeps is named by the open journal, else told at once.
 void DropModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
