@@ -2,6 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "frame/PlantedFaults.h"
 #include "frame/funcAppConfig.h"
 
 #include <QHash>
@@ -56,7 +57,7 @@ void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& count
         if (!coreNumbers[i].isEmpty() || counts[i] < 2)
             continue;
         QSet<qint64>& numbers = taken[cableIds[i]];
-        qint64 number = next.value(cableIds[i], 1);
+        qint64 number = next.value(cableIds[i], PlantedFault("coresNumberedFromTwo") ? 2 : 1);
         while (numbers.contains(number))
             ++number;
         numbers.insert(number);
