@@ -2,6 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "frame/PlantedFaults.h"
 #include "frame/funcAppConfig.h"
 
 #include <QHash>
@@ -100,12 +101,19 @@ QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& t
         cables.push_back(cable);
         numbers.push_back(last.coreNumber);
     }
+
     std::vector<int> counts{0};
     for (Record& record : records) {
         // A cable of one core has no cores to tell apart: its wire is written as a wire of its own.
         record.core = record.severalCores && (record.coreEntry || (record.cable > 0 && carriers.value(record.cable) > 1));
         counts.push_back(record.core ? 2 : 1);
     }
+    if (PlantedFault("coresNumberedAnew"))
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (!records[i].listed) {
+                counts[i + 1] = 1;
+                numbers[i + 1].clear();
+            }
     NumberCores(cables, counts, numbers);
     QHash<QString, QString> out;
     for (std::size_t i = 0; i < records.size(); ++i)
