@@ -101,7 +101,6 @@ QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& t
         cables.push_back(cable);
         numbers.push_back(last.coreNumber);
     }
-
     std::vector<int> counts{0};
     for (Record& record : records) {
         // A cable of one core has no cores to tell apart: its wire is written as a wire of its own.

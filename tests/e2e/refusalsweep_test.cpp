@@ -1274,6 +1274,10 @@ TEST(RefusalSweep, ACancelIsHeldToTheStateAtItsDialogsOpening)
     const StoredState changed = cabinet(R"({"storages": [[{"name": "L", "values": []}, {"name": "T", "values": ["r1*"]}]]})", R"({"objects": []})");
     const StoredState changeTakenBack = cabinet(R"({"storages": [[{"name": "L", "values": []}, {"name": "T", "values": ["r1"]}]]})",
                                                 R"({"objects": []})");
+    // The composition's Add measured on the model: the route contours it hid stay hidden.
+    const StoredState shown = stateOf({{"W1.qxa", R"({"objects": [{"name": "route", "hidden": false}]})"}}, {});
+    const StoredState measured = stateOf({{"W1.qxa", R"({"objects": [{"name": "route", "hidden": true}, {"name": "tube"}]})"}}, {});
+    const StoredState hidden = stateOf({{"W1.qxa", R"({"objects": [{"name": "route", "hidden": true}]})"}}, {});
     const QString window = QStringLiteral("Состав жгута");
     using K = DialogStep::Kind;
     const auto step = [&window](K kind, const StoredState& after, std::uint64_t refusedBy = 0, bool host = false) {
@@ -1292,6 +1296,8 @@ TEST(RefusalSweep, ACancelIsHeldToTheStateAtItsDialogsOpening)
          "document W1.qxa"},
         {"the host's own drag between", {step(K::Other, opening), step(K::Other, dragged, 0, true), step(K::Action, draggedAdded), step(K::TakesBack, dragged)}, ""},
         {"a write refused in the dialog", {step(K::Other, opening), step(K::Action, added, 1), step(K::TakesBack, added, 1)}, ""},
+        {"the contours hidden for a measure", {step(K::Other, shown), step(K::Action, measured), step(K::TakesBack, hidden)}, ""},
+        {"the measured tube left", {step(K::Other, shown), step(K::Action, measured), step(K::TakesBack, measured)}, "document W1.qxa (objects)"},
         {"a change's route deleted, its table taken back",
          {step(K::Other, tableOpening), step(K::KeepsModel, changed), step(K::TakesBack, changeTakenBack)}, ""},
         {"a change's table left", {step(K::Other, tableOpening), step(K::KeepsModel, changed), step(K::TakesBack, changed)},

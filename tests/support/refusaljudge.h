@@ -972,11 +972,23 @@ struct NotTakenBack {
 
 // A document's stored data by its parts ("storages", "objects", "occurrenceTables", ...), its storages
 // by name: a list written again goes to the end of its collection, which the library reads by name.
+// Whether an object is shown is left out: the library hides a harness's route contours while curves
+// are picked on it and never shows them again, whatever closes the dialog.
 inline QMap<QString, QJsonValue> documentSections(const QByteArray& data)
 {
     QMap<QString, QJsonValue> out;
     const QJsonObject json = QJsonDocument::fromJson(data).object();
     for (auto it = json.begin(); it != json.end(); ++it) {
+        if (it.key() == QLatin1String("objects")) {
+            QJsonArray objects;
+            for (const QJsonValue& o : it.value().toArray()) {
+                QJsonObject object = o.toObject();
+                object.remove(QStringLiteral("hidden"));
+                objects.append(object);
+            }
+            out.insert(it.key(), objects);
+            continue;
+        }
         if (it.key() != QLatin1String("storages")) {
             out.insert(it.key(), it.value());
             continue;

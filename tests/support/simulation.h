@@ -10,10 +10,11 @@
 //
 // After every step of every play: the journal's end check (a journal of the library's writes that
 // ended neither kept, told nor given up, "vivev.journal"), the cross-document check
-// (documentcheck.h) and, at a dialog's Cancel, the state at the dialog's opening. Each refused step is judged (refusaljudge.h) against the state before it and
-// the same session played with nothing refused from it on. A session is played once with nothing
-// refused, choosing where the first refusal goes; then again with it, on from the dialog's OK with
-// steps of its own, choosing where the next one goes; and so on.
+// (documentcheck.h) and, at a dialog's Cancel, the state at the dialog's opening. Each refused step
+// is judged (refusaljudge.h) against the state before it and the same session played with nothing
+// refused from it on. A session is played once with nothing refused, choosing where the first
+// refusal goes; then again with it, on from the dialog's OK with steps of its own, choosing where the
+// next one goes; and so on.
 //
 // A failing seed shrinks to the shortest prefix of its session that fails by the same rule, with
 // the refusals and steps it can do without left out, and is written as a scenario file that
