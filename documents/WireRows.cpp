@@ -107,6 +107,12 @@ QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& t
         record.core = record.severalCores && (record.coreEntry || (record.cable > 0 && carriers.value(record.cable) > 1));
         counts.push_back(record.core ? 2 : 1);
     }
+    if (PlantedFault("coresNumberedAnew"))
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (!records[i].listed) {
+                counts[i + 1] = 1;
+                numbers[i + 1].clear();
+            }
     NumberCores(cables, counts, numbers);
     QHash<QString, QString> out;
     for (std::size_t i = 0; i < records.size(); ++i)
