@@ -344,7 +344,7 @@ QList<std::pair<QString, QString>> CableSharers(const std::vector<ConnectionReco
 {
     const auto cableIds = [](QStringView cables, const std::function<bool(int)>& take) {
         for (QStringView cable : cables.split(u'&', Qt::SkipEmptyParts))
-            if (const int id = CableIdOf(cable).toInt(); id != 0 && take(id))
+            if (const int id = SharedCableId(CableIdOf(cable)); id != 0 && take(id))
                 return true;
         return false;
     };

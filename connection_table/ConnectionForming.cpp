@@ -176,7 +176,10 @@ quint32 LargestCableId(const std::vector<ConnectionRecord>& records)
 {
     quint32 largest = 0;
     for (const ConnectionRecord& record : records)
-        for (QStringView cable : QStringView(record.cables).split(u'&', Qt::SkipEmptyParts))
-            largest = std::max(largest, StoredIdValue(CableIdOf(cable).toString()));
+        for (QStringView cable : QStringView(record.cables).split(u'&', Qt::SkipEmptyParts)) {
+            // An id the readers take as a cable ("7.0") is that cable's: a new one must not join it.
+            const QStringView id = CableIdOf(cable);
+            largest = std::max({largest, StoredIdValue(id.toString()), quint32(SharedCableId(id))});
+        }
     return largest;
 }

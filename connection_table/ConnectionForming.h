@@ -118,6 +118,7 @@ QList<int> FirstRecordOfEachKey(const std::vector<ConnectionRecord>& records);
 
 // A stored id as an unsigned 32-bit number; 0 when it is empty, not decimal or too large.
 quint32 StoredIdValue(const QString& text);
-// The largest connection id (field 6) and the largest wire id (field 9 of each cable entry).
+// The largest connection id (field 6) and the largest wire id (field 9 of each cable entry); a wire
+// id is also taken as its readers take it (SharedCableId: "7.0" is 7).
 quint32 LargestConnectionId(const std::vector<ConnectionRecord>& records);
 quint32 LargestCableId(const std::vector<ConnectionRecord>& records);

@@ -17,13 +17,13 @@ QStringList cableEntries(const ConnectionRecord& record)
 }
 
 // An entry of the earlier format: one that does not reach the core number, or whose wire id is no
-// integer.
+// whole number.
 bool entryIsOld(QStringView entry)
 {
     if (entry.count(u'$') < cabCoreNumber)
         return true;
     bool ok = false;
-    (void)CableIdOf(entry).toInt(&ok);
+    (void)CableIdValue(CableIdOf(entry), &ok);
     return !ok;
 }
 
@@ -55,7 +55,7 @@ bool ReassembleTableConnections(std::vector<ConnectionRecord>& table)
     for (const ConnectionRecord& record : table)
         for (const QString& entry : cableEntries(record))
             if (!entryIsOld(entry))
-                used.insert(CableIdOf(entry).toInt());
+                used.insert(CableIdValue(CableIdOf(entry)));
     const bool anyCurrent = !used.isEmpty();
     // A table wholly of the earlier format is numbered as it always was; the counters run over the
     // whole table, so the ids come out unique across harnesses.

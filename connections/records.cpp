@@ -342,11 +342,15 @@ int ConnectionIdValue(const QString& text)
     return ok ? value : 0;
 }
 
+int CableIdValue(QStringView id, bool* number)
+{
+    return int(StoredNumberValue(id.toString(), StoredNumberKind::Integer, number));
+}
+
 int SharedCableId(QStringView id)
 {
-    bool ok = false;
-    const int value = id.toInt(&ok, 10);
-    return ok && value > 0 ? value : 0;
+    const int value = CableIdValue(id);
+    return value > 0 ? value : 0;
 }
 
 QList<CableEntry> CableEntriesOf(QStringView cables)
@@ -454,10 +458,25 @@ void NoteCableIdFault(QStringView id, QStringList* faults) { noteFault(faults, u
 
 void NoteCoreNumberFault(QStringView number, QStringList* faults) { noteFault(faults, u"номер жилы", number, countFromOne()); }
 
+namespace {
+
+// Two stored numbers the readers take as one; text that is no number only as the same text.
+bool sameStoredNumber(const QString& a, const QString& b, StoredNumberKind kind)
+{
+    bool first = false;
+    bool second = false;
+    const double x = StoredNumberValue(a, kind, &first);
+    const double y = StoredNumberValue(b, kind, &second);
+    return first && second ? x == y : a.trimmed() == b.trimmed();
+}
+
+} // namespace
+
 bool CableIdentity::operator==(const CableIdentity& other) const
 {
-    return mark.trimmed() == other.mark.trimmed() && document == other.document && coreCount == other.coreCount &&
-           diametr == other.diametr;
+    return mark.trimmed() == other.mark.trimmed() && document.trimmed() == other.document.trimmed() &&
+           sameStoredNumber(coreCount, other.coreCount, StoredNumberKind::Integer) &&
+           sameStoredNumber(diametr, other.diametr, StoredNumberKind::Single);
 }
 
 int CableIdentity::cores() const
@@ -486,10 +505,10 @@ std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& 
         if (number)
             seen.insert(id);
         for (const CableEntry& entry : CableEntriesOf(record.cables)) {
-            bool numbered = false;
-            const int cable = entry.id.toInt(&numbered, 10);
-            // An id that is no whole number is the entry's own fault; an older table's entry has none.
-            if (!numbered)
+            const int cable = SharedCableId(entry.id);
+            // An id that is no whole number is the entry's own fault; an older table's entry has none,
+            // and one of 0 or below names no cable either: each is a wire of its own.
+            if (cable == 0)
                 continue;
             const CableIdentity identity{entry.mark, entry.document, entry.coreCount, entry.diametr};
             const auto known = cables.find(cable);

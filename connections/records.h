@@ -255,6 +255,10 @@ QList<CableEntry> CableEntriesOf(QStringView cables);
 // A stored id as a base-10 32-bit integer; empty text, text that is no number and values out of
 // range read as 0.
 int ConnectionIdValue(const QString& text);
+// A cable entry's id as every reader takes it: a whole number an int holds, blanks at the ends and a
+// fraction of zeros allowed ("3", " 3" and "3.0" are 3); 0 for text that is none. number, when given,
+// tells whether it is one at all.
+int CableIdValue(QStringView id, bool* number = nullptr);
 // The cable a cable entry's id names, 0 for none: an entry without a whole id above 0 (an older
 // table's, which has no id) is a wire of its own, sharing its route, length and diameter with none.
 int SharedCableId(QStringView id);
@@ -278,7 +282,9 @@ void NoteMassFault(QStringView mass, QStringList* faults);
 void NoteCableIdFault(QStringView id, QStringList* faults);
 void NoteCoreNumberFault(QStringView number, QStringList* faults);
 // What the readers take a cable id to stand for: the entries that carry one id are the cores of one
-// cable, of one mark, document, core count and diameter, and no more of them than it has cores.
+// cable, of one mark, document, core count and diameter, and no more of them than it has cores. The
+// mark and document are compared without the blanks at their ends, the core count and the diameter
+// as the numbers their readers take ("2" and "2.0", "5.2" and "5.20" are one).
 struct CableIdentity {
     QString mark;
     QString document;

@@ -90,9 +90,8 @@ bool UsableRoutes::cableIdsOfOthers(const IModelObjectPtr& contour)
                 continue;
             held_.push_back(route);
             for (const QStringList& rows : ReadRowsOfTables(IQuorixAPIObjectPtr(route), 1, cableKeys)) {
-                bool numbered = false;
-                const int cable = rows.value(0).toInt(&numbered, 10);
-                if (!numbered)
+                const int cable = SharedCableId(rows.value(0));
+                if (cable == 0)
                     continue;
                 const CableIdentity identity{rows.value(1), rows.value(2), rows.value(3), rows.value(4)};
                 Holders& holders = cables[cable];

@@ -367,8 +367,8 @@ bool CCreateWireTable::FillWireTable(const IQuorixDocumentPtr& table)
         const auto cell = [this, r](int column) { return QString::fromStdWString(listConnencts->GetCellText(r, column)); };
         const std::size_t i = static_cast<std::size_t>(r);
         // A wire of its own, unless it is a core of a multi-core cable, however many of the cable's
-        // cores the harness holds.
-        const bool oneEntry = i < countCables.size() && countCables[i] == 1 && !(i < cableCores.size() && cableCores[i]);
+        // cores the harness holds; a wire without a cable id (count 0) shares no cable either.
+        const bool oneEntry = i < countCables.size() && countCables[i] < 2 && !(i < cableCores.size() && cableCores[i]);
         RowTexts texts{cell(columnHarness), cell(columnBegin), cell(columnEnd), cell(columnLength),
                        i < namesignals.size() ? namesignals[i] : QString(),
                        oneEntry ? QString() : cell(columnWire),

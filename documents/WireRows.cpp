@@ -3,6 +3,7 @@
 #include "connections/pathparams.h"
 #include "connections/records.h"
 #include "frame/PlantedFaults.h"
+#include "frame/StoredNumbers.h"
 #include "frame/funcAppConfig.h"
 
 #include <QHash>
@@ -48,16 +49,22 @@ void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& count
     QHash<int, QSet<qint64>> taken;
     for (std::size_t i = 1; i < rows; ++i) {
         bool ok = false;
-        const qint64 number = coreNumbers[i].toLongLong(&ok);
-        if (ok)
+        const qint64 number = qint64(StoredNumberValue(coreNumbers[i], StoredNumberKind::Integer, &ok));
+        if (ok && cableIds[i] > 0)
             taken[cableIds[i]].insert(number);
     }
     QHash<int, qint64> next;
+    const qint64 first = PlantedFault("coresNumberedFromTwo") ? 2 : 1;
     for (std::size_t i = 1; i < rows; ++i) {
         if (!coreNumbers[i].isEmpty() || counts[i] < 2)
             continue;
+        // A core without a cable id is the only core its cable has in the list.
+        if (cableIds[i] <= 0) {
+            coreNumbers[i] = QString::number(first);
+            continue;
+        }
         QSet<qint64>& numbers = taken[cableIds[i]];
-        qint64 number = next.value(cableIds[i], PlantedFault("coresNumberedFromTwo") ? 2 : 1);
+        qint64 number = next.value(cableIds[i], first);
         while (numbers.contains(number))
             ++number;
         numbers.insert(number);
@@ -92,10 +99,11 @@ QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& t
         if (entries.isEmpty() || CordOfAddress(record.cordBeginAddress) != harness)
             continue;
         const CableEntry last = GetCableParams(entries.last());
-        const int cable = last.id.toInt();
-        // A cable without an id is no cable its records could share.
-        if (cable > 0)
-            ++carriers[cable];
+        const int cable = SharedCableId(last.id);
+        // Any entry of the harness carrying a cable's id shares that cable, its record's last or not.
+        for (QStringView entry : entries)
+            if (const int carried = SharedCableId(CableIdOf(entry)))
+                ++carriers[carried];
         const bool severalCores = CableIdentity{last.mark, last.document, last.coreCount, last.diametr}.cores() > 1;
         records.push_back({record.id, cable, last.kind == u"1", severalCores, false, !record.id.isEmpty() && tableFaults[i].isEmpty()});
         cables.push_back(cable);

@@ -26,13 +26,14 @@ QString CutLengthText(double routeMetres, const QString& connectionAllowance, co
                       const QString& sagPercent);
 
 // Fills empty core numbers of cores of one cable (count 2 or more): per cable id 1, 2, ... in row
-// order, skipping the numbers the cable's other rows carry. The lists are indexed alike; element 0 is
-// the heading row's placeholder and takes no part.
+// order, skipping the numbers the cable's other rows carry; a core without a cable id (0) is the only
+// core of its cable, numbered 1. The lists are indexed alike; element 0 is the heading row's
+// placeholder and takes no part.
 void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& counts, std::vector<QString>& coreNumbers);
 
 // The core numbers of a harness's records in the table of connections, by connection id. A record is
-// a core of a cable when its last cable entry says so (its kind) or another record of the harness
-// carries the same cable id, and its cable has more than one core (or does not say how many); per
+// a core of a cable when its last cable entry says so (its kind) or another entry of the harness's
+// records carries the same cable id, and its cable has more than one core (or does not say how many); per
 // cable id, in table order, a core keeps the number its record carries and one without is given 1,
 // 2, ... skipping those numbers, whether any of them has a route or not and whether the documents
 // leave any of them out or not. Records that are no core, records without an id, and records the

@@ -193,7 +193,7 @@ void noteIds(const ConnectionMatchFields& fields, int& connectionMax, int& cable
 {
     connectionMax = std::max(connectionMax, readId(fields.id));
     for (const QStringView cable : fields.cables.tokenize(u'&', Qt::SkipEmptyParts))
-        cableMax = std::max(cableMax, readId(CableIdOf(cable)));
+        cableMax = std::max(cableMax, SharedCableId(CableIdOf(cable)));
 }
 
 QString endsKey(const QString& harness, const QString& start, const QString& finish)

@@ -83,7 +83,8 @@ public:
     // The connection id of the record at index.
     QString id(int index) const;
     // The highest connection and cable ids of the table; ids that are not numbers of the signed
-    // 32-bit range count as 0, and ids below 0 are ignored.
+    // 32-bit range count as 0, and ids below 0 are ignored. A cable id is read as every reader of
+    // it reads one (SharedCableId: " 7" and "7.0" are 7).
     int highestConnectionId() const { return connectionMax; }
     int highestCableId() const { return cableMax; }
 

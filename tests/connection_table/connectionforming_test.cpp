@@ -170,6 +170,10 @@ TEST(ConnectionFormingRecords, StoredIdsAndContactKeys)
     };
     EXPECT_EQ(LargestConnectionId(Typed(stored)), 12u);
     EXPECT_EQ(LargestCableId(Typed(stored)), 40u);
+    // A cable id its readers take as 41, however written: a new cable goes above it.
+    for (const char* written : {"41.0", " 41"})
+        EXPECT_EQ(LargestCableId(Typed({stored[1], QString(stored[0]).replace("$5$", QStringLiteral("$%1$").arg(written))})), 41u)
+            << written;
 
     const std::vector<QString> records = {
         "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#ПВ#0#1##",

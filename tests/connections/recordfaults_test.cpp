@@ -120,6 +120,44 @@ TEST(RecordFaults, AnIdEmptyOrNoNumberOrAnEarlierRecordsNamesNoConnection)
               (std::vector<QStringList>{none, none, {otherMark}, {"id кабеля «3»"}, none, {"id кабеля «3»"}}));
 }
 
+// The readers take a cable's numbers as numbers: an id written "3.0" or " 3" is cable 3, a diameter
+// "5.20" or a core count "2.0" the cable's own; an id of 0 names no cable, so the wires that carry it
+// share nothing, whatever their marks and however many.
+TEST(RecordFaults, ACablesIdCoreCountAndDiameterAreReadAsNumbers)
+{
+    // An entry field and its value.
+    using Field = std::pair<int, QString>;
+    enum { mark = 0, document = 2, cores = 3, diameter = 5, cableId = 9 };
+    const QStringList none;
+    const struct {
+        const char* what;
+        // Records 1, 2, ... of the clean two-core cable 3, each with its entry fields set.
+        std::vector<std::vector<Field>> records;
+        std::vector<QStringList> faults;
+    } cases[] = {
+        {"an id with a fraction of zeros or a blank is the cable's, a third core one too many",
+         {{{cableId, "3"}}, {{cableId, "3.0"}}, {{cableId, " 3"}}},
+         {none, none, {"id кабеля « 3»"}}},
+        {"a diameter with a trailing zero", {{{diameter, "5.2"}}, {{diameter, "5.20"}}}, {none, none}},
+        {"a core count with a fraction of zeros", {{{cores, "2"}}, {{cores, "2.0"}}}, {none, none}},
+        {"a document with a blank at its end", {{{document, "ГОСТ"}}, {{document, "ГОСТ "}}}, {none, none}},
+        {"another diameter is another cable", {{{diameter, "5.2"}}, {{diameter, "5.3"}}}, {none, {"id кабеля «3»"}}},
+        {"wires of id 0, of two marks",
+         {{{cableId, "0"}}, {{cableId, "0"}}, {{cableId, "0"}}, {{cableId, "0"}, {mark, "ПВ-3"}}},
+         {none, none, none, none}},
+    };
+    for (const auto& c : cases) {
+        std::vector<ConnectionRecord> table;
+        for (const std::vector<Field>& fields : c.records) {
+            QString record = withId(clean, QString::number(table.size() + 1));
+            for (const auto& [k, value] : fields)
+                record = withField(record, 7, k, value);
+            table.push_back(Typed(record));
+        }
+        EXPECT_EQ(RecordTableFaults(table), c.faults) << c.what;
+    }
+}
+
 // Records of one cable id (3, of two cores) under two marks: the first record in table order gives
 // the cable's mark (blanks around it aside); a record of another mark is a conflict of marks, named
 // with the id and both marks, and takes none of the cable's cores: the third of the cable's own mark

@@ -71,6 +71,9 @@ TEST(WireListStrings, CoresAreNumberedPerCableSkippingTheNumbersItsCoresCarry)
         {{-1, 7}, {0, 1}, {"", ""}, {"", ""}},
         {{-1, 7, 7}, {0, 2, 2}, {"", "A", ""}, {"", "A", "1"}},
         {{-1, 7, 7}, {0, 2, 2}, {"", "2147483647", ""}, {"", "2147483647", "1"}},
+        {{-1, 7, 7}, {0, 2, 2}, {"", "1.0", ""}, {"", "1.0", "2"}},
+        // Cores without a cable id share no cable.
+        {{-1, 0, 0}, {0, 2, 2}, {"", "", ""}, {"", "1", "1"}},
     };
     for (Case& c : cases) {
         NumberCores(c.ids, c.counts, c.cores);
@@ -116,6 +119,30 @@ TEST(WireListStrings, CoresAreNumberedOverTheHarnesssRecordsOfTheirCable)
     EXPECT_EQ(RecordCoreNumbers(Typed(table), "W1"), expected);
     EXPECT_EQ(RecordCoreNumbers(Typed(table), "W2"), (QHash<QString, QString>{{"20", "1"}}));
     EXPECT_TRUE(RecordCoreNumbers(Typed(table), "W3").isEmpty());
+}
+
+// A cable id and a carried core number are read as numbers ("7.0" is 7); a core without a cable id
+// is the only core of its cable; any entry of the harness carrying a cable's id shares it, the last
+// of its record or not.
+TEST(WireListStrings, CoresAreNumberedByTheNumbersTheirRecordsCarry)
+{
+    // Record 2 carries cable 7 in its first entry, a wire of its own in its last.
+    const QString sharing = CreateConnectionString({"A1", "X1:2", "A2", "X2:2", "W1", "XS1:2", "XS2:2", "МКШ 4х0,5", "0", "2",
+                                                    "МКШ 4х0,5$$$$$$$$$7$$0$&ПВ-3$1$$1$$2.5$$$$98$$0$$", "", "1", "", ""});
+    const struct {
+        const char* what;
+        std::vector<QString> table;
+        QHash<QString, QString> cores;
+    } cases[] = {
+        {"an id with a fraction of zeros", {coreRecord("W1", "1", "7", "1", ""), coreRecord("W1", "2", "7.0", "1", "")}, {{"1", "1"}, {"2", "2"}}},
+        {"a carried number with a fraction of zeros", {coreRecord("W1", "1", "7", "1", "1.0"), coreRecord("W1", "2", "7", "1", "")},
+         {{"1", "1.0"}, {"2", "2"}}},
+        {"cores without a cable id", {coreRecord("W1", "1", "", "1", ""), coreRecord("W1", "2", "0", "1", ""), coreRecord("W1", "3", "", "1", "")},
+         {{"1", "1"}, {"2", "1"}, {"3", "1"}}},
+        {"a cable shared by an entry that is not its record's last", {coreRecord("W1", "1", "7", "0", ""), sharing}, {{"1", "1"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecordCoreNumbers(Typed(c.table), "W1"), c.cores) << c.what;
 }
 
 // The seven cores of cable 12 in table order, three of them numbered (3, 1, 6): the others are 2, 4,

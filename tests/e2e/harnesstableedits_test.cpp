@@ -254,11 +254,11 @@ protected:
 
     // A wire and the two cores of МКЭШ 2х0,5 entered contact by contact in W1, formed (each core at
     // half the cable); core 1 leaves W1 by the click: one warning, its route and the other core's
-    // go, and forming builds the other core at the whole cable.
-    void oneCoreLeaves(std::vector<Step> click, const QString& told)
+    // go, and forming builds the other core at the whole cable. The cores' cable id as stored.
+    void oneCoreLeaves(std::vector<Step> click, const QString& told, const std::wstring& cableId = L"3")
     {
-        ASSERT_NO_FATAL_FAILURE(store({wire(L"1", L"1", L"5"), core(L"W1", L"3", L"1", L"3", L"3", L"1"),
-                                       core(L"W1", L"4", L"2", L"4", L"3", L"2")}));
+        ASSERT_NO_FATAL_FAILURE(store({wire(L"1", L"1", L"5"), core(L"W1", L"3", L"1", L"3", cableId, L"1"),
+                                       core(L"W1", L"4", L"2", L"4", cableId, L"2")}));
         form();
         ASSERT_EQ(routes(*w1).value("4").section(',', 0, 0), "Ø 2.6");
 
@@ -357,6 +357,12 @@ TEST_F(HarnessTableEdits, DeletingTheRouteThatCarriesCommonAsksForFormingAgain)
 TEST_F(HarnessTableEdits, OneCoreDeletedTheOtherIsRebuiltAtTheWholeCable)
 {
     oneCoreLeaves(deleting(), QString::fromStdWString(formAgainAfterDelete));
+}
+
+// As an earlier version may have stored the cable's id: the cores are one cable all the same.
+TEST_F(HarnessTableEdits, OneCoreOfACableIdWrittenWithAFractionDeletedTheOtherIsRebuiltAtTheWholeCable)
+{
+    oneCoreLeaves(deleting(), QString::fromStdWString(formAgainAfterDelete), L"3.0");
 }
 
 TEST_F(HarnessTableEdits, OneCoreMovedAwayTheOtherIsRebuiltAtTheWholeCable)
@@ -699,5 +705,68 @@ TEST_F(FormingAccounts, AFourCoreCablesListedMassIsTheSumOfItsCoresRoundedOnce)
                                  QString::number(quantity, 'f', 3) + ", mass " + listed))
         << objects.toStdString() << " / " << listed.toStdString();
 }
+
+} // namespace tableedits
+
+namespace tableedits {
+
+// Two cores of МКЭШ 2х0,5 and a wire between them in Стенд 2, their cable ids and the second core's
+// numbers written as a table of an earlier version may hold them.
+struct StoredCable {
+    const char* what;
+    std::wstring firstId, wireId, secondId, secondDiameter, secondCores;
+    // The cores are one cable (each at half its diameter, the cable cut once), or, without a cable
+    // id, each a cable of its own.
+    bool oneCable;
+};
+
+void PrintTo(const StoredCable& c, std::ostream* out) { *out << c.what; }
+
+class StoredCableNumbers : public FormingAccounts, public testing::WithParamInterface<StoredCable> {};
+
+// Every reader takes a stored number as the same number: forming, the wire table and the bill of
+// materials give the cable as the plainly written one, and a cable id of 0 or none as no cable;
+// the document check, reading the records by itself, finds them agreeing.
+TEST_P(StoredCableNumbers, EveryDocumentReadsTheCablesNumbersAsNumbers)
+{
+    const StoredCable& c = GetParam();
+    std::wstring wire = stand[0];
+    const std::wstring wireCable = L"$5$1$$0$1$";
+    wire.replace(wire.find(wireCable), wireCable.size(), L"$5$" + c.wireId + L"$$0$1$");
+    ASSERT_NO_FATAL_FAILURE(store({standCore(L"A1*X1:3", L"XS6:3", L"A5*X1:1", L"XS10:1", L"11", L"МКЭШ 2х0,5", L"2", L"5.2", L"0.0410", c.firstId, L""),
+                                   wire,
+                                   standCore(L"A2*X1:3", L"XS7:3", L"A5*X1:2", L"XS10:2", L"12", L"МКЭШ 2х0,5", c.secondCores,
+                                             c.secondDiameter, L"0.0410", c.secondId, L"")}));
+    const documentcheck::Read before = documentcheck::readDocuments(world());
+    form(L"W3");
+    const QString core = c.oneCable ? "Ø 2.6" : "Ø 5.2";
+    QStringList diameters;
+    for (const QString& route : routes(*w3))
+        diameters << route.section(',', 0, 0);
+    EXPECT_EQ(diameters, QStringList({"Ø 2.3", core, core})) << c.what;
+    // The cores' routes bend alike either way; a lone core's is longer.
+    const QString length = c.oneCable ? "0.755" : "0.750";
+    const QStringList rows = {"Жгут=W3|Откуда=XS6:3|Куда=XS10:1|Длина, м=" + length + "|Тип=МКЭШ 2х0,5|Данные=1",
+                              "Жгут=W3|Откуда=XS6:1|Куда=XS8:1|Длина, м=0.704|Данные=ПВ-3 0,75",
+                              "Жгут=W3|Откуда=XS7:3|Куда=XS10:2|Длина, м=" + length + "|Тип=МКЭШ 2х0,5|Данные=" + (c.oneCable ? "2" : "1")};
+    EXPECT_EQ(wireTable().join('\n').toStdString(), rows.join('\n').toStdString()) << c.what;
+    const QString cable = c.oneCable ? "0.755" : "1.499";
+    const QString bill = specificationObjects("W3");
+    EXPECT_TRUE(bill.contains("МКЭШ2х0,5ГОСТ10348-80: quantity " + cable + ", length " + cable + ",") &&
+                bill.contains("ПВ-30,75ГОСТ6323-79: quantity 0.704,"))
+        << c.what << ": " << bill.toStdString();
+    EXPECT_EQ(documentcheck::checkDocuments(before, documentcheck::readDocuments(world())).join('\n').toStdString(), "") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsStored, StoredCableNumbers,
+    testing::Values(StoredCable{"written plainly", L"30", L"1", L"30", L"5.2", L"2", true},
+                    StoredCable{"ids with a fraction of zeros", L"30.0", L"1", L"30.00", L"5.2", L"2", true},
+                    StoredCable{"one id with a fraction of zeros", L"30", L"1", L"30.0", L"5.2", L"2", true},
+                    StoredCable{"one id with a blank", L"30", L"1", L" 30", L"5.2", L"2", true},
+                    StoredCable{"a diameter with a trailing zero", L"30", L"1", L"30", L"5.20", L"2", true},
+                    StoredCable{"a core count with a fraction of zeros", L"30", L"1", L"30", L"5.2", L"2.0", true},
+                    StoredCable{"every id 0", L"0", L"0", L"0", L"5.2", L"2", false},
+                    StoredCable{"no ids", L"", L"", L"", L"5.2", L"2", false}));
 
 } // namespace tableedits

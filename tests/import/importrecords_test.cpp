@@ -128,6 +128,8 @@ TEST(ImportRecords, HighestIdsIgnoreWhatIsNoUsableId)
         {"out of range and text", {stored("W", "a", "b", "2147483648"), stored("W", "a", "b", "x1"), ""}, 0, 0},
         {"below zero", {stored("W", "a", "b", "-5", cable("-8")), stored("W", "a", "b", "3", cable("2"))}, 3, 2},
         {"short cable", {stored("W", "a", "b", "1", "M$1$$1$$1$1$1$1")}, 1, 0},
+        // A cable id as its readers take it: a new cable must not join it.
+        {"cable ids with a fraction of zeros and a blank", {stored("W", "a", "b", "1", cable("9.0") + "&" + cable(" 11"))}, 1, 11},
     };
     for (const auto& c : cases) {
         const ConnectionEndIndex index(c.table);

@@ -73,7 +73,8 @@ TEST_F(UsableRoutesTest, ARouteWhoseIdNamesNoRecordButWhoseEndsAreARecordsIsNoRo
 
 // Routes no record stands for: the entries that carry one cable id are the cores of one cable, no
 // more than it has. An id carried for two cables, or by more entries than its cable's cores, tells no
-// route which of them is its cable's: none of its routes is one.
+// route which of them is its cable's: none of its routes is one. Ids and core counts are numbers
+// ("10.0" is 10, "2.0" cores are 2); an id of 0 names no cable.
 TEST_F(UsableRoutesTest, UnrecordedRoutesSharingACableIdNoCableCanHaveAreNoRoutes)
 {
     const struct {
@@ -86,6 +87,9 @@ TEST_F(UsableRoutesTest, UnrecordedRoutesSharingACableIdNoCableCanHaveAreNoRoute
         {L"ПВ-3", L"7", L"1", false},    {L"ПВ-3", L"7", L"1", false},      // two wires of one id
         {L"ПВ-3", L"8", L"1", false},    {L"МГТФ 0,35", L"8", L"1", false}, // two marks of one id
         {L"ПВ-3", L"9", L"1", true},
+        {L"ПВ-3", L"10.0", L"1", false}, {L"ПВ-3", L"10", L"1", false},     // two wires of one id, written two ways
+        {L"КГ 2х1,0", L"11", L"2", true}, {L"КГ 2х1,0", L"11", L"2.0", true}, // two cores, one count written two ways
+        {L"ПВ-3", L"0", L"1", true},     {L"МГТФ 0,35", L"0", L"1", true},  // wires of no cable
     };
     std::vector<qxapi::IModelObjectPtr> laid;
     for (std::size_t k = 0; k < std::size(cases); ++k)
