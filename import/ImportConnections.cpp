@@ -61,7 +61,7 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     // The cable ids this import gave that take over a stored record's, and the stored ids taken: a
     // stored cable is taken over by one given id only.
     QHash<QString, QString> keptCableIds;
-    QSet<QString> takenCableIds;
+    QSet<int> takenCableIds;
     // The stored record each replacement replaces, by its position in added.
     std::vector<std::pair<int, std::size_t>> replacements;
     const QString table = QStringLiteral("Connections");
@@ -112,9 +112,11 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
             ++counts.connectionsReplaced;
             const QString given = GetCableParams(cable).id;
             const QString storedId = FirstCableId(stored[static_cast<std::size_t>(found)]);
-            if (!storedId.isEmpty() && !keptCableIds.contains(given) && !takenCableIds.contains(storedId)) {
+            // Only an id that names a cable is kept, once, however it is written ("30", "30.0").
+            const int storedCable = SharedCableId(storedId);
+            if (storedCable > 0 && !keptCableIds.contains(given) && !takenCableIds.contains(storedCable)) {
                 keptCableIds.insert(given, storedId);
-                takenCableIds.insert(storedId);
+                takenCableIds.insert(storedCable);
             }
             replacements.emplace_back(found, added.size());
         } else {

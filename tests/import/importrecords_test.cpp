@@ -511,6 +511,47 @@ TEST(ImportRecords, CableRowsTheDocumentsWouldLeaveOutAreTakenAndNamedWithTheirR
     EXPECT_EQ(counts.cablesLeftOut, named);
 }
 
+// A replaced record's cable id is kept for the cable the file gives it only where it names a cable,
+// and by one cable only however it is written: stored wires of id 0 taken over by a file's two-core
+// cable become the cores of one cable, and two stored records of cable 30 ("30", "30.0") that the
+// file gives two cables do not leave both under 30.
+TEST(ImportRecords, AReplacedRecordsCableIdIsKeptOnlyWhereItNamesACable)
+{
+    const auto storedWire = [](int k, const QString& cableId) {
+        return CreateConnectionString({"", "", "", "", "W1", QStringLiteral("XS1:%1").arg(k), QStringLiteral("XS2:%1").arg(k), "ПВ-3 0,5", "0",
+                                       QString::number(k), FormatCableEntry({.mark = "ПВ-3 0,5", .wireCount = "1", .coreCount = "1",
+                                                                             .diametr = "2.5", .id = cableId}),
+                                       "", "1", "", ""});
+    };
+    const struct {
+        const char* what;
+        QString storedIds[2];
+        QString cables[2];
+        QStringList ids;
+    } cases[] = {
+        {"wires of id 0 become one cable", {"0", "0"}, {"К1", "К1"}, {"1", "1"}},
+        {"one cable written two ways becomes two", {"30", "30.0"}, {"К1", "К2"}, {"30", "32"}},
+    };
+    for (const auto& c : cases) {
+        ImportTable rows = connectionRows(2);
+        for (int k = 0; k < 2; ++k) {
+            rows[k].insert("CableType", "МКЭШ 2х0,5");
+            rows[k].insert("NumberCable", c.cables[k]);
+            rows[k].insert("NumberWireMax", "2");
+            rows[k].insert("DiameterCable", "5.1");
+        }
+        std::vector<QString> table{storedWire(1, c.storedIds[0]), storedWire(2, c.storedIds[1])};
+        ImportCounts counts;
+        ConnectionRecordsFromRows(rows, {}, {}, table, counts);
+        EXPECT_EQ(counts.connectionsReplaced, 2) << c.what;
+        QStringList ids;
+        for (const QString& record : table)
+            ids << CableEntriesOf(Typed(record).cables).value(0).id;
+        EXPECT_EQ(ids, c.ids) << c.what;
+        EXPECT_TRUE(counts.cablesLeftOut.isEmpty()) << c.what << ": " << counts.cablesLeftOut.join('\n').toStdString();
+    }
+}
+
 // A colour the colours table lacks, given by 3,000 rows: its line names the first ten rows and
 // counts the others, as the lines themselves are counted past ten.
 TEST(ImportRecords, AColourMissingInManyRowsIsNamedWithItsFirstRows)
