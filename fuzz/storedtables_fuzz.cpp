@@ -36,7 +36,7 @@ QList<int> soundIds(const std::vector<QString>& table)
     for (const QString& record : table)
         for (const QString& entry : record.section(u'#', 7, 7).split(u'&', Qt::SkipEmptyParts))
             if (!TableNeedsReassembly({ParseConnectionRecord(QStringLiteral("#######") + entry)}))
-                ids << entry.section(u'$', 9, 9).toInt();
+                ids << CableIdValue(entry.section(u'$', 9, 9));
     return ids;
 }
 
