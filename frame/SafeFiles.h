@@ -96,21 +96,6 @@ void StartFileSession();
 // of any other form are left, though earlier builds made some: a user's own backup may bear them.
 void RemoveStrayTemporaries(const QString& path);
 
-// A replace made in steps that a kill may cut (a file set aside for a new one, files replaced
-// together) first notes in the notes folder how the next session finishes it, with what it set aside
-// and what it wrote (size, time and the file itself), and removes the note once done; without a notes
-// folder it notes nothing. Sets this session's notes folder (the user's own settings folder, named by
-// the first command's set-up; empty: none) and finishes what the notes of sessions killed before this
-// one name, where every file still stands as the killed session left it: an earlier file set aside
-// goes back under a name that is free or holds what that session wrote, files replaced together all
-// take their new content, and what the replace left beside those files goes. Where the user or
-// another session has changed a file since, both files stay. A note is read only when it is the
-// user's, in a folder only the user may write, and carried out only when each of its steps names a
-// file and its own aside or temporary beside it; a note another session alive holds is left to it.
-// Returns what to tell the user: each file put back or finished, from when, each pair of files left
-// and which is which, each note not carried out; each once a session.
-QStringList NoteReplacesIn(const QString& folder);
-
 // Removes the folders beside target named prefix and tagLength letters or digits (the library's own,
 // for the files of one build) that an earlier session left, with the files in them; a folder that
 // holds a folder stays.

@@ -1,6 +1,7 @@
 // Files the library writes whole: on a disk that takes no more (a file-size limit stands in for it)
 // every rewrite and every copy fails as a whole, the earlier file stays byte for byte and nothing
 // half written is left beside it.
+#include "frame/ReplaceNotes.h"
 #include "frame/SafeFiles.h"
 
 #include "host/files.h"
