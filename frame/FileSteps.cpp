@@ -1,5 +1,6 @@
 #include "frame/FileSteps.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -23,16 +24,34 @@ FileState stateAt(const QByteArray& path)
     return ::lstat(path.constData(), &info) == 0 ? stateOf(info) : FileState{};
 }
 
-QByteArray temporaryTag()
+namespace {
+
+QByteArray tagOf(quint64 value)
 {
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    quint64 value = QRandomGenerator::global()->generate64();
     QByteArray tag(temporaryTagLength, '0');
     for (char& c : tag) {
         c = digits[value % 36];
         value /= 36;
     }
     return tag;
+}
+
+} // namespace
+
+QByteArray temporaryTag() { return tagOf(QRandomGenerator::global()->generate64()); }
+
+QByteArray steadyTag(QByteArrayView name, QByteArrayView use)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(name);
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(use);
+    const QByteArray digest = hash.result();
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = (value << 8) | static_cast<unsigned char>(digest[i]);
+    return tagOf(value);
 }
 
 QByteArray temporaryBeside(const QByteArray& target) { return target + ".~" + temporaryTag(); }
@@ -76,10 +95,10 @@ QByteArray folderOf(const QByteArray& target)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
 }
 
-int createBeside(const QByteArray& target, mode_t mode, QByteArray* made)
+int createBeside(const QByteArray& target, mode_t mode, QByteArray* made, const QByteArray& firstTag)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate = temporaryBeside(target);
+        const QByteArray candidate = attempt == 0 && !firstTag.isEmpty() ? target + ".~" + firstTag : temporaryBeside(target);
         const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
         if (fd >= 0) {
             *made = candidate;
@@ -150,7 +169,25 @@ bool olderThanSession(const timespec& time)
     return time.tv_sec < sessionStarted.tv_sec || (time.tv_sec == sessionStarted.tv_sec && time.tv_nsec < sessionStarted.tv_nsec);
 }
 
-void removeStraysOf(const QByteArray& target, const std::function<bool(QByteArrayView entry, QByteArrayView file)>& matches)
+void removeFolderOfFiles(int parent, const char* name)
+{
+    const int inner = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* files = inner >= 0 ? ::fdopendir(inner) : nullptr;
+    if (!files) {
+        if (inner >= 0)
+            ::close(inner);
+        return;
+    }
+    while (const dirent* file = ::readdir(files)) {
+        struct stat held {};
+        if (::fstatat(inner, file->d_name, &held, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(held.st_mode))
+            (void)::unlinkat(inner, file->d_name, 0);
+    }
+    ::closedir(files);
+    (void)::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+void removeStrays(const QByteArray& target)
 {
     const QByteArray file = target.mid(target.lastIndexOf('/') + 1);
     DIR* dir = ::opendir(folderOf(target).constData());
@@ -158,18 +195,18 @@ void removeStraysOf(const QByteArray& target, const std::function<bool(QByteArra
         return;
     const int fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!matches(entry->d_name, file))
+        if (!isTemporaryOf(entry->d_name, file))
             continue;
         struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) ||
-            !olderThanSession(info.st_mtim))
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !olderThanSession(info.st_mtim))
             continue;
         // One that cannot go stays for the next replace; the replace itself stands.
-        (void)::unlinkat(fd, entry->d_name, 0);
+        if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+            (void)::unlinkat(fd, entry->d_name, 0);
+        else if (S_ISDIR(info.st_mode))
+            removeFolderOfFiles(fd, entry->d_name);
     }
     ::closedir(dir);
 }
-
-void removeStrays(const QByteArray& target) { removeStraysOf(target, isTemporaryOf); }
 
 } // namespace filesteps

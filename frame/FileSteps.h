@@ -7,8 +7,6 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
-#include <functional>
-
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
@@ -36,6 +34,10 @@ FileState stateAt(const QByteArray& path);
 inline constexpr qsizetype temporaryTagLength = 10;
 // A fresh tag of that length, of lower-case letters and digits.
 QByteArray temporaryTag();
+// A tag of that form drawn from name and use alone: the same work on the same file names its
+// temporary alike run after run, so that what it writes (a document names the file it was saved
+// as) is alike too.
+QByteArray steadyTag(QByteArrayView name, QByteArrayView use);
 // A temporary's name beside target: the name, ".~" and a fresh tag.
 QByteArray temporaryBeside(const QByteArray& target);
 bool isTagOf(QByteArrayView tag);
@@ -46,8 +48,8 @@ bool isTemporaryOf(QByteArrayView entry, QByteArrayView file);
 bool writeAll(int fd, const QByteArray& content);
 QByteArray folderOf(const QByteArray& target);
 // A new file beside target under a temporary's name no file has, open for writing; -1 when the
-// folder takes none.
-int createBeside(const QByteArray& target, mode_t mode, QByteArray* made);
+// folder takes none. The name takes firstTag when given and free, else a fresh tag.
+int createBeside(const QByteArray& target, mode_t mode, QByteArray* made, const QByteArray& firstTag = {});
 // The new name survives a crash only once its folder is on the disk too.
 void syncFolderOf(const QByteArray& target);
 // Moves from to to where nothing stands: a file made there meanwhile is never replaced.
@@ -59,10 +61,12 @@ QByteArray absoluteOf(const QByteArray& path);
 void startSession();
 bool olderThanSession(const timespec& time);
 
-// Removes the entries of target's folder that match, files and links alike, older than the session:
-// a link is removed, never followed, and what a replace at work now made is younger than the session.
-void removeStraysOf(const QByteArray& target, const std::function<bool(QByteArrayView entry, QByteArrayView file)>& matches);
-// Removes the temporaries beside target that an earlier session left.
+// Removes the folder name of parent (a folder's descriptor, or AT_FDCWD and a path) with the files in
+// it, never what a link in it leads to; a folder that holds a folder stays, and so does that folder.
+void removeFolderOfFiles(int parent, const char* name);
+// Removes the temporaries beside target that an earlier session left, by their form alone, older than
+// the session: files and links (a link removed, never followed), and the library's folders of that
+// form with their files. What a replace at work now made is younger than the session.
 void removeStrays(const QByteArray& target);
 
 } // namespace filesteps

@@ -4,20 +4,19 @@
 #include "frame/ReplaceNotes.h"
 #include "frame/XmlGuard.h"
 
-#include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <utility>
+#include <vector>
 
 
 RegularFileContent ReadRegularFile(const QString& path, qint64 maxBytes, bool followLinks)
@@ -138,8 +137,10 @@ struct Prepared {
     filesteps::FileState state;
 };
 
-// Writes content beside the file to replace as SaveWholeFile says, up to the rename.
-Prepared prepareBeside(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions, LinkAtPath link)
+// Writes content beside the file to replace as SaveWholeFile says, up to the rename; under a tag
+// of its own first when given.
+Prepared prepareBeside(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions, LinkAtPath link,
+                       const QByteArray& firstTag = {})
 {
     Prepared prepared;
     if (path.isEmpty())
@@ -158,7 +159,7 @@ Prepared prepareBeside(const QString& path, const QByteArray& content, QFileDevi
     const bool setMode = permissions || earlierFile;
     const mode_t finalMode = permissions ? modeOfPermissions(permissions) : static_cast<mode_t>(info.st_mode & 0777);
     QByteArray fresh;
-    const int fd = filesteps::createBeside(target, setMode ? S_IRUSR | S_IWUSR : 0666, &fresh);
+    const int fd = filesteps::createBeside(target, setMode ? S_IRUSR | S_IWUSR : 0666, &fresh, firstTag);
     if (fd < 0)
         return prepared;
     prepared.target = target;
@@ -412,6 +413,30 @@ Written FileSetAside::copyFrom(const QString& from)
     return made_;
 }
 
+FolderBeside::FolderBeside(const QString& target)
+{
+    const QByteArray name = QFile::encodeName(target);
+    if (name.isEmpty())
+        return;
+    // Named alike each time, as the files made in it are, while the name is free.
+    const QByteArray steady = name + ".~" + filesteps::steadyTag(QFile::encodeName(QFileInfo(target).fileName()), "folder");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate = attempt == 0 ? steady : filesteps::temporaryBeside(name);
+        if (::mkdir(candidate.constData(), S_IRWXU) == 0) {
+            path_ = QFile::decodeName(candidate);
+            return;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            return;
+    }
+}
+
+FolderBeside::~FolderBeside()
+{
+    if (!path_.isEmpty())
+        filesteps::removeFolderOfFiles(AT_FDCWD, QFile::encodeName(path_).constData());
+}
+
 FileBuiltBeside::FileBuiltBeside(QString target) : target_(std::move(target)) {}
 
 FileBuiltBeside::~FileBuiltBeside()
@@ -420,91 +445,38 @@ FileBuiltBeside::~FileBuiltBeside()
         QFile::remove(fresh_);
 }
 
-namespace {
-
-// Whether entry is a file a build beside file made (file, ".new", a number or none) or a temporary of
-// its own.
-bool isBuiltBesideOf(QByteArrayView name, QByteArrayView file)
-{
-    const QByteArray stem = file.toByteArray() + ".new";
-    if (!name.startsWith(stem))
-        return false;
-    qsizetype end = stem.size();
-    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
-        ++end;
-    // A number as UnusedPathBeside gives it: none, or from 1 on.
-    if (end > stem.size() && (name[stem.size()] == '0' || end - stem.size() > 3))
-        return false;
-    return end == name.size() || filesteps::isTemporaryOf(name, name.first(end));
-}
-
-} // namespace
-
-Written FileBuiltBeside::start(const std::function<bool(const QString& fresh)>& make)
+Written FileBuiltBeside::start(const QByteArray& content, QFileDevice::Permissions permissions)
 {
     // Only a file is ever replaced: never a folder, nor a link (whose target could be anything).
     const QFileInfo target(target_);
     if (target.isSymLink() || (target.exists() && !target.isFile()))
         return false;
     // What a build killed in an earlier session left beside the target goes first.
-    filesteps::removeStraysOf(QFile::encodeName(target_), isBuiltBesideOf);
-    const QString fresh = UnusedPathBeside(target_, QStringLiteral("new"));
-    if (fresh.isEmpty() || !make(fresh))
+    filesteps::removeStrays(QFile::encodeName(target_));
+    // In the target's own folder, so that the host finds the files it links to as it finds them
+    // for the target; under a name the same each build, since the host's document names it.
+    const QByteArray name = QFile::encodeName(target.fileName());
+    const Prepared prepared = prepareBeside(target_, content, permissions, LinkAtPath::Replace, filesteps::steadyTag(name, "built"));
+    if (prepared.fresh.isEmpty())
         return false;
-    fresh_ = fresh;
+    fresh_ = QFile::decodeName(prepared.fresh);
     return true;
 }
 
 Written FileBuiltBeside::copyFrom(const QString& from)
 {
-    return start([&from](const QString& fresh) { return static_cast<bool>(CopyWholeFile(from, fresh)); });
+    const RegularFileContent source = ReadRegularFile(from, maxCopiedFileBytes);
+    return source.read && start(source.bytes, QFileInfo(from).permissions());
 }
 
-Written FileBuiltBeside::write(const QByteArray& content)
-{
-    return start([&content](const QString& fresh) { return static_cast<bool>(SaveWholeFile(fresh, content)); });
-}
+Written FileBuiltBeside::write(const QByteArray& content) { return start(content, {}); }
 
 Written FileBuiltBeside::moveOver()
 {
     moved_ = !fresh_.isEmpty() && MoveFileOver(fresh_, target_);
-    if (moved_)
+    if (moved_) {
+        filesteps::syncFolderOf(QFile::encodeName(target_));
         filesteps::removeStrays(QFile::encodeName(target_));
-    return moved_;
-}
-
-void RemoveStrayFoldersBeside(const QString& target, const QString& prefix, int tagLength)
-{
-    const QByteArray folder = filesteps::folderOf(QFile::encodeName(target));
-    const QByteArray start = QFile::encodeName(prefix);
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
-        if (name.size() != start.size() + tagLength || !name.startsWith(start) ||
-            !std::all_of(name.begin() + start.size(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-            continue;
-        struct stat info {};
-        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
-            !filesteps::olderThanSession(info.st_mtim))
-            continue;
-        // Its files alone, never what a link in it leads to; a folder that holds a folder stays.
-        const int inner = ::openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        DIR* files = inner >= 0 ? ::fdopendir(inner) : nullptr;
-        if (!files) {
-            if (inner >= 0)
-                ::close(inner);
-            continue;
-        }
-        while (const dirent* file = ::readdir(files)) {
-            struct stat held {};
-            if (::fstatat(inner, file->d_name, &held, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(held.st_mode))
-                (void)::unlinkat(inner, file->d_name, 0);
-        }
-        ::closedir(files);
-        (void)::unlinkat(dirFd, entry->d_name, AT_REMOVEDIR);
     }
-    ::closedir(dir);
+    return moved_;
 }
