@@ -146,7 +146,7 @@ QString KeptMessage(const QString& document, const QString& what)
 
 QString WrittenDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& object)
 {
-    if (const IModelObjectPtr model{object}; model && !IPartPtr{object})
+    if (const IModelObjectPtr model{object}; model && !IPartPtr{object} && !PlantedFault("refusalNamesAnotherDocument"))
         return ModelDocumentName(std::move(doc), model->GetPart());
     if (!doc && quorixApp)
         doc = quorixApp->GetActiveDocument();
@@ -495,11 +495,14 @@ void Journal::undo()
             notBack.insert(Identity(subject.object).get());
     };
     std::vector<std::size_t> madeTables;
+    bool leaveOne = held_ && PlantedFault("cancelLeavesAWrite");
     for (std::size_t i = entries_.size(); i-- > 0;) {
         Entry& entry = entries_[i];
         if (!entry.live)
             continue;
         entry.live = false;
+        if (std::exchange(leaveOne, false))
+            continue;
         if (entry.made && !entry.undo) {
             // The objects made one after another in one document go in one call: each deletion call
             // may walk the whole document.
