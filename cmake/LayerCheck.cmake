@@ -134,7 +134,7 @@ set(attributes "\\[\\[([^]]|\\][^]])*\\]\\]|__attribute__[ \t\n]*\\(\\(([^()]|\\
 # A namespace's or a linkage's block, innermost: its braces go, what it holds stays. An anonymous
 # namespace is no such block for classes: what it holds is the file's own.
 set(scopeBlock "([^A-Za-z0-9_])(namespace([ \t\n][A-Za-z0-9_: \t\n]*)?|extern[ \t\n]*\"\")[ \t\n]*{([^{}]*)}")
-set(namedScopeBlock "([^A-Za-z0-9_])(namespace[ \t\n]+[A-Za-z_][A-Za-z0-9_: \t\n]*|extern[ \t\n]*\"\")[ \t\n]*{([^{}]*)}")
+set(namedScopeBlock "([^A-Za-z0-9_])(namespace([ \t\n]+[A-Za-z_][A-Za-z0-9_: \t\n]*)|extern[ \t\n]*\"\")[ \t\n]*{([^{}]*)}")
 # A declaration or definition at namespace scope: lines that begin with its type, the last of them
 # maybe with the name on the next.
 set(top "\n[ \t]*[A-Za-z_]([^\n${semi}{}()=${block}]|\n[ \t]*[A-Za-z_<>*&:])*([ \t*&]|\n[ \t]*)")

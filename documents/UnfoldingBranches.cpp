@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -147,14 +148,15 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
     const IDocumentsPtr docs = quorixApp ? quorixApp->GetDocuments() : IDocumentsPtr();
     if (!unfolding->partTop || !docs)
         return QStringLiteral("Развертку построить нельзя: нет сборки развертки");
-    // The part files never take a name the user may hold in the target folder. A folder a killed
-    // build left there goes first.
-    const QString branchFolders = QStringLiteral("vivev-branches-");
-    RemoveStrayFoldersBeside(targetFile, branchFolders, 6);
-    QTemporaryDir folder(QDir(QFileInfo(targetFile).absolutePath()).filePath(branchFolders + QStringLiteral("XXXXXX")));
-    if (!folder.isValid())
-        folder = QTemporaryDir();
-    if (!folder.isValid())
+    // The part files never take a name the user may hold in the target folder: they are made in a
+    // folder of the library's own beside the target, which the target's next build sweeps should a
+    // kill leave it.
+    const FolderBeside beside(targetFile);
+    std::optional<QTemporaryDir> elsewhere;
+    if (beside.path().isEmpty())
+        elsewhere.emplace();
+    const QDir folder(elsewhere ? elsewhere->path() : beside.path());
+    if (elsewhere && !elsewhere->isValid())
         return QStringLiteral("Развертку построить нельзя: не удалось создать временную папку");
     int fileNumber = 0;
     int rank = 0;

@@ -3,6 +3,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
+#include "frame/ReplaceNotes.h"
 #include "frame/SafeFiles.h"
 
 #include <QDir>

@@ -91,30 +91,29 @@ QString TemporaryPathBeside(const QString& target);
 // Marks the start of this session of the library (its load): the temporaries beside a file older than
 // that were left by a session stopped before it could remove them.
 void StartFileSession();
-// Removes the temporaries beside path (by name and form, files and links alike) that are older than
-// the session: a replace killed part-way leaves its new file there, which may hold a password. Names
-// of any other form are left, though earlier builds made some: a user's own backup may bear them.
+// Removes the temporaries beside path (by name and form, files and links alike, and the library's
+// folders of that form with their files) that are older than the session: a replace killed part-way
+// leaves its new file there, which may hold a password, a build its folder. Names of any other form
+// are left, though earlier builds made some: a user's own backup may bear them.
 void RemoveStrayTemporaries(const QString& path);
 
-// A replace made in steps that a kill may cut (a file set aside for a new one, files replaced
-// together) first notes in the notes folder how the next session finishes it, with what it set aside
-// and what it wrote (size, time and the file itself), and removes the note once done; without a notes
-// folder it notes nothing. Sets this session's notes folder (the user's own settings folder, named by
-// the first command's set-up; empty: none) and finishes what the notes of sessions killed before this
-// one name, where every file still stands as the killed session left it: an earlier file set aside
-// goes back under a name that is free or holds what that session wrote, files replaced together all
-// take their new content, and what the replace left beside those files goes. Where the user or
-// another session has changed a file since, both files stay. A note is read only when it is the
-// user's, in a folder only the user may write, and carried out only when each of its steps names a
-// file and its own aside or temporary beside it; a note another session alive holds is left to it.
-// Returns what to tell the user: each file put back or finished, from when, each pair of files left
-// and which is which, each note not carried out; each once a session.
-QStringList NoteReplacesIn(const QString& folder);
+// A folder of the library's own beside target, named as a temporary of it (TemporaryPathBeside's
+// form) and only its owner's, for the files one piece of work makes; it goes, with the files in it,
+// when the holder does. What a kill left of one goes at the target's next replace or build
+// (RemoveStrayTemporaries).
+class FolderBeside {
+public:
+    explicit FolderBeside(const QString& target);
+    ~FolderBeside();
+    FolderBeside(const FolderBeside&) = delete;
+    FolderBeside& operator=(const FolderBeside&) = delete;
 
-// Removes the folders beside target named prefix and tagLength letters or digits (the library's own,
-// for the files of one build) that an earlier session left, with the files in them; a folder that
-// holds a folder stays.
-void RemoveStrayFoldersBeside(const QString& target, const QString& prefix, int tagLength);
+    // Empty when no folder could be made there.
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
 
 // A copy is refused from a source larger than this.
 inline constexpr qint64 maxCopiedFileBytes = qint64(1) << 30;
@@ -163,11 +162,12 @@ private:
     bool kept_ = false;
 };
 
-// A file made whole under a name of its own beside its target (the target's, ".new" and a number
-// when that is taken) and moved over the target only when complete: until then whatever stood at the
-// target keeps its name, and whenever the work stops the target is the earlier file or the complete
-// new one. Unless moved, the new file is removed; what a build killed in an earlier session left
-// beside the target goes when the next one starts.
+// A file made whole beside its target under a temporary's name of the target (TemporaryPathBeside's
+// form), and moved over the target only when complete: until then whatever stood at the target keeps
+// its name, and whenever the work stops the target is the earlier file or the complete new one.
+// Unless moved, the new file is removed; what a build killed in an earlier session left beside the
+// target goes when the next one starts, by that form alone, so that no file of the user's beside the
+// target is ever taken for it.
 class FileBuiltBeside {
 public:
     explicit FileBuiltBeside(QString target);
@@ -185,7 +185,7 @@ public:
     Written moveOver();
 
 private:
-    Written start(const std::function<bool(const QString& fresh)>& make);
+    Written start(const QByteArray& content, QFileDevice::Permissions permissions);
 
     QString target_;
     QString fresh_;

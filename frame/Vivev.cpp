@@ -3,6 +3,7 @@
 #include "frame/AdviseAppEvent.h"
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/CopyWorkingFiles.h"
+#include "frame/ReplaceNotes.h"
 #include "frame/SafeFiles.h"
 #include "journal/attributes.h"
 #include "frame/funcAppConfig.h"

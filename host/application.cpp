@@ -196,8 +196,11 @@ Ref<Document> Application::open(const std::wstring& path, bool visible)
     std::wstring asked = path;
     if (!events_->askBeginOpen(asked))
         return {};
-    if (world_.hooks().failOpen.count(file) || world_.hooks().failOpen.count(path))
-        return {};
+    for (const std::wstring& refused : world_.hooks().failOpen)
+        if (refused == file || refused == path ||
+            (refused.ends_with(L'*') && (file.starts_with(refused.substr(0, refused.size() - 1)) ||
+                                         path.starts_with(refused.substr(0, refused.size() - 1)))))
+            return {};
     // The kind is the file's, whatever its extension.
     QByteArray bytes;
     QString error;

@@ -51,6 +51,7 @@ struct Hooks {
     bool noSystemSettings = false;
     bool emptyLibraryPath = false;
     std::set<int> unmappedFolderKinds;
+    // Paths whose Open fails; one ending in '*' fails every path it begins (a name drawn at random).
     std::set<std::wstring> failOpen;
     // A host message box without a scripted answer fails the script instead of taking the default.
     bool strictMessages = false;

@@ -5,6 +5,7 @@
 
 #include "components/HarnessSubassembly.h"
 #include "frame/CopyWorkingFiles.h"
+#include "frame/ReplaceNotes.h"
 #include "frame/SafeFiles.h"
 #include "host/model.h"
 #include "support/filebytes.h"

@@ -15,6 +15,7 @@
 #include "support/refusals.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 
 using namespace qxapi;
 
@@ -574,7 +575,7 @@ TEST_F(BranchParts, AnUnfoldingIsSavedWholeOrNotAtAllWhateverWriteTheHostRefuses
     world().writes().onRefusal = [this, &inCopy](qxhost::Write) {
         const IDocumentsPtr docs = world().application().GetDocuments();
         for (int i = 0; i < docs->GetCount(); ++i)
-            inCopy = inCopy || QString::fromStdWString(docs->GetItem(i)->GetFilePath()).endsWith(".qxa.new");
+            inCopy = inCopy || QFileInfo(QString::fromStdWString(docs->GetItem(i)->GetFilePath())).fileName().startsWith("Развертка_W9.qxa.~");
     };
     int refusedInCopy = 0;
     for (int k = 0; k < qxhost::writeKinds; ++k) {
@@ -607,18 +608,21 @@ TEST_F(BranchParts, AnUnfoldingIsSavedWholeOrNotAtAllWhateverWriteTheHostRefuses
     EXPECT_GT(refusedInCopy, 40);
 }
 
-// A build killed in an earlier session left its new file (and that file's own temporary) beside the
-// unfolding and a folder of branch files: the next build removes them and leaves the unfolding alone
-// beside the harness.
+// A build killed in an earlier session left its new file beside the unfolding and a folder of branch
+// files: the next build removes them and leaves the unfolding beside the harness, with the user's own
+// files named as earlier builds named theirs standing byte for byte.
 TEST_F(BranchParts, TheNextBuildRemovesWhatAKilledOneLeftBesideTheUnfolding)
 {
     doc()->Activate();
     const QString target = file("Развертка_W9.qxa");
-    writeBytes(target + ".new", "killed build");
-    writeBytes(target + ".new.~0123456789", "killed copy");
-    const QString branches = file("vivev-branches-Zz9Zz9");
+    const QString branches = target + ".~zz9zz9zz9z";
+    writeBytes(target + ".~0123456789", "killed build");
     ASSERT_TRUE(QDir().mkdir(branches));
     writeBytes(branches + "/branch-3.qxp", "branch");
+    const QStringList users{"Развертка_W9.qxa.new", "Развертка_W9.qxa.new.~0123456789", "vivev-branches-Zz9Zz9/branch-3.qxp"};
+    ASSERT_TRUE(QDir().mkdir(file("vivev-branches-Zz9Zz9")));
+    for (const QString& name : users)
+        writeBytes(file(name), name.toUtf8());
     // As the next session's load marks it.
     StartFileSession();
     const IQuorixDocument3DPtr built = build(at({0}), target);
@@ -626,7 +630,9 @@ TEST_F(BranchParts, TheNextBuildRemovesWhatAKilledOneLeftBesideTheUnfolding)
     IQuorixDocumentPtr(built)->Close(qxCloseDiscard);
     doc()->Activate();
     EXPECT_EQ(QDir(world_->documentsDir()).entryList({"Развертка_W9.qxa*", "vivev-branches-*"}, QDir::AllEntries | QDir::Hidden),
-              QStringList{"Развертка_W9.qxa"});
+              (QStringList{"vivev-branches-Zz9Zz9", "Развертка_W9.qxa", "Развертка_W9.qxa.new", "Развертка_W9.qxa.new.~0123456789"}));
+    for (const QString& name : users)
+        EXPECT_EQ(readBytes(file(name)), name.toUtf8()) << name.toStdString();
 }
 
 TEST_F(BranchParts, TheBuildStopsAndClosesTheCopyWhenAPartCannotBeMade)
@@ -647,7 +653,6 @@ TEST_F(BranchParts, TheBuildStopsAndClosesTheCopyWhenAPartCannotBeMade)
     EXPECT_EQ(openDocuments(), open);
     EXPECT_TRUE(assemblyActive());
     EXPECT_FALSE(QFile::exists(file("Развертка_W9.qxa")));
-    const QStringList left = QDir(world_->documentsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    for (const QString& name : left)
-        EXPECT_FALSE(name.startsWith("vivev-branches")) << name.toStdString();
+    // Nor the new file, nor the branch files' folder.
+    EXPECT_EQ(QDir(world_->documentsDir()).entryList({"Развертка_W9.qxa*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }

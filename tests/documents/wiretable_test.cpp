@@ -183,7 +183,7 @@ TEST_F(WireTable, AFailureAtAnyStepLeavesTheEarlierTableOrTheCompleteNewOne)
 {
     const QByteArray earlierBytes = "{\"qxhost\": 1, \"kind\": \"specification\", \"descriptions\": []}";
     // The host refuses to open the table being made, then the finished one.
-    for (const QString& refused : {target() + ".new", target()}) {
+    for (const QString& refused : {target() + ".~*", target()}) {
         SCOPED_TRACE(refused.toStdString());
         writeBytes(target(), earlierBytes);
         world().hooks().failOpen = {refused.toStdWString()};

@@ -85,7 +85,7 @@ TEST_F(FullDisk, NothingWrittenWholeLeavesTheEarlierUnfoldingWireTableAndHarness
         EXPECT_EQ(readBytes(again(it.key())), it.value()) << it.key().toStdString();
     QString error;
     EXPECT_TRUE(qxhost::readDocumentFile(again("W9.qxa"), &error)) << error.toStdString();
-    EXPECT_EQ(QDir(dir.filePath("again")).entryList({"*.new*", "*.old*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(dir.filePath("again")).entryList({"*.new*", "*.old*", "*.~*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 TEST_F(FullDisk, ABuildThatCannotBeSavedLeavesTheEarlierFilesAndSaysSo)
@@ -102,18 +102,18 @@ TEST_F(FullDisk, ABuildThatCannotBeSavedLeavesTheEarlierFilesAndSaysSo)
     const QString unfolding = reportOfStep(r.out, 3);
     EXPECT_TRUE(unfolding.contains(QRegularExpression("message [^\\n]*Не удалось сохранить развертку в [^\\n]*Развертка_W9.qxa")))
         << unfolding.toStdString();
-    EXPECT_TRUE(unfolding.contains("not saved Развертка_W9.qxa.new")) << unfolding.toStdString();
+    EXPECT_TRUE(unfolding.contains(QRegularExpression("not saved Развертка_W9\\.qxa\\.~[0-9a-z]{10}\\b"))) << unfolding.toStdString();
     const QString table = reportOfStep(r.out, 6);
     EXPECT_TRUE(table.contains(QRegularExpression("message [^\\n]*Таблица проводов не создана: нельзя записать файл [^\\n]*loom_TC.qxs")))
         << table.toStdString();
-    EXPECT_TRUE(table.contains("not saved loom_TC.qxs.new")) << table.toStdString();
+    EXPECT_TRUE(table.contains(QRegularExpression("not saved loom_TC\\.qxs\\.~[0-9a-z]{10}\\b"))) << table.toStdString();
     for (const QString& told : {unfolding, table})
         EXPECT_FALSE(told.contains(QRegularExpression("\\n  (unfolding |wire table |saved (Развертка|loom_TC))"))) << told.toStdString();
     for (const char* name : {"Развертка_W9.qxa", "loom_TC.qxs"})
         EXPECT_EQ(readBytes(again(name)), before.value(name)) << name;
     QString error;
     EXPECT_TRUE(qxhost::readDocumentFile(again("W9.qxa"), &error)) << error.toStdString();
-    EXPECT_EQ(QDir(dir.filePath("again")).entryList({"*.new*", "*.old*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(dir.filePath("again")).entryList({"*.new*", "*.old*", "*.~*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 TEST_F(FullDisk, AHarnessEditThatCannotBeWrittenIsToldNotSaved)

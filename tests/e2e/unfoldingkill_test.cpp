@@ -48,7 +48,13 @@ protected:
     }
     QString out() const { return dir.filePath("again"); }
     QString target() const { return out() + "/Развертка_W9.qxa"; }
-    QString fresh() const { return target() + ".new"; }
+    // The new unfolding while it stands beside the target, under a temporary's name of it; empty
+    // when none does.
+    QString fresh() const
+    {
+        const QStringList made = QDir(out()).entryList({"Развертка_W9.qxa.~*"}, QDir::Files | QDir::Hidden);
+        return made.isEmpty() ? QString() : out() + "/" + made.first();
+    }
 
     // Starts the host program on the project; waits until the new unfolding stands beside the
     // target, then killAfter more milliseconds (none: lets it end). How long the new file stood
@@ -56,7 +62,8 @@ protected:
     qint64 run(std::optional<int> killAfter)
     {
         // What a kill before left beside the target is no sign of this run.
-        QFile::remove(fresh());
+        for (QString made = fresh(); !made.isEmpty(); made = fresh())
+            QFile::remove(made);
         QProcess host;
         host.setStandardOutputFile(dir.filePath("report.txt"));
         host.setStandardErrorFile(dir.filePath("errors.txt"));
@@ -66,9 +73,9 @@ protected:
         QElapsedTimer timer;
         timer.start();
         // Polled: the program tells nothing while it works.
-        while (!QFileInfo::exists(fresh()) && !host.waitForFinished(1) && timer.elapsed() < 120000) {
+        while (fresh().isEmpty() && !host.waitForFinished(1) && timer.elapsed() < 120000) {
         }
-        if (!QFileInfo::exists(fresh())) {
+        if (fresh().isEmpty()) {
             host.kill();
             host.waitForFinished();
             ADD_FAILURE() << readBytes(dir.filePath("report.txt")).toStdString() << readBytes(dir.filePath("errors.txt")).toStdString();
@@ -80,7 +87,7 @@ protected:
             QThread::usleep(static_cast<unsigned long>(*killAfter) * 1000);
             host.kill();
         } else {
-            while (QFileInfo::exists(fresh()) && !host.waitForFinished(1)) {
+            while (!fresh().isEmpty() && !host.waitForFinished(1)) {
             }
         }
         const qint64 stood = beside.elapsed();
@@ -102,7 +109,7 @@ TEST_F(UnfoldingKill, AKillAtAnyMomentLeavesTheEarlierUnfoldingOrTheCompleteNewO
     ASSERT_GE(building, 0) << "the new unfolding was never made beside the target";
     const QByteArray built = readBytes(target());
     ASSERT_NE(built, earlier);
-    EXPECT_FALSE(QFileInfo::exists(fresh()));
+    EXPECT_TRUE(fresh().isEmpty());
     // A few milliseconds in, then spread over the build and past its end.
     std::vector<int> moments{1, 3, 5, 8};
     for (int eighth : {2, 4, 6, 7, 9, 12})

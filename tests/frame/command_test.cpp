@@ -1,5 +1,6 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "frame/CopyWorkingFiles.h"
+#include "frame/ReplaceNotes.h"
 #include "frame/SafeFiles.h"
 #include "frame/Vivev.h"
 #include "frame/funcAppConfig.h"

@@ -1,6 +1,7 @@
 // Files the library writes whole: on a disk that takes no more (a file-size limit stands in for it)
 // every rewrite and every copy fails as a whole, the earlier file stays byte for byte and nothing
 // half written is left beside it.
+#include "frame/ReplaceNotes.h"
 #include "frame/SafeFiles.h"
 
 #include "host/files.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +34,11 @@ class SafeFilesTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
     QStringList names() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // Folders and links too.
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    }
     QTemporaryDir dir;
 };
 
@@ -194,6 +202,7 @@ TEST_F(SafeFilesTest, ACopySetAsideThatFallsShortPutsTheEarlierFileBack)
     EXPECT_EQ(names(), (QStringList{"W2.qxa", "W9.qxa"}));
 }
 
+// The new file is made beside the target under a name of the target's temporaries.
 TEST_F(SafeFilesTest, AFileBuiltBesideTakesTheTargetsNameOnlyWhenMoved)
 {
     writeBytes(path("W9.qxa"), "harness");
@@ -201,12 +210,15 @@ TEST_F(SafeFilesTest, AFileBuiltBesideTakesTheTargetsNameOnlyWhenMoved)
     {
         FileBuiltBeside fresh(path("Развертка_W9.qxa"));
         ASSERT_TRUE(fresh.copyFrom(path("W9.qxa")));
-        EXPECT_EQ(fresh.path(), path("Развертка_W9.qxa.new"));
+        const QFileInfo made(fresh.path());
+        EXPECT_TRUE(QRegularExpression("^Развертка_W9\\.qxa\\.~[0-9a-z]{10}$").match(made.fileName()).hasMatch())
+            << made.fileName().toStdString();
+        EXPECT_EQ(made.absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
         EXPECT_EQ(readBytes(fresh.path()), QByteArray("harness"));
         EXPECT_EQ(readBytes(path("Развертка_W9.qxa")), QByteArray("earlier unfolding"));
     }
     // Given up: the new file goes, the earlier one never moved.
-    EXPECT_EQ(names(), (QStringList{"W9.qxa", "Развертка_W9.qxa"}));
+    EXPECT_EQ(entries(), (QStringList{"W9.qxa", "Развертка_W9.qxa"}));
     {
         FileBuiltBeside fresh(path("Развертка_W9.qxa"));
         ASSERT_TRUE(fresh.copyFrom(path("W9.qxa")));
@@ -214,14 +226,14 @@ TEST_F(SafeFilesTest, AFileBuiltBesideTakesTheTargetsNameOnlyWhenMoved)
         EXPECT_TRUE(fresh.moveOver());
     }
     EXPECT_EQ(readBytes(path("Развертка_W9.qxa")), QByteArray("new unfolding"));
-    EXPECT_EQ(names(), (QStringList{"W9.qxa", "Развертка_W9.qxa"}));
+    EXPECT_EQ(entries(), (QStringList{"W9.qxa", "Развертка_W9.qxa"}));
     {
         FileBuiltBeside fresh(path("Развертка_W9.qxa"));
         qxhost::FileSizeLimit full(4);
         ASSERT_TRUE(full.active());
         EXPECT_FALSE(fresh.copyFrom(path("W9.qxa")));
     }
-    EXPECT_EQ(names(), (QStringList{"W9.qxa", "Развертка_W9.qxa"}));
+    EXPECT_EQ(entries(), (QStringList{"W9.qxa", "Развертка_W9.qxa"}));
 }
 
 // Whichever moment a kill stops a file set aside for a new one (the earlier file noted, moved aside,
@@ -300,11 +312,22 @@ TEST_F(SafeFilesTest, AFileSetAsideIsTheEarlierOrTheNewOneAfterAKillAtAnyMoment)
 
 // A file built beside its target (the unfolding, the wire table), the host's save of it and its move
 // over the target stopped by a kill at each moment: the target is the earlier file or the new one,
-// and the next build removes what the killed one left beside it before it makes its own.
+// and the next build removes what the killed one left beside it before it makes its own. The user's
+// own files named as earlier builds named theirs beside the target stand byte for byte throughout.
 TEST_F(SafeFilesTest, AFileBuiltBesideLeavesNothingBesideTheTargetAfterTheNextBuild)
 {
     const QByteArray earlier("earlier unfolding"), built("new unfolding");
     writeBytes(path("W9.qxa"), QByteArray(8 * 1024, 'h'));
+    const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    const QStringList backups{"Развертка_W9.qxa.new",           "Развертка_W9.qxa.new1",        "Развертка_W9.qxa.new999",
+                              "Развертка_W9.qxa.new.~0123456789", "Развертка_W9.qxa.~Ab3xYzAb3x", "Развертка_W9.qxa.~012345678",
+                              "Развертка_W9.qxa.~0123456789.bak"};
+    for (const QString& backup : backups) {
+        writeBytes(path(backup), backup.toUtf8());
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(backup)).constData(), hourAgo, 0), 0);
+    }
+    QStringList standing = QStringList{"W9.qxa", "Развертка_W9.qxa"} + backups;
+    standing.sort();
     int strays = 0;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
@@ -321,14 +344,19 @@ TEST_F(SafeFilesTest, AFileBuiltBesideLeavesNothingBesideTheTargetAfterTheNextBu
         ASSERT_GE(calls, 0) << "the child could not be traced";
         const QByteArray now = readBytes(path("Развертка_W9.qxa"));
         EXPECT_TRUE(now == earlier || now == built) << now.size() << " bytes";
-        strays += names().size() > 2;
+        strays += entries().size() > standing.size();
         StartFileSession();
         {
             FileBuiltBeside next(path("Развертка_W9.qxa"));
             ASSERT_TRUE(next.write("next"));
-            EXPECT_EQ(names(), (QStringList{"W9.qxa", "Развертка_W9.qxa", "Развертка_W9.qxa.new"}));
+            QStringList building = standing;
+            building << QFileInfo(next.path()).fileName();
+            building.sort();
+            EXPECT_EQ(entries(), building);
         }
-        EXPECT_EQ(names(), (QStringList{"W9.qxa", "Развертка_W9.qxa"}));
+        EXPECT_EQ(entries(), standing);
+        for (const QString& backup : backups)
+            EXPECT_EQ(readBytes(path(backup)), backup.toUtf8());
         if (calls < n) {
             EXPECT_EQ(now, built);
             break;
@@ -403,36 +431,67 @@ TEST_F(SafeFilesTest, FilesReplacedTogetherAreAllEarlierOrAllNewAfterAKillAtAnyM
     (void)NoteReplacesIn({});
 }
 
-// What a build killed in an earlier session left of its folders of branch files goes, with their
-// files; a folder of a build at work now, one that holds a folder and one merely named alike stay.
+// What a build killed in an earlier session left of its folders goes, with their files, by their form
+// alone (the target's name, ".~" and ten letters or digits); a folder of a build at work now, one
+// that holds a folder, one merely named alike, another file's and those of the form earlier builds
+// used, which a user's folder may bear, stay with every file in them. A link of the form goes
+// itself, what it leads to untouched.
 TEST_F(SafeFilesTest, TheFoldersOfAKilledBuildGoAndNothingElse)
 {
     const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-    const auto plant = [&](const QString& name, bool old, const QStringList& files, bool folderInside = false) {
-        ASSERT_TRUE(QDir().mkdir(path(name)));
-        for (const QString& file : files)
-            writeBytes(path(name + "/" + file), "branch");
-        if (folderInside) {
-            ASSERT_TRUE(QDir().mkdir(path(name + "/inner")));
-        }
-        if (old) {
-            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), hourAgo, AT_SYMLINK_NOFOLLOW), 0);
-        }
+    const struct {
+        const char* name;
+        bool old;
+        QStringList files;
+        bool folderInside;
+        // What stays in it; none: it goes.
+        std::optional<QStringList> left;
+    } planted[] = {
+        {"Развертка_W9.qxa.~0123456789", true, {"Развертка_W9.qxa.new", "branch-1.qxp"}, false, std::nullopt},
+        {"Развертка_W9.qxa.~q0q0q0q0q0", true, {}, false, std::nullopt},
+        {"Развертка_W9.qxa.~nownownown", false, {"branch-1.qxp"}, false, QStringList{"branch-1.qxp"}},
+        {"Развертка_W9.qxa.~inside0000", true, {"branch-1.qxp"}, true, QStringList{"inner"}},
+        {"Развертка_W9.qxa.~Ab3xYzAb3x", true, {"branch-1.qxp"}, false, QStringList{"branch-1.qxp"}},
+        {"Развертка_W9.qxa.~012345678", true, {"branch-1.qxp"}, false, QStringList{"branch-1.qxp"}},
+        {"W9.qxa.~0123456789", true, {"W9.qxa.new"}, false, QStringList{"W9.qxa.new"}},
+        {"vivev-branches-Ab3xYz", true, {"branch-1.qxp", "branch-2.qxp"}, false, QStringList{"branch-1.qxp", "branch-2.qxp"}},
+        {"vivev-branches-backup", true, {"notes.txt"}, false, QStringList{"notes.txt"}},
     };
-    plant("vivev-branches-Ab3xYz", true, {"branch-1.qxp", "branch-2.qxp"});
-    plant("vivev-branches-q0q0q0", true, {});
-    plant("vivev-branches-NOWnow", false, {"branch-1.qxp"});
-    plant("vivev-branches-inside", true, {"branch-1.qxp"}, true);
-    plant("vivev-branches-toolong1", true, {"branch-1.qxp"});
-    plant("vivev-branches-AbC", true, {});
-    writeBytes(path("elsewhere"), "kept");
-    ASSERT_EQ(::symlink(QFile::encodeName(dir.path()).constData(), QFile::encodeName(path("vivev-branches-link00")).constData()), 0);
+    QStringList left{"elsewhere"};
+    for (const auto& p : planted) {
+        ASSERT_TRUE(QDir().mkdir(path(p.name)));
+        for (const QString& file : p.files)
+            writeBytes(path(p.name) + "/" + file, file.toUtf8());
+        if (p.folderInside) {
+            ASSERT_TRUE(QDir().mkdir(path(p.name) + "/inner"));
+        }
+        if (p.old) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(p.name)).constData(), hourAgo, AT_SYMLINK_NOFOLLOW), 0);
+        }
+        if (p.left)
+            left << p.name;
+    }
+    ASSERT_TRUE(QDir().mkdir(path("elsewhere")));
+    writeBytes(path("elsewhere/kept"), "kept");
+    const QByteArray link = QFile::encodeName(path("Развертка_W9.qxa.~link000000"));
+    ASSERT_EQ(::symlink(QFile::encodeName(path("elsewhere")).constData(), link.constData()), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, link.constData(), hourAgo, AT_SYMLINK_NOFOLLOW), 0);
 
-    RemoveStrayFoldersBeside(path("Развертка_W9.qxa"), "vivev-branches-", 6);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
-              (QStringList{"elsewhere", "vivev-branches-AbC", "vivev-branches-NOWnow", "vivev-branches-inside", "vivev-branches-link00",
-                           "vivev-branches-toolong1"}));
-    EXPECT_EQ(QDir(path("vivev-branches-inside")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inner"});
+    RemoveStrayTemporaries(path("Развертка_W9.qxa"));
+    left.sort();
+    EXPECT_EQ(entries(), left);
+    for (const auto& p : planted) {
+        if (!p.left)
+            continue;
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(QDir(path(p.name)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), *p.left);
+        for (const QString& file : p.files) {
+            if (p.left->contains(file)) {
+                EXPECT_EQ(readBytes(path(p.name) + "/" + file), file.toUtf8());
+            }
+        }
+    }
+    EXPECT_EQ(readBytes(path("elsewhere/kept")), QByteArray("kept"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "frame/CopyWorkingFiles.h"
 #include "frame/ReferenceTableFiles.h"
+#include "frame/ReplaceNotes.h"
 #include "frame/SafeFiles.h"
 #include "frame/funcAppConfig.h"
 #include "frame/funcReadColoursFile.h"
