@@ -250,6 +250,8 @@ QStringView PartOfAddress(QStringView address) { return splitAddress(address).se
 
 QStringView CableIdOf(QStringView cable) { return fieldAt(cable, u'$', cabId); }
 
+QStringView CablesOfRecord(QStringView record) { return fieldAt(record, u'#', RecordFieldOf(prmCables)); }
+
 bool IsJumper(const std::vector<QString>& adress)
 {
     return int(adress.size()) > adrCordEndPart && !adress[adrCordBeginPart].isEmpty() &&
@@ -466,13 +468,47 @@ int CableIdentity::cores() const
     return number && count >= 1 ? int(count) : std::numeric_limits<int>::max();
 }
 
+CableTally::Weight CableTally::weigh(QStringView entry)
+{
+    bool numbered = false;
+    const int id = fieldAt(entry, u'$', cabId).toInt(&numbered, 10);
+    if (!numbered)
+        return Weight::Core;
+    const QStringView mark = fieldAt(entry, u'$', cabMark);
+    const auto known = cables_.find(id);
+    if (known == cables_.end()) {
+        cables_.insert(id, {CableIdentity{mark.toString(), fieldAt(entry, u'$', cabDocument).toString(),
+                                          fieldAt(entry, u'$', cabCoreCount).toString(), fieldAt(entry, u'$', cabDiametr).toString()},
+                            1});
+        return Weight::Core;
+    }
+    const CableIdentity& cable = known->first;
+    // Another mark under the id: no core of that cable, whatever its numbers say.
+    if (cable.mark.trimmed() != mark.trimmed())
+        return Weight::MarkConflict;
+    if (cable.document != fieldAt(entry, u'$', cabDocument) || cable.coreCount != fieldAt(entry, u'$', cabCoreCount) ||
+        cable.diametr != fieldAt(entry, u'$', cabDiametr))
+        return Weight::OtherCable;
+    if (known->second >= cable.cores())
+        return Weight::BeyondCores;
+    ++known->second;
+    return Weight::Core;
+}
+
+const CableIdentity* CableTally::cable(QStringView id) const
+{
+    bool numbered = false;
+    const int cable = id.toInt(&numbered, 10);
+    const auto known = numbered ? cables_.constFind(cable) : cables_.cend();
+    return known == cables_.cend() ? nullptr : &known->first;
+}
+
 std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& table)
 {
     std::vector<QStringList> faults(table.size());
     QSet<int> seen;
     seen.reserve(qsizetype(table.size()));
-    // The cable each id stands for, as the first entry that carries it gives it, and its entries.
-    QHash<int, std::pair<CableIdentity, int>> cables;
+    CableTally cables;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ConnectionRecord& record = table[i];
         // An empty record is no connection: it has no id to lend.
@@ -484,25 +520,20 @@ std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& 
             addFault(&faults[i], u"id", record.id);
         if (number)
             seen.insert(id);
-        for (const CableEntry& entry : CableEntriesOf(record.cables)) {
-            bool numbered = false;
-            const int cable = entry.id.toInt(&numbered, 10);
-            // An id that is no whole number is the entry's own fault; an older table's entry has none.
-            if (!numbered)
-                continue;
-            const CableIdentity identity{entry.mark, entry.document, entry.coreCount, entry.diametr};
-            const auto known = cables.find(cable);
-            if (known == cables.end()) {
-                cables.insert(cable, {identity, 1});
-            } else if (known->first.mark.trimmed() != identity.mark.trimmed()) {
-                // Another mark under the id: no core of that cable, whatever its numbers say.
-                const QString conflict = MarkConflictFault(entry.id, entry.mark, known->first.mark);
-                if (!faults[i].contains(conflict))
+        for (const QStringView entry : QStringView(record.cables).split(u'&', Qt::SkipEmptyParts)) {
+            const QStringView cable = CableIdOf(entry);
+            switch (cables.weigh(entry)) {
+            case CableTally::Weight::Core:
+                break;
+            case CableTally::Weight::MarkConflict:
+                if (const QString conflict = MarkConflictFault(cable, fieldAt(entry, u'$', cabMark), cables.cable(cable)->mark);
+                    !faults[i].contains(conflict))
                     faults[i].append(conflict);
-            } else if (!(known->first == identity) || known->second >= known->first.cores()) {
-                addFault(&faults[i], u"id кабеля", entry.id);
-            } else {
-                ++known->second;
+                break;
+            case CableTally::Weight::OtherCable:
+            case CableTally::Weight::BeyondCores:
+                addFault(&faults[i], u"id кабеля", cable);
+                break;
             }
         }
     }

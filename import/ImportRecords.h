@@ -3,9 +3,11 @@
 // taken from a record passes SanitizeImportValue for the format it goes into.
 #pragma once
 
+#include "connections/records.h"
 #include "import/ExchangeXml.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <vector>
 
@@ -82,6 +84,12 @@ public:
     bool taken(std::size_t index) const { return index < found.size() && found[index]; }
     // The connection id of the record at index.
     QString id(int index) const;
+    // The cable list of the record at index, a view into the table; the id of its first cable entry
+    // (empty when it has none).
+    QStringView cables(std::size_t index) const { return index < cableLists.size() ? cableLists[index] : QStringView(); }
+    QString firstCableId(std::size_t index) const;
+    // The records not found of each harness given, in table order.
+    std::vector<std::size_t> notTaken(const QSet<QString>& harnesses) const;
     // The highest connection and cable ids of the table; ids that are not numbers of the signed
     // 32-bit range count as 0, and ids below 0 are ignored.
     int highestConnectionId() const { return connectionMax; }
@@ -96,8 +104,12 @@ private:
     };
     int first(Records* records);
 
-    // Views of each record's id, into the table.
+    // Views of each record's id and cable list, into the table.
     std::vector<QStringView> ids;
+    std::vector<QStringView> cableLists;
+    // Each record's harness, by its number among the harnesses of the table (-1: none).
+    std::vector<int> harnessOf;
+    QHash<QString, int> harnessNumbers;
     QHash<QString, Records> byEnds;
     int connectionMax = 0;
     int cableMax = 0;
@@ -135,8 +147,6 @@ QString GetParamsLugs(const ImportRecord& connection, const LugIndex& listLugs);
 // The cable entry (14 fields) of a connection; rows of one "NumberCable" share one cable id, others
 // take the next id of the counter.
 QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, QString>& numberCables);
+// The same entry, typed.
+CableEntry ImportCableEntry(const ImportRecord& connection, int* maxIDCable, QMap<QString, QString>& numberCables);
 
-// Per record at the given positions of a table of connections (stored text), the faults of its cable
-// entries that the documents will leave it out for (RecordTableFaults: a mark that is not its cable
-// id's, or a core its cable has no room for); empty for one they list.
-std::vector<QStringList> CableFaultsAt(const std::vector<QString>& table, const std::vector<std::size_t>& positions);
