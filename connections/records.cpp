@@ -468,39 +468,53 @@ int CableIdentity::cores() const
     return number && count >= 1 ? int(count) : std::numeric_limits<int>::max();
 }
 
+CableTally::CableTally(std::size_t entries) { cables_.reserve(qsizetype(entries)); }
+
 CableTally::Weight CableTally::weigh(QStringView entry)
 {
+    QStringView fields[cabId + 1];
+    leadingFields(entry, u'$', fields);
     bool numbered = false;
-    const int id = fieldAt(entry, u'$', cabId).toInt(&numbered, 10);
+    const int id = fields[cabId].toInt(&numbered, 10);
     if (!numbered)
         return Weight::Core;
-    const QStringView mark = fieldAt(entry, u'$', cabMark);
     const auto known = cables_.find(id);
     if (known == cables_.end()) {
-        cables_.insert(id, {CableIdentity{mark.toString(), fieldAt(entry, u'$', cabDocument).toString(),
-                                          fieldAt(entry, u'$', cabCoreCount).toString(), fieldAt(entry, u'$', cabDiametr).toString()},
-                            1});
+        cables_.insert(id, {fields[cabMark], fields[cabDocument], fields[cabCoreCount], fields[cabDiametr]});
         return Weight::Core;
     }
-    const CableIdentity& cable = known->first;
+    Cable& cable = *known;
     // Another mark under the id: no core of that cable, whatever its numbers say.
-    if (cable.mark.trimmed() != mark.trimmed())
+    if (cable.mark.trimmed() != fields[cabMark].trimmed())
         return Weight::MarkConflict;
-    if (cable.document != fieldAt(entry, u'$', cabDocument) || cable.coreCount != fieldAt(entry, u'$', cabCoreCount) ||
-        cable.diametr != fieldAt(entry, u'$', cabDiametr))
+    if (cable.document != fields[cabDocument] || cable.coreCount != fields[cabCoreCount] || cable.diametr != fields[cabDiametr])
         return Weight::OtherCable;
-    if (known->second >= cable.cores())
+    if (cable.cores == 0)
+        cable.cores = CableIdentity{{}, {}, cable.coreCount.toString(), {}}.cores();
+    if (cable.entries >= cable.cores)
         return Weight::BeyondCores;
-    ++known->second;
+    ++cable.entries;
     return Weight::Core;
 }
 
-const CableIdentity* CableTally::cable(QStringView id) const
+const CableTally::Cable* CableTally::cable(QStringView id) const
 {
     bool numbered = false;
     const int cable = id.toInt(&numbered, 10);
     const auto known = numbered ? cables_.constFind(cable) : cables_.cend();
-    return known == cables_.cend() ? nullptr : &known->first;
+    return known == cables_.cend() ? nullptr : &*known;
+}
+
+QStringView CableTally::mark(QStringView id) const
+{
+    const Cable* known = cable(id);
+    return known ? known->mark : QStringView();
+}
+
+QStringView CableTally::coreCount(QStringView id) const
+{
+    const Cable* known = cable(id);
+    return known ? known->coreCount : QStringView();
 }
 
 std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& table)
@@ -508,7 +522,7 @@ std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& 
     std::vector<QStringList> faults(table.size());
     QSet<int> seen;
     seen.reserve(qsizetype(table.size()));
-    CableTally cables;
+    CableTally cables(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ConnectionRecord& record = table[i];
         // An empty record is no connection: it has no id to lend.
@@ -526,7 +540,7 @@ std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& 
             case CableTally::Weight::Core:
                 break;
             case CableTally::Weight::MarkConflict:
-                if (const QString conflict = MarkConflictFault(cable, fieldAt(entry, u'$', cabMark), cables.cable(cable)->mark);
+                if (const QString conflict = MarkConflictFault(cable, fieldAt(entry, u'$', cabMark), cables.mark(cable));
                     !faults[i].contains(conflict))
                     faults[i].append(conflict);
                 break;

@@ -293,19 +293,32 @@ struct CableIdentity {
 // The cable entries of a table of connections weighed one by one in table order, as every document
 // weighs them: the first entry of a cable id stands for its cable; a later one is one of its cores, a
 // conflict of marks (another mark under the id), or no core of it: another cable's (another document,
-// core count or diameter), or a core more than the cable has.
+// core count or diameter), or a core more than the cable has. The entries are read where they stand:
+// the texts weighed must outlive the tally.
 class CableTally {
 public:
     enum class Weight { Core, MarkConflict, OtherCable, BeyondCores };
+    // Room for the cables of that many entries.
+    explicit CableTally(std::size_t entries = 0);
     // The next entry, one cable of a record's cable list as stored. An entry whose id is no whole
     // number is its own fault (an older table's has none): not weighed, Core.
     Weight weigh(QStringView entry);
-    // The cable of id as its first entry gives it; null before one.
-    const CableIdentity* cable(QStringView id) const;
+    // The mark and the core count of the cable of id as its first entry gives them; empty before one.
+    QStringView mark(QStringView id) const;
+    QStringView coreCount(QStringView id) const;
 
 private:
-    // Each cable id's cable and how many entries carry it so far.
-    QHash<int, std::pair<CableIdentity, int>> cables_;
+    struct Cable {
+        QStringView mark;
+        QStringView document;
+        QStringView coreCount;
+        QStringView diametr;
+        int entries = 1;
+        // How many entries may carry its id (CableIdentity::cores), read at its second entry.
+        int cores = 0;
+    };
+    const Cable* cable(QStringView id) const;
+    QHash<int, Cable> cables_;
 };
 // The cable list of a record as stored (its field of cable entries), a view into it.
 QStringView CablesOfRecord(QStringView record);

@@ -34,17 +34,16 @@ std::pair<qsizetype, qsizetype> CableIdPlace(const QString& record)
 QString CableFault(CableTally::Weight weight, QStringView entry, const CableTally& cables, const QString& number)
 {
     const QStringView id = CableIdOf(entry);
-    const CableIdentity* cable = cables.cable(id);
     switch (weight) {
     case CableTally::Weight::Core:
         break;
     case CableTally::Weight::MarkConflict:
-        return MarkConflictFault(id, GetCableParams(entry).mark, cable ? cable->mark : QString());
+        return MarkConflictFault(id, GetCableParams(entry).mark, cables.mark(id));
     case CableTally::Weight::OtherCable:
         return NumberFaultText(u"id кабеля", id);
     case CableTally::Weight::BeyondCores:
         return translateTextToQString(L"%1: жила сверх числа его жил (%2)")
-            .arg(Quoted(L"кабель", number.isEmpty() ? id.toString() : number), cable ? cable->coreCount : QString());
+            .arg(Quoted(L"кабель", number.isEmpty() ? id.toString() : number), cables.coreCount(id).toString());
     }
     return {};
 }
@@ -75,7 +74,7 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     const LugIndex lugs(lugRows);
     QMap<QString, QString> numberCables;
     // The colours file does not change during an import: it is read once.
-    const QStringList colours = ImportColours();
+    const ImportColours colours;
     std::vector<QString> added;
     added.reserve(static_cast<std::size_t>(connections.size()));
     // The file's row of each record built, and the cable id it was given.
@@ -87,8 +86,9 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     QSet<QString> takenCableIds;
     // The stored record each replacement replaces, by its position in added.
     std::vector<std::pair<int, std::size_t>> replacements;
-    // The harnesses whose connections the file carries.
+    // The harnesses whose connections the file carries; rows of one harness mostly follow each other.
     QSet<QString> carried;
+    QString lastCarried;
     const QString table = QStringLiteral("Connections");
     // The colour names not found, by name, at their place in counts.
     QHash<QString, std::size_t> colourAt;
@@ -113,7 +113,10 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
             RowSkipped(table, row.key(), RefusedDesignationReason(refused), counts);
             continue;
         }
-        carried.insert(adress[cpHarness]);
+        if (carried.isEmpty() || adress[cpHarness] != lastCarried) {
+            lastCarried = adress[cpHarness];
+            carried.insert(lastCarried);
+        }
         // Checked before any id is given: a row not taken uses none. Its stored record stays, the
         // file's all the same.
         if (NumbersRefused(table, row.key(), ConnectionNumberFaults(connection), counts)) {
@@ -173,7 +176,7 @@ std::vector<QString> ConnectionRecordsFromRows(const ImportTable& connections, c
     // A row whose record the documents will leave out for its cable is taken, and named: the table as
     // the import leaves it weighed in its order, each stored record read where it stands.
     {
-        CableTally cables;
+        CableTally cables(stored.size() + added.size());
         std::vector<QStringList> faults(added.size());
         const auto weigh = [&](QStringView list, int at) {
             for (const QStringView entry : list.tokenize(u'&', Qt::SkipEmptyParts)) {

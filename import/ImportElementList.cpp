@@ -340,19 +340,31 @@ namespace {
 
 // The element of the assembly, or of the file, that one row of the file or one harness it names
 // took a designation for; the row of the plan's list it wrote (-1 for a harness only named).
+// One row of the file that gives an element, as the plan weighs it.
+struct FileRow {
+    // As the file gives it: kind, designation, a connector's harness, "MaksId"; placed only when named.
+    DesignatedElement given;
+    QString row;
+    const char* table = nullptr;
+    int key = 0;
+    // The element of the assembly it is; null for a new one.
+    const DesignatedElement* is = nullptr;
+};
+
+// The element as a refusal names it: placed by the row of the file that gives it, when one does.
+DesignatedElement Placed(DesignatedElement element, const FileRow* file)
+{
+    if (file)
+        element.place = RowPlace(QString::fromLatin1(file->table), file->key);
+    return element;
+}
+
 struct Claim {
     DesignatedElement shown;
     const DesignatedElement* assembly = nullptr;
     int row = -1;
-};
-
-// One row of the file that gives an element, as the plan weighs it.
-struct FileRow {
-    // As the file gives it: kind, designation, a connector's harness, "MaksId", place.
-    DesignatedElement given;
-    QString row;
-    // The element of the assembly it is; null for a new one.
-    const DesignatedElement* is = nullptr;
+    const FileRow* file = nullptr;
+    DesignatedElement placed() const { return Placed(shown, file); }
 };
 
 // The kind of element a row of the file gives: the component form names a component (of a harness,
@@ -436,11 +448,10 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
                 continue;
             }
             counts.listed << designation;
-            DesignatedElement given{RowKind(record), designation, {}, ElementRowMaksId(row), nullptr, false, -1, {},
-                                    RowPlace(QString::fromLatin1(tableName), it.key())};
+            DesignatedElement given{RowKind(record), designation, {}, ElementRowMaksId(row), nullptr, false, -1, {}, {}};
             if (given.kind == PartKind::Connector)
                 given.harness = harness;
-            rows.push_back({std::move(given), std::move(row), nullptr});
+            rows.push_back({std::move(given), std::move(row), tableName, it.key(), nullptr});
         }
     }
 
@@ -455,7 +466,7 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
         if (first == fileMaksIds.cend()) {
             fileMaksIds.insert(given.maksId, i);
         } else if (rows[*first].given.designation != given.designation && !PlantedFault("oneWayMaksIdLookup")) {
-            plan.refusal = TwoDesignationsText(rows[*first].given, given);
+            plan.refusal = TwoDesignationsText(Placed(rows[*first].given, &rows[*first]), Placed(given, &rows[i]));
             return plan;
         }
     }
@@ -561,7 +572,7 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
             QString place;
             for (const FileRow& file : rows)
                 if (file.is == renamed)
-                    place = file.given.place;
+                    place = RowPlace(QString::fromLatin1(file.table), file.key);
             QStringList named;
             for (const auto& [table, numbers] : stillNaming)
                 named << RowsText(table, numbers);
@@ -581,6 +592,7 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
         DesignatedElement given = file.given;
         if (is)
             given.designation = is->designation;
+        const auto shown = [&] { return Placed(given, &file); };
         if (const auto claim = claims.constFind(designation); claim != claims.cend()) {
             // A row of the element another row of the file gave the designation to: that element again,
             // its row as the last one gives it.
@@ -590,7 +602,7 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
             if (!same) {
                 // An element of the assembly that keeps the designation is named as the assembly knows it.
                 const DesignatedElement* keeps = claim->assembly && claim->assembly->designation == designation ? claim->assembly : nullptr;
-                plan.refusal = keeps ? twoElements(designation, given, *keeps) : twoElements(designation, claim->shown, given);
+                plan.refusal = keeps ? twoElements(designation, shown(), *keeps) : twoElements(designation, claim->placed(), shown());
                 return plan;
             }
             if (claim->row >= 0) {
@@ -606,19 +618,20 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
             if (carrier == is || (claimed.contains(carrier) && claimed.value(carrier) != designation))
                 continue;
             if (claimed.contains(carrier) || !is || (renamed ? !SameElement(*carrier, *is) : !SameElement(*carrier, probe(file.given)))) {
-                plan.refusal = twoElements(designation, given, *carrier);
+                plan.refusal = twoElements(designation, shown(), *carrier);
                 return plan;
             }
         }
         // A new element whose "MaksId" an element of the assembly keeps under its own designation.
         if (!is && !given.maksId.isEmpty() && !PlantedFault("oneWayMaksIdLookup"))
             if (const DesignatedElement* same = assembly.withMaksId(given.maksId); same && !claimed.contains(same)) {
-                plan.refusal = TwoDesignationsText(*same, given);
+                plan.refusal = TwoDesignationsText(*same, shown());
                 return plan;
             }
         Claim& claim = claims[designation];
         claim.shown = given;
         claim.assembly = is;
+        claim.file = &file;
         if (is && is->listRow >= 0 && !renamed) {
             claim.row = is->listRow;
             rewrite(claim.row, file.row);
@@ -653,12 +666,14 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
     for (const auto& [tableName, table] : naming)
         for (auto it = table->cbegin(); it != table->cend(); ++it) {
             const QString harness = GetHarness(it.value());
-            if (harness.isEmpty() || !ImportedDesignationAllowed(harness) || claims.value(harness).shown.kind == PartKind::Harness)
+            const auto claim = claims.constFind(harness);
+            if (harness.isEmpty() || (claim != claims.cend() && claim->shown.kind == PartKind::Harness) ||
+                !ImportedDesignationAllowed(harness))
                 continue;
             const DesignatedElement given{PartKind::Harness, harness, {}, {}, nullptr, false, -1, {},
                                           RowPlace(QString::fromLatin1(tableName), it.key())};
-            if (const auto claim = claims.constFind(harness); claim != claims.cend()) {
-                plan.refusal = twoElements(harness, claim->shown, given);
+            if (claim != claims.cend()) {
+                plan.refusal = twoElements(harness, claim->placed(), given);
                 return plan;
             }
             for (const DesignatedElement* carrier : assembly.carrying(harness))

@@ -288,13 +288,21 @@ std::vector<std::size_t> ConnectionEndIndex::notTaken(const QSet<QString>& harne
     return left;
 }
 
-QStringList ImportColours() { return readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa")); }
+ImportColours::ImportColours() : lines(readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa"))) {}
+
+QString ImportColours::code(const QString& name) const
+{
+    auto known = codes.constFind(name);
+    if (known == codes.cend())
+        known = codes.insert(name, getColorCodeByName(lines, name));
+    return *known;
+}
 
 QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
-                                const QStringList& colours)
+                                const ImportColours& colours)
 {
     using F = ImportValueFormat;
-    const QString colour = getColorCodeByName(colours, connection.value(QStringLiteral("Color")));
+    const QString colour = colours.code(connection.value(QStringLiteral("Color")));
     QString type = QStringLiteral("0");
     for (int i = cpFrom; i < counterPartCount; ++i)
         if (adress.value(i).contains(u':')) {

@@ -119,13 +119,23 @@ private:
 // Indexes of the wire parameters.
 enum WireParamIndex : int { wpChain = 0, wpColor = 1, wpType = 2, wpMaksId = 3, wpParentId = 4, wpId = 5 };
 
-// Chain, colour code (from the lines of the colours file, ImportColours, read once for all the rows
-// of an import), type ("1" when an end, block or counterpart holds ':'), exchange ids and the next
-// connection id (the counter advances).
+// The colours file of settingsDir, read once for all the rows of an import; the code of each colour
+// name (getColorCodeByName) found once.
+class ImportColours {
+public:
+    ImportColours();
+    QString code(const QString& name) const;
+
+private:
+    QStringList lines;
+    mutable QHash<QString, QString> codes;
+};
+
+// Chain, colour code (from the colours file, read once for all the rows of an import), type ("1"
+// when an end, block or counterpart holds ':'), exchange ids and the next connection id (the counter
+// advances).
 QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
-                                const QStringList& colours);
-// The lines of the colours file of settingsDir.
-QStringList ImportColours();
+                                const ImportColours& colours);
 
 // The lug parameter of a connection: start lug, '&', finish lug, each from the last "Lugs" row whose
 // "ID_Lug" equals the end's id (an empty id matches none), or "".
