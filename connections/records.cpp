@@ -1,6 +1,7 @@
 #include "connections/records.h"
 
 #include "frame/NamedFields.h"
+#include "frame/PlantedFaults.h"
 #include "frame/ReferenceTableFiles.h"
 #include "frame/StoredNumbers.h"
 
@@ -485,8 +486,12 @@ CableTally::Weight CableTally::weigh(QStringView entry)
     }
     Cable& cable = *known;
     // Another mark under the id: no core of that cable, whatever its numbers say.
-    if (cable.mark.trimmed() != fields[cabMark].trimmed())
-        return Weight::MarkConflict;
+    if (cable.mark.trimmed() != fields[cabMark].trimmed()) {
+        if (!PlantedFault("markConflictsKept"))
+            return Weight::MarkConflict;
+        ++cable.entries;
+        return Weight::Core;
+    }
     if (cable.document != fields[cabDocument] || cable.coreCount != fields[cabCoreCount] || cable.diametr != fields[cabDiametr])
         return Weight::OtherCable;
     if (cable.cores == 0)
@@ -534,7 +539,7 @@ std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& 
             addFault(&faults[i], u"id", record.id);
         if (number)
             seen.insert(id);
-        for (const QStringView entry : QStringView(record.cables).split(u'&', Qt::SkipEmptyParts)) {
+        for (const QStringView entry : QStringView(record.cables).tokenize(u'&', Qt::SkipEmptyParts)) {
             const QStringView cable = CableIdOf(entry);
             switch (cables.weigh(entry)) {
             case CableTally::Weight::Core:
