@@ -82,10 +82,8 @@ QStringList ImportKept::messages(const QStringList& told) const
 {
     QStringList lines;
     for (const auto& [document, what] : documents_) {
-        // A harness's file is named by its harness too.
-        const QRegularExpression word(QStringLiteral("(?<![\\w.])(%1|%2)(?!\\w)")
-                                          .arg(QRegularExpression::escape(document),
-                                               QRegularExpression::escape(QFileInfo(document).completeBaseName())),
+        // By its file name alone: a harness's designation in a line («W7*XS5») names no file.
+        const QRegularExpression word(QStringLiteral("(?<![\\w.])%1(?!\\w)").arg(QRegularExpression::escape(document)),
                                       QRegularExpression::UseUnicodePropertiesOption);
         if (std::none_of(told.begin(), told.end(), [&word](const QString& line) { return word.match(line).hasMatch(); }))
             lines << KeptMessage(document, what.join(QStringLiteral(", ")));

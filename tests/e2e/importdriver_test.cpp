@@ -653,6 +653,27 @@ TEST_F(ImportDriver, AnImportCompletesTheHarnessAnEarlierRefusedImportLeftShortO
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
 }
 
+// The first import's harness left short (its second component refused), then the same file again with
+// every write refused from the first property of a model on: the harness's own file takes the
+// connectors it lacked and keeps them, saved, while the stand's writes are refused. The message names
+// W7.qxa with what it keeps, though its other lines name the harness W7 («W7*XS5»).
+TEST_F(ImportDriver, AnImportCompletingAHarnessWhileTheHostRefusesNamesTheHarnessFileItKeeps)
+{
+    world().expectDiagnostics();
+    world().writes().refuseNth(2, qxhost::Write::AddComponent);
+    importSample();
+    world().writes().disarm();
+    world().writes().refuseEverythingFrom(1, qxhost::Write::UpdateObject);
+    import(0, {Step::openFile(sample.toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())});
+    world().writes().disarm();
+    const QString told = QString::fromStdWString(lastMessage());
+    ASSERT_TRUE(told.startsWith("Импорт не завершён\n")) << told.toStdString();
+    const std::pair<QStringList, int> harness = harnessFile("W7.qxa");
+    ASSERT_EQ(harness.second, 2) << "the harness file keeps both connectors";
+    EXPECT_TRUE(told.contains(QRegularExpression("\nСохранены изменения в документе W7\\.qxa: [^\n]*объект «[^\n]+\\.\n")))
+        << told.toStdString();
+}
+
 // The first import with the host refusing the harness itself: the file's rows stay listed, so the
 // message names the harness not made (its connectors with it), not only the files it could not write.
 TEST_F(ImportDriver, AHarnessTheHostRefusesToMakeIsNamedWhileItsRowsStayListed)
