@@ -465,7 +465,7 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
         const auto first = fileMaksIds.constFind(given.maksId);
         if (first == fileMaksIds.cend()) {
             fileMaksIds.insert(given.maksId, i);
-        } else if (rows[*first].given.designation != given.designation && !PlantedFault("oneWayMaksIdLookup")) {
+        } else if (rows[*first].given.designation != given.designation && !PlantedFault("maksIdOneWay")) {
             plan.refusal = TwoDesignationsText(Placed(rows[*first].given, &rows[*first]), Placed(given, &rows[i]));
             return plan;
         }
@@ -623,7 +623,7 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
             }
         }
         // A new element whose "MaksId" an element of the assembly keeps under its own designation.
-        if (!is && !given.maksId.isEmpty() && !PlantedFault("oneWayMaksIdLookup"))
+        if (!is && !given.maksId.isEmpty() && !PlantedFault("maksIdOneWay"))
             if (const DesignatedElement* same = assembly.withMaksId(given.maksId); same && !claimed.contains(same)) {
                 plan.refusal = TwoDesignationsText(*same, shown());
                 return plan;

@@ -855,7 +855,7 @@ TEST_F(ImportDriverOnBlocks, AFileBreakingOneElementOneDesignationIsRefusedNamin
 // XS5 is taken, and the element list lists 705 twice, as the check of every import above finds.
 class ImportDriverPlanted : public ImportDriver {
 protected:
-    ImportDriverPlanted() { planted = "oneWayMaksIdLookup"; }
+    ImportDriverPlanted() { planted = "maksIdOneWay"; }
 };
 
 TEST_F(ImportDriverPlanted, TheOneWayMaksIdLookupIsFound)

@@ -165,6 +165,59 @@ TEST(Simulation, ThePlantedCoreNumbersMovedAreFoundWhereACoreIsLeftOut)
         << rules(planted).join(u'\n').toStdString();
 }
 
+// One element under two designations: the stand's file with its connector XS5 given again as XS9
+// (one MaksId), imported into the cabinet with its harness made. The module a user loads refuses
+// the file; a module whose plan looks MaksIds up one way only takes it, and the document check after
+// the import finds the element list giving that MaksId twice.
+TEST(Simulation, ThePlantedOneWayMaksIdIsFoundByTheDocumentCheck)
+{
+    QTemporaryDir dir;
+    const QString files = dir.filePath("files");
+    QDir().mkpath(files);
+    simulation::ExchangeFile design = simulation::readExchange(samples("project/exchange.xml"));
+    simulation::ExchangeTable* apparatus = design.table("Apparatus");
+    ASSERT_TRUE(apparatus);
+    const auto xs5 = std::find_if(apparatus->rows.begin(), apparatus->rows.end(), [](const auto& row) {
+        return simulation::ExchangeFile::value(row, "BCO apparatus") == QLatin1String("XS5");
+    });
+    ASSERT_NE(xs5, apparatus->rows.end());
+    auto xs9 = *xs5;
+    simulation::ExchangeFile::set(xs9, "BCO apparatus", QStringLiteral("XS9"));
+    apparatus->rows.push_back(xs9);
+    simulation::writeExchange(design, files + "/twice.xml");
+    simulation::Scenario scenario;
+    scenario.head = simulation::sessionHead(files, QJsonArray());
+    const QString dialog = QStringLiteral("Позиционные обозначения, контакты и цепи");
+    scenario.steps.push_back({{"command", 300}});
+    scenario.steps.push_back({{"qt", "trigger"}, {"name", "action_ImportFromQuorixElectric"}, {"on", dialog},
+                              {"user", QJsonArray{QJsonObject{{"pressControl", 1}, {"on", "Импорт"}}, QJsonObject{{"openFile", "twice.xml"}},
+                                                  QJsonObject{{"pressControl", 1}, {"on", "Создать подсборку жгута"}},
+                                                  QJsonObject{{"openFile", "W7.qxa"}}, QJsonObject{{"openFile", "connector_4pin.qxp"}}}}});
+    scenario.steps.push_back({{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", dialog}});
+    const auto texts = [](const simulation::Checked& c) {
+        QStringList out;
+        for (const Failure& f : c.failures)
+            out << f.rule + ": " + f.text;
+        return out;
+    };
+    // Refused, the file asks nothing of the harness's panel.
+    simulation::Scenario refused = scenario;
+    QJsonArray asked = refused.steps[1]["user"].toArray();
+    while (asked.size() > 2)
+        asked.removeLast();
+    refused.steps[1]["user"] = asked;
+    const simulation::Checked plain = simulation::checkScenario(refused, {}, dir.filePath("plain"));
+    EXPECT_TRUE(plain.failures.empty()) << texts(plain).join(u'\n').toStdString();
+    ASSERT_EQ(plain.played.steps.size(), scenario.steps.size()) << plain.played.err.toStdString();
+    qputenv("VIVEV_PLANTED_FAULT", "maksIdOneWay");
+    simulation::Options o;
+    o.module = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
+    const simulation::Checked planted = simulation::checkScenario(scenario, o, dir.filePath("planted"));
+    qunsetenv("VIVEV_PLANTED_FAULT");
+    EXPECT_TRUE(texts(planted).join(u'\n').contains(QStringLiteral("MaksId 705 given by 2 rows of the element list")))
+        << texts(planted).join(u'\n').toStdString();
+}
+
 // A failing seed shrinks to a shorter scenario that qxhost plays as it is, failing by the same rule
 // after the same step: the planted bill of materials, caught by the document check of the steps
 // recorded as the sweep records them.
