@@ -1,24 +1,11 @@
 #include "components/ElementRows.h"
 
+#include "frame/NamedFields.h"
+
 #include <QStringView>
 
 namespace {
 const QChar fieldSeparator('#');
-
-// Field index of a row, as SplitElementRow gives it, without splitting the rest: the lists of an
-// import are read row by row.
-QStringView fieldOf(QStringView row, int index)
-{
-    qsizetype begin = 0;
-    for (int i = 0; i < index; ++i) {
-        const qsizetype next = row.indexOf(fieldSeparator, begin);
-        if (next < 0)
-            return {};
-        begin = next + 1;
-    }
-    const qsizetype end = row.indexOf(fieldSeparator, begin);
-    return end < 0 ? row.sliced(begin) : row.sliced(begin, end - begin);
-}
 }
 
 QStringList SplitElementRow(const QString& row) { return row.split(fieldSeparator, Qt::KeepEmptyParts); }
@@ -27,7 +14,7 @@ QString JoinElementRow(const QStringList& fields) { return fields.join(fieldSepa
 
 QString ElementRowField(const QStringList& fields, int index) { return fields.value(index); }
 
-QString ElementRowDesignation(const QString& row) { return fieldOf(row, ElementDesignation).toString(); }
+QString ElementRowDesignation(const QString& row) { return SeparatedField(row, fieldSeparator, ElementDesignation).toString(); }
 
 qsizetype ElementRowOfDesignation(const QVector<QString>& rows, const QString& designation)
 {
@@ -64,7 +51,7 @@ QList<QPair<QString, QString>> SplitElementExtras(const QString& extras)
 QString ElementRowMaksId(const QString& row)
 {
     // As SplitElementExtras reads the items: the key before the first '=', the value up to the next.
-    for (const QStringView item : fieldOf(row, ElementExtras).tokenize(u'$'))
+    for (const QStringView item : SeparatedField(row, fieldSeparator, ElementExtras).tokenize(u'$'))
         if (const qsizetype equals = item.indexOf(u'='); equals >= 0 && item.first(equals) == u"MaksId") {
             const QStringView value = item.sliced(equals + 1);
             return value.first(value.contains(u'=') ? value.indexOf(u'=') : value.size()).toString();

@@ -15,20 +15,6 @@
 
 namespace {
 
-// The field at index of s split at sep with empty parts kept; empty when s has fewer fields.
-QStringView fieldAt(QStringView s, QChar sep, int index)
-{
-    qsizetype begin = 0;
-    for (int i = 0; i < index; ++i) {
-        const qsizetype next = s.indexOf(sep, begin);
-        if (next < 0)
-            return {};
-        begin = next + 1;
-    }
-    const qsizetype end = s.indexOf(sep, begin);
-    return end < 0 ? s.mid(begin) : s.mid(begin, end - begin);
-}
-
 // The first n fields of s split at sep; missing ones stay empty.
 template <std::size_t N>
 void leadingFields(QStringView s, QChar sep, QStringView (&out)[N])
@@ -73,7 +59,7 @@ AddressParts splitAddress(QStringView field)
 }
 
 // The pin of an address part: the text after its first ':' up to the next ':' or the end.
-QStringView pinOf(QStringView part) { return fieldAt(part, u':', 1); }
+QStringView pinOf(QStringView part) { return SeparatedField(part, u':', 1); }
 
 // The part with every ':' + pin removed (every ':' when the pin is empty).
 QString withoutPin(QStringView part, QStringView pin)
@@ -249,9 +235,9 @@ QStringView CordOfAddress(QStringView address) { return splitAddress(address).fi
 
 QStringView PartOfAddress(QStringView address) { return splitAddress(address).second; }
 
-QStringView CableIdOf(QStringView cable) { return fieldAt(cable, u'$', cabId); }
+QStringView CableIdOf(QStringView cable) { return SeparatedField(cable, u'$', cabId); }
 
-QStringView CablesOfRecord(QStringView record) { return fieldAt(record, u'#', RecordFieldOf(prmCables)); }
+QStringView CablesOfRecord(QStringView record) { return SeparatedField(record, u'#', RecordFieldOf(prmCables)); }
 
 bool IsJumper(const std::vector<QString>& adress)
 {
@@ -545,7 +531,7 @@ std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& 
             case CableTally::Weight::Core:
                 break;
             case CableTally::Weight::MarkConflict:
-                if (const QString conflict = MarkConflictFault(cable, fieldAt(entry, u'$', cabMark), cables.mark(cable));
+                if (const QString conflict = MarkConflictFault(cable, SeparatedField(entry, u'$', cabMark), cables.mark(cable));
                     !faults[i].contains(conflict))
                     faults[i].append(conflict);
                 break;
