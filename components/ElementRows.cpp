@@ -1,5 +1,9 @@
 #include "components/ElementRows.h"
 
+#include "frame/NamedFields.h"
+
+#include <QStringView>
+
 namespace {
 const QChar fieldSeparator('#');
 }
@@ -10,7 +14,7 @@ QString JoinElementRow(const QStringList& fields) { return fields.join(fieldSepa
 
 QString ElementRowField(const QStringList& fields, int index) { return fields.value(index); }
 
-QString ElementRowDesignation(const QString& row) { return ElementRowField(SplitElementRow(row), ElementDesignation); }
+QString ElementRowDesignation(const QString& row) { return SeparatedField(row, fieldSeparator, ElementDesignation).toString(); }
 
 qsizetype ElementRowOfDesignation(const QVector<QString>& rows, const QString& designation)
 {
@@ -46,8 +50,11 @@ QList<QPair<QString, QString>> SplitElementExtras(const QString& extras)
 
 QString ElementRowMaksId(const QString& row)
 {
-    for (const auto& [key, value] : SplitElementExtras(ElementRowField(SplitElementRow(row), ElementExtras)))
-        if (key == QLatin1String("MaksId"))
-            return value;
+    // As SplitElementExtras reads the items: the key before the first '=', the value up to the next.
+    for (const QStringView item : SeparatedField(row, fieldSeparator, ElementExtras).tokenize(u'$'))
+        if (const qsizetype equals = item.indexOf(u'='); equals >= 0 && item.first(equals) == u"MaksId") {
+            const QStringView value = item.sliced(equals + 1);
+            return value.first(value.contains(u'=') ? value.indexOf(u'=') : value.size()).toString();
+        }
     return {};
 }

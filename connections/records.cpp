@@ -15,20 +15,6 @@
 
 namespace {
 
-// The field at index of s split at sep with empty parts kept; empty when s has fewer fields.
-QStringView fieldAt(QStringView s, QChar sep, int index)
-{
-    qsizetype begin = 0;
-    for (int i = 0; i < index; ++i) {
-        const qsizetype next = s.indexOf(sep, begin);
-        if (next < 0)
-            return {};
-        begin = next + 1;
-    }
-    const qsizetype end = s.indexOf(sep, begin);
-    return end < 0 ? s.mid(begin) : s.mid(begin, end - begin);
-}
-
 // The first n fields of s split at sep; missing ones stay empty.
 template <std::size_t N>
 void leadingFields(QStringView s, QChar sep, QStringView (&out)[N])
@@ -73,7 +59,7 @@ AddressParts splitAddress(QStringView field)
 }
 
 // The pin of an address part: the text after its first ':' up to the next ':' or the end.
-QStringView pinOf(QStringView part) { return fieldAt(part, u':', 1); }
+QStringView pinOf(QStringView part) { return SeparatedField(part, u':', 1); }
 
 // The part with every ':' + pin removed (every ':' when the pin is empty).
 QString withoutPin(QStringView part, QStringView pin)
@@ -249,7 +235,9 @@ QStringView CordOfAddress(QStringView address) { return splitAddress(address).fi
 
 QStringView PartOfAddress(QStringView address) { return splitAddress(address).second; }
 
-QStringView CableIdOf(QStringView cable) { return fieldAt(cable, u'$', cabId); }
+QStringView CableIdOf(QStringView cable) { return SeparatedField(cable, u'$', cabId); }
+
+QStringView CablesOfRecord(QStringView record) { return SeparatedField(record, u'#', RecordFieldOf(prmCables)); }
 
 bool IsJumper(const std::vector<QString>& adress)
 {
@@ -486,13 +474,66 @@ int CableIdentity::cores() const
     return number && count >= 1 ? int(count) : std::numeric_limits<int>::max();
 }
 
+CableTally::CableTally(std::size_t entries) { cables_.reserve(qsizetype(entries)); }
+
+CableTally::Weight CableTally::weigh(QStringView entry)
+{
+    QStringView fields[cabId + 1];
+    leadingFields(entry, u'$', fields);
+    // An entry naming no cable is a wire of its own.
+    const int id = SharedCableId(fields[cabId]);
+    if (id == 0)
+        return Weight::Core;
+    const auto known = cables_.find(id);
+    if (known == cables_.end()) {
+        cables_.insert(id, {fields[cabMark], fields[cabDocument], fields[cabCoreCount], fields[cabDiametr]});
+        return Weight::Core;
+    }
+    Cable& cable = *known;
+    // Another mark under the id: no core of that cable, whatever its numbers say.
+    if (cable.mark.trimmed() != fields[cabMark].trimmed()) {
+        if (!PlantedFault("markConflictsKept"))
+            return Weight::MarkConflict;
+        ++cable.entries;
+        return Weight::Core;
+    }
+    if (cable.document.trimmed() != fields[cabDocument].trimmed() ||
+        !sameStoredNumber(cable.coreCount.toString(), fields[cabCoreCount].toString(), StoredNumberKind::Integer) ||
+        !sameStoredNumber(cable.diametr.toString(), fields[cabDiametr].toString(), StoredNumberKind::Single))
+        return Weight::OtherCable;
+    if (cable.cores == 0)
+        cable.cores = CableIdentity{{}, {}, cable.coreCount.toString(), {}}.cores();
+    if (cable.entries >= cable.cores)
+        return Weight::BeyondCores;
+    ++cable.entries;
+    return Weight::Core;
+}
+
+const CableTally::Cable* CableTally::cable(QStringView id) const
+{
+    const int cable = SharedCableId(id);
+    const auto known = cable != 0 ? cables_.constFind(cable) : cables_.cend();
+    return known == cables_.cend() ? nullptr : &*known;
+}
+
+QStringView CableTally::mark(QStringView id) const
+{
+    const Cable* known = cable(id);
+    return known ? known->mark : QStringView();
+}
+
+QStringView CableTally::coreCount(QStringView id) const
+{
+    const Cable* known = cable(id);
+    return known ? known->coreCount : QStringView();
+}
+
 std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& table)
 {
     std::vector<QStringList> faults(table.size());
     QSet<int> seen;
     seen.reserve(qsizetype(table.size()));
-    // The cable each id stands for, as the first entry that carries it gives it, and its entries.
-    QHash<int, std::pair<CableIdentity, int>> cables;
+    CableTally cables(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         const ConnectionRecord& record = table[i];
         // An empty record is no connection: it has no id to lend.
@@ -504,29 +545,20 @@ std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& 
             addFault(&faults[i], u"id", record.id);
         if (number)
             seen.insert(id);
-        for (const CableEntry& entry : CableEntriesOf(record.cables)) {
-            const int cable = SharedCableId(entry.id);
-            // An id that is no whole number is the entry's own fault; an older table's entry has none,
-            // and one of 0 or below names no cable either: each is a wire of its own.
-            if (cable == 0)
-                continue;
-            const CableIdentity identity{entry.mark, entry.document, entry.coreCount, entry.diametr};
-            const auto known = cables.find(cable);
-            if (known == cables.end()) {
-                cables.insert(cable, {identity, 1});
-            } else if (known->first.mark.trimmed() != identity.mark.trimmed()) {
-                if (PlantedFault("markConflictsKept")) {
-                    ++known->second;
-                    continue;
-                }
-                // Another mark under the id: no core of that cable, whatever its numbers say.
-                const QString conflict = MarkConflictFault(entry.id, entry.mark, known->first.mark);
-                if (!faults[i].contains(conflict))
+        for (const QStringView entry : QStringView(record.cables).tokenize(u'&', Qt::SkipEmptyParts)) {
+            const QStringView cable = CableIdOf(entry);
+            switch (cables.weigh(entry)) {
+            case CableTally::Weight::Core:
+                break;
+            case CableTally::Weight::MarkConflict:
+                if (const QString conflict = MarkConflictFault(cable, SeparatedField(entry, u'$', cabMark), cables.mark(cable));
+                    !faults[i].contains(conflict))
                     faults[i].append(conflict);
-            } else if (!(known->first == identity) || known->second >= known->first.cores()) {
-                addFault(&faults[i], u"id кабеля", entry.id);
-            } else {
-                ++known->second;
+                break;
+            case CableTally::Weight::OtherCable:
+            case CableTally::Weight::BeyondCores:
+                addFault(&faults[i], u"id кабеля", cable);
+                break;
             }
         }
     }

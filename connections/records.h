@@ -8,6 +8,7 @@
 // separators out of texts the user types.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Widths the readers pad to: a short or garbled record never makes a caller index past its fields.
@@ -294,6 +296,38 @@ struct CableIdentity {
     // How many entries may carry its id: its core count, any number without one.
     int cores() const;
 };
+// The cable entries of a table of connections weighed one by one in table order, as every document
+// weighs them: the first entry of a cable id stands for its cable; a later one is one of its cores, a
+// conflict of marks (another mark under the id), or no core of it: another cable's (another document,
+// core count or diameter), or a core more than the cable has. The entries are read where they stand:
+// the texts weighed must outlive the tally.
+class CableTally {
+public:
+    enum class Weight { Core, MarkConflict, OtherCable, BeyondCores };
+    // Room for the cables of that many entries.
+    explicit CableTally(std::size_t entries = 0);
+    // The next entry, one cable of a record's cable list as stored. An entry whose id is no whole
+    // number is its own fault (an older table's has none): not weighed, Core.
+    Weight weigh(QStringView entry);
+    // The mark and the core count of the cable of id as its first entry gives them; empty before one.
+    QStringView mark(QStringView id) const;
+    QStringView coreCount(QStringView id) const;
+
+private:
+    struct Cable {
+        QStringView mark;
+        QStringView document;
+        QStringView coreCount;
+        QStringView diametr;
+        int entries = 1;
+        // How many entries may carry its id (CableIdentity::cores), read at its second entry.
+        int cores = 0;
+    };
+    const Cable* cable(QStringView id) const;
+    QHash<int, Cable> cables_;
+};
+// The cable list of a record as stored (its field of cable entries), a view into it.
+QStringView CablesOfRecord(QStringView record);
 // Per record of a table, in table order, what makes it no connection of its own beside the others,
 // each as "<field> «<value>»": its id, read as a decimal number (the readers take any other text as
 // 0), when it is empty, no such number, or the number an earlier record's id already reads as (it

@@ -346,8 +346,9 @@ RoutesKept KeepRoutesTrue(const std::vector<ReplacedRecord>& replaced, const std
 {
     RouteUpkeep upkeep;
     for (const ReplacedRecord& record : replaced)
-        if (record.row < table.size())
-            upkeep.weigh(record.before, ParseConnectionRecord(table[record.row]));
+        // A record the change left as it was is not read.
+        if (record.row < table.size() && record.before != table[record.row])
+            upkeep.weigh(ParseConnectionRecord(record.before), ParseConnectionRecord(table[record.row]));
     return upkeep.keep();
 }
 

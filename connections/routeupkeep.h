@@ -53,10 +53,10 @@ struct RecordEdit {
     ConnectionRecord after;
 };
 
-// A record a change replaced in a table of records: as it was stored, and the row of the table that
-// holds what replaced it.
+// A record a change replaced in a table of records: as it was stored (its text, read only when
+// weighed), and the row of the table that holds what replaced it.
 struct ReplacedRecord {
-    ConnectionRecord before;
+    QString before;
     std::size_t row = 0;
 };
 
@@ -78,7 +78,7 @@ struct RoutesKept {
 // the rows they had, which no longer name their records, and go like rewired ones. The deletions
 // come last; what the host refused, or kept, is noted in the open journal.
 RoutesKept KeepRoutesTrue(const std::vector<RecordEdit>& edits);
-// The same for records replaced in table, each one's new record read from its row when weighed.
+// The same for records replaced in table, each one read, as it was and as its row holds it, when weighed.
 RoutesKept KeepRoutesTrue(const std::vector<ReplacedRecord>& replaced, const std::vector<QString>& table);
 
 // The route contours of records whose names alone changed, given by harness and then by id with the

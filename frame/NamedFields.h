@@ -14,6 +14,21 @@
 #include <type_traits>
 #include <utility>
 
+// The field at index of s split at sep with empty parts kept, a view into s; empty when s has fewer
+// fields. A stored row read field by field, without splitting the rest.
+inline QStringView SeparatedField(QStringView s, QChar sep, int index)
+{
+    qsizetype begin = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype next = s.indexOf(sep, begin);
+        if (next < 0)
+            return {};
+        begin = next + 1;
+    }
+    const qsizetype end = s.indexOf(sep, begin);
+    return end < 0 ? s.sliced(begin) : s.sliced(begin, end - begin);
+}
+
 // The struct whose members a list of member pointers (a C array or a std::array, in stored order)
 // names.
 template <typename Member>

@@ -34,7 +34,7 @@ void build(const QList<ImportTable>& tables)
     int connectionId = 0;
     int cableId = 0;
     QMap<QString, QString> numbers;
-    const QStringList colours = ImportColours();
+    const ImportColours colours;
     for (const ImportRecord& connection : tables[3]) {
         const QStringList adress = GetCordCounterPart(connection, apparatus);
         require(adress.size() == counterPartCount);

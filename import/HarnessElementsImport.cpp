@@ -3,6 +3,7 @@
 #include "components/DlgPosDesignationsAndContacts.h"
 #include "components/ElementRows.h"
 #include "components/HarnessSubassembly.h"
+#include "components/MarkingRows.h"
 #include "components/ModelInsertion.h"
 #include "components/PosLeaders.h"
 #include "components/UpdateContentBlock.h"
@@ -13,6 +14,7 @@
 #include "frame/globals.h"
 #include "frame/partsearch.h"
 #include "frame/pickedobjects.h"
+#include "journal/attributes.h"
 #include "journal/storages.h"
 #include "import/ImportFile.h"
 #include "import/ImportRecords.h"
@@ -80,10 +82,8 @@ QStringList ImportKept::messages(const QStringList& told) const
 {
     QStringList lines;
     for (const auto& [document, what] : documents_) {
-        // A harness's file is named by its harness too.
-        const QRegularExpression word(QStringLiteral("(?<![\\w.])(%1|%2)(?!\\w)")
-                                          .arg(QRegularExpression::escape(document),
-                                               QRegularExpression::escape(QFileInfo(document).completeBaseName())),
+        // By its file name alone: a harness's designation in a line («W7*XS5») names no file.
+        const QRegularExpression word(QStringLiteral("(?<![\\w.])%1(?!\\w)").arg(QRegularExpression::escape(document)),
                                       QRegularExpression::UseUnicodePropertiesOption);
         if (std::none_of(told.begin(), told.end(), [&word](const QString& line) { return word.match(line).hasMatch(); }))
             lines << KeptMessage(document, what.join(QStringLiteral(", ")));
@@ -336,23 +336,31 @@ Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pa
     const std::wstring listName = ElementListStorage();
     std::vector<QString> list = GetStoragesData(docCord, listName);
     Written whole = true;
+    // Each component found by its old designation before any moves, so that designations may swap
+    // or pass along; the component in the harness's own document, with the connectors of its own
+    // model.
+    std::vector<IPartPtr> parts;
+    QHash<QString, QString> renamed;
     for (const auto& [from, to] : renames) {
-        // The component in the harness's own document, with the connectors of its own model.
         const PartList components = FindParts(docCord->GetTopPart(), from, QString(), false);
-        // A component of the harness is no harness: its refused marking is told as its file's.
-        if (!components.empty()) {
-            Journal journal;
-            if (RedesignatePart(components.front().first, from, to, docCord)) {
-                journal.commit();
-            } else {
-                journal.fail();
-                whole = false;
-            }
-        }
-        for (QString& row : list)
-            if (ElementRowDesignation(row) == from)
-                row = rows.value(to, row);
+        parts.push_back(components.empty() ? IPartPtr() : components.front().first);
+        renamed.insert(from, to);
     }
+    for (std::size_t i = 0; i < renames.size(); ++i) {
+        // A component of the harness is no harness: its refused marking is told as its file's.
+        if (!parts[i])
+            continue;
+        Journal journal;
+        if (RedesignatePart(parts[i], renames[i].first, renames[i].second, docCord)) {
+            journal.commit();
+        } else {
+            journal.fail();
+            whole = false;
+        }
+    }
+    for (QString& row : list)
+        if (const auto to = renamed.constFind(ElementRowDesignation(row)); to != renamed.cend())
+            row = rows.value(*to, row);
     // Their contacts and chains follow them: the unfolding's contact table reads them by the new
     // designation.
     if (Journal contacts; RenameContactStorages(docCord, renames)) {
@@ -374,5 +382,36 @@ Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pa
         ImportKept::note(harnessFile, translateTextToQString(L"перечень элементов"));
         RefreshHarnessInAssembly(doc, cordPart, refdes);
     }
+    return whole && saved;
+}
+
+Written RenameHarnessFile(const IPartPtr& cordPart, const QString& from, const QString& to)
+{
+    const IQuorixDocument3DPtr doc = ActiveDocument3D();
+    const IQuorixDocument3DPtr docCord = cordPart && doc ? OpenDocumentWithEmbodiment(cordPart, false) : IQuorixDocument3DPtr();
+    if (!docCord) {
+        if (doc)
+            doc->Activate();
+        return true;
+    }
+    docCord->Activate();
+    const IPartPtr top = docCord->GetTopPart();
+    const IQuorixAPIObjectPtr object(top);
+    Written whole = true;
+    {
+        Journal journal;
+        for (const char* key : {keyCordName, keyRefdes, keyRefdes1})
+            if (QString value; ReadRowAttribute(object, markingTable, QString::fromLatin1(key), &value) && value == from)
+                whole = whole && AddRowAttribute(object, markingTable, QString::fromLatin1(key), to, descCordRefdes);
+        if (whole)
+            journal.commit();
+        else
+            journal.fail();
+    }
+    const QString harnessFile = WrittenDocumentName(IQuorixDocumentPtr(docCord));
+    const Written saved = SaveOwnDocument(docCord);
+    doc->Activate();
+    if (saved && whole)
+        ImportKept::note(harnessFile, translateTextToQString(L"атрибуты «%1»").arg(JournalObjectTitle(object)));
     return whole && saved;
 }

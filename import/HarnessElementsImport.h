@@ -81,3 +81,9 @@ void RefreshHarnessInAssembly(const qxapi::IQuorixDocument3DPtr& doc, const qxap
 // the rename or the file's save was refused: the harness does not carry all the new designations.
 Written RenameHarnessComponents(const QString& refdes, const std::vector<std::pair<QString, QString>>& renames,
                              const QHash<QString, QString>& rows);
+
+// The harness's own document marked with its new designation as the assembly's copy of it is (its
+// top part's "cord_name", "refdes" and "refdes_1" that named from): the file follows its harness.
+// Nothing happens when its document cannot be opened. A write or the save the host refused is told
+// by naming the harness's file; false then.
+Written RenameHarnessFile(const qxapi::IPartPtr& cordPart, const QString& from, const QString& to);

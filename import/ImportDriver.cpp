@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 using namespace qxapi;
 
@@ -143,6 +144,18 @@ void RowSkipped(const QString& table, int row, const QString& reason, ImportCoun
     counts.rowsSkipped << RowLine(table, row, reason);
 }
 
+QString RowsText(const QString& table, const QList<int>& rows)
+{
+    // A line names a few rows; the rest are counted.
+    constexpr qsizetype named = 10;
+    QStringList numbers;
+    for (qsizetype i = 0; i < rows.size() && i < named; ++i)
+        numbers << QString::number(qint64(rows[i]) + 1);
+    return translateTextToQString(L"%1, %2 %3")
+               .arg(table, translateTextToQString(rows.size() == 1 ? L"строка" : L"строки"), numbers.join(QStringLiteral(", "))) +
+           (rows.size() > named ? u' ' + translateTextToQString(L"и ещё %1").arg(rows.size() - named) : QString());
+}
+
 QString RefusedDesignationReason(const QString& designation) { return Quoted(L"недопустимые символы в обозначении", designation); }
 
 IPartPtr DesignatedPart(const QString& refdes)
@@ -229,17 +242,9 @@ QString ListedText(const wchar_t* heading, const QStringList& lines)
 QStringList ColoursNotFoundLines(const std::vector<std::pair<QString, QList<int>>>& colours)
 {
     QStringList lines;
-    // A line names a few rows; the rest are counted.
-    constexpr qsizetype named = 10;
-    for (const auto& [name, rows] : colours) {
-        QStringList numbers;
-        for (qsizetype i = 0; i < rows.size() && i < named; ++i)
-            numbers << QString::number(qint64(rows[i]) + 1);
-        lines << translateTextToQString(L"%1 не найден в таблице цветов: Connections, %2 %3")
-                         .arg(Quoted(L"Цвет", name),
-                              translateTextToQString(rows.size() == 1 ? L"строка" : L"строки"), numbers.join(QStringLiteral(", "))) +
-                     (rows.size() > named ? u' ' + translateTextToQString(L"и ещё %1").arg(rows.size() - named) : QString());
-    }
+    for (const auto& [name, rows] : colours)
+        lines << translateTextToQString(L"%1 не найден в таблице цветов: %2")
+                     .arg(Quoted(L"Цвет", name), RowsText(QStringLiteral("Connections"), rows));
     return lines;
 }
 
@@ -263,7 +268,7 @@ QString ImportSummary(const ImportCounts& counts)
            ListedText(L"Недопустимые числа, строки не взяты:", counts.numbersRefused) +
            ListedText(L"Строки пропущены:", counts.rowsSkipped) +
            ListedText(L"Строки взяты, но не войдут в документы:", counts.cablesLeftOut) +
-           ListedText(nullptr, ColoursNotFoundLines(counts.coloursNotFound)) +
+           ListedText(nullptr, ColoursNotFoundLines(counts.coloursNotFound)) + ListedText(nullptr, counts.recordsNotInFile) +
            translateTextToQString(L"Значений изменено: %1").arg(counts.valuesAltered) +
            (counts.elementsRenamed > 0
                 ? u'\n' + translateTextToQString(L"Элементов переименовано: %1").arg(counts.elementsRenamed)
@@ -332,8 +337,11 @@ void ImportDatasFromXML(DlgPosDesignationsAndContacts& dialog, int source)
         // Told once, in the final message.
         const NotSavedFiles notSaved;
         const ImportKept kept;
+        // The plan goes with the element list it writes: nothing after it holds it.
         if (params.importPe)
-            ImportPEFromXML(dialog, tables, std::move(plan), counts);
+            ImportPEFromXML(dialog, tables, std::exchange(plan, {}), counts);
+        else
+            plan = {};
         if (params.importTable)
             ImportTableConnectFromXML(tables, params.isPlacement, counts);
         if (params.importMaterial)

@@ -19,14 +19,18 @@
 //   or of a record's chain) is written into the route, which stays.
 // - Element list: merged into the list as stored (what the open designations dialog deleted, added
 //   or linked stays its own, for its OK or Cancel). Each row is the element the assembly lists
-//   with its "MaksId" (of its kind, not yet taken by another row of the file), else the one its
-//   designation names (nothing known telling them apart), else a new one. A row of the element so
-//   designated replaces its row. A row of an element stored under another designation renames that
-//   element: its row is replaced, its part re-marked (a
-//   block or harness of the assembly as "Обновить" does it, a harness's component in the harness's
-//   own document, the harness then refreshed), its contacts storage moved to the new designation
-//   with its chains (a write refused names the file), and the records through it renamed, so that
-//   the connections of the file replace them. Other rows are appended. Harnesses named by the rows or by the connections and not in the assembly are
+//   with its "MaksId" (of its kind; a connector of the harness the file's harness is), else the one
+//   its designation names (nothing known telling them apart, and no other row of the file having its
+//   "MaksId"), else a new one; harnesses are matched first, so that a harness renamed keeps its
+//   connectors. A row of the element so designated replaces its row. A row of an element stored
+//   under another designation renames that element: its row is replaced, its part re-marked (a
+//   block or harness of the assembly as "Обновить" does it, a harness's own file with it, a
+//   harness's component in the harness's own document, the harness then refreshed), its contacts
+//   storage moved to the new designation with its chains (a write refused names the file), and the
+//   records through it renamed, so that the connections of the file replace them. Renames are
+//   planned whole and written at once: designations may swap or pass along a chain. Other rows are
+//   appended. "Элементов переименовано" counts the elements whose row and part took the new
+//   designation. Harnesses named by the rows or by the connections and not in the assembly are
 //   created through the harness panel with the file's designation, name and marking; a created one
 //   gets its row's properties and is filled with its own components; a cancelled one is skipped. A
 //   harness the assembly has that lacks components its rows name (an earlier import the host refused
@@ -51,13 +55,19 @@
 //   the rows skipped and the final message names its values. Every other row skipped is named too,
 //   with its reason (a connection with one end, a designation refused, a material of no component).
 // - Cables: a row whose record the documents will leave out for its cable (a mark other than that of
-//   its cable id's first record in the table, or a core more than the cable has) is taken, and the
-//   final message names it with its row and why.
-// - One designation, one element: before anything changes, the file's elements are planned against
-//   the assembly's (PlanImportedElementList); a designation that two elements would carry (two of
-//   the file, or one of the file and another of the assembly, of any kind: a block, a harness, a
-//   harness connector; a rename onto one carried, listed or not) refuses the whole import, naming
-//   both elements and their rows.
+//   its cable id's first record in the table, another cable's, or a core more than the cable's
+//   "NumberWireMax") is taken, as every row gives a record, and the final message names it with its
+//   row and why.
+// - A re-import replaces and adds: a stored record of a harness whose connections the file carries
+//   that no row of the file joins stays, and the final message names it with its harness.
+// - One designation, one element, both ways: before anything changes, the file's elements are
+//   planned against the assembly's (PlanImportedElementList) as the file leaves them; a designation
+//   that two elements would carry (two of the file, or one of the file and another of the assembly,
+//   of any kind: a block, a harness, a harness connector; a rename onto one carried, listed or not,
+//   and not given up by the file; connectors of two harnesses, which the one element list cannot
+//   tell apart), one element (a "MaksId") under two designations, or a harness renamed in its row
+//   while other rows still name it as it was, refuses the whole import, naming both elements, or the
+//   harness and those rows.
 // - Every store is written once per import; one final message gives the records added and
 //   replaced, the rows skipped (with the numbers that were refused) and the values altered to keep
 //   the stored formats whole, and the elements renamed when there are any.
@@ -108,6 +118,9 @@ struct ImportCounts {
     // The connection rows taken whose records the documents leave out for their cable (a mark that is
     // not their cable id's, a core their cable has no room for), each with its row and why.
     QStringList cablesLeftOut;
+    // Per harness whose connections the file carries, the stored connections of it the file lacks,
+    // which stay: "В файле нет соединений жгута …".
+    QStringList recordsNotInFile;
     // The colour names the colours table lacks, each with the rows of "Connections" that give it, in
     // the file's order: their records are stored without a colour.
     std::vector<std::pair<QString, QList<int>>> coloursNotFound;
@@ -155,8 +168,9 @@ struct ElementListPlan {
 // each matched to the element the assembly has by its "MaksId", else by its designation; with
 // connections, the harnesses the connections name. Every element of the file (a row, or a harness
 // only named) is weighed against the elements of the assembly (its list, its blocks, harnesses and
-// harness connectors) and against the file's earlier ones: a designation that another element than
-// its own carries, or would carry, is refused, the first one found naming both.
+// harness connectors) as the file leaves them, and against the file's other ones: a designation that
+// another element than its own would carry, an element under two designations, or a harness renamed
+// that rows still name as it was is refused, the first one found named.
 ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool elements, bool connections, ImportCounts& counts);
 // The element list of the plan: renamed elements moved, missing harnesses created through dialog
 // and filled with their rows of tables, the element list stored once.

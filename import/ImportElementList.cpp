@@ -13,6 +13,7 @@
 #include "frame/ChangeWidgetTextsUI.h"
 #include "journal/Journal.h"
 #include "frame/MaterialTables.h"
+#include "frame/PlantedFaults.h"
 #include "journal/attributes.h"
 #include "frame/globals.h"
 #include "frame/pickedobjects.h"
@@ -33,9 +34,29 @@ using namespace qxapi;
 
 namespace {
 
+// A record through renamed elements with every new designation, all at once: blocks and harnesses
+// first, then the components of each harness (named by their harness's new designation). Each passes
+// through a name no designation has, so that a swap or a chain of renames gives no record two.
+ConnectionRecord RenamedRecord(ConnectionRecord record, const std::vector<ElementRename>& ordered)
+{
+    const auto passing = [](std::size_t i) { return u'\x1f' + QString::number(i); };
+    for (const bool components : {false, true}) {
+        for (std::size_t i = 0; i < ordered.size(); ++i)
+            if (ordered[i].harness.isEmpty() != components)
+                record = RenameInConnectionRecord(std::move(record), ordered[i].harness, ordered[i].from, passing(i));
+        for (std::size_t i = 0; i < ordered.size(); ++i)
+            if (ordered[i].harness.isEmpty() != components)
+                record = RenameInConnectionRecord(std::move(record), ordered[i].harness, passing(i), ordered[i].to);
+    }
+    return record;
+}
+
 // The renamed elements moved in the model and in the table of connections: blocks and harnesses of
-// the assembly first, so that a component's harness is found under its new designation, then the
-// components of each harness in its own document; then every record through an old designation.
+// the assembly first (a harness's own file with it), so that a component's harness is found under its
+// new designation, then the components of each harness in its own document; then every record
+// through an old designation. Each part is found by its old designation before any moves, so that
+// designations may swap or pass along. Counts the elements whose part (when they have one) took the
+// new designation.
 void RenameImportedElements(const std::vector<ElementRename>& renames, const QHash<QString, QString>& rowsOf,
                              ImportCounts& counts)
 {
@@ -51,10 +72,10 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     QStringList harnesses;
     QHash<QString, std::vector<std::pair<QString, QString>>> components;
     std::vector<std::pair<QString, QString>> blocks;
+    std::vector<IPartPtr> parts;
     for (const ElementRename& rename : ordered) {
         if (rename.harness.isEmpty()) {
-            // The import goes on with the element's earlier tables, and tells.
-            (void)WriteMaterialsOrTell(rename.from, [&] { return UpdateContentBlock(doc, rename.from, rename.to); });
+            parts.push_back(DesignatedPart(rename.from));
             blocks.emplace_back(rename.from, rename.to);
             continue;
         }
@@ -62,6 +83,18 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
             harnesses << rename.harness;
         components[rename.harness].emplace_back(rename.from, rename.to);
     }
+    int took = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& [from, to] = blocks[i];
+        // The import goes on with the element's earlier tables, and tells.
+        const bool marked = !parts[i] || WriteMaterialsOrTell(from, [&] { return RedesignatePart(parts[i], from, to, doc); });
+        // A harness's own file follows it; one the host refuses is named by its file.
+        if (marked && parts[i] && !ReadPartMark(parts[i], keyCordName).isEmpty() && !RenameHarnessFile(parts[i], from, to))
+            continue;
+        took += marked ? 1 : 0;
+    }
+    if (!parts.empty())
+        doc->Rebuild();
     // A block's own contacts are stored in the assembly under its designation; what the host would
     // not let back of them is told beside the file.
     if (Journal contacts; RenameContactStorages(doc, blocks)) {
@@ -73,21 +106,22 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     // The assembly's list and table of connections take the new designations all the same, and the
     // harness's copy there is refreshed from its file: a harness that did not take its own is named
     // by its file, the assembly holding what the import meant.
-    for (const QString& harness : harnesses)
-        (void)RenameHarnessComponents(harness, components.value(harness), rowsOf);
+    for (const QString& harness : harnesses) {
+        const std::vector<std::pair<QString, QString>>& ofHarness = components.value(harness);
+        if (RenameHarnessComponents(harness, ofHarness, rowsOf))
+            took += static_cast<int>(ofHarness.size());
+    }
+    counts.elementsRenamed = took;
 
     std::vector<QString> records = GetStoragesData(doc, ConnectionTableStorage());
-    const std::vector<ConnectionRecord> stored = ParseConnectionRecords(records);
     std::vector<RecordEdit> edits;
     for (QString& record : records) {
-        const ConnectionRecord before = ParseConnectionRecord(record);
-        ConnectionRecord renamed = before;
-        for (const ElementRename& rename : ordered)
-            renamed = RenameInConnectionRecord(std::move(renamed), rename.harness, rename.from, rename.to);
+        ConnectionRecord before = ParseConnectionRecord(record);
+        ConnectionRecord renamed = RenamedRecord(before, ordered);
         if (renamed == before)
             continue;
         record = FormatConnectionRecord(renamed);
-        edits.push_back({before, std::move(renamed)});
+        edits.push_back({std::move(before), std::move(renamed)});
     }
     if (edits.empty())
         return;
@@ -101,8 +135,12 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     QStringList from;
     for (const ElementRename& rename : ordered)
         from.append(rename.from);
-    if (const QStringList left = RecordsLeftBehind(from, stored); !left.isEmpty())
-        notRenamed.append(translateTextToQString(L"Записи таблицы соединений остались под прежним БЦО:") + u'\n' + left.join(u'\n'));
+    std::vector<ConnectionRecord> left;
+    left.reserve(edits.size());
+    for (const RecordEdit& edit : edits)
+        left.push_back(edit.before);
+    if (const QStringList named = RecordsLeftBehind(from, left); !named.isEmpty())
+        notRenamed.append(translateTextToQString(L"Записи таблицы соединений остались под прежним БЦО:") + u'\n' + named.join(u'\n'));
     StoreKeepingRoutesTrue(doc, records, [&edits] { return KeepRoutesTrue(edits); }, counts, notRenamed);
 }
 
@@ -302,10 +340,31 @@ namespace {
 
 // The element of the assembly, or of the file, that one row of the file or one harness it names
 // took a designation for; the row of the plan's list it wrote (-1 for a harness only named).
+// One row of the file that gives an element, as the plan weighs it.
+struct FileRow {
+    // As the file gives it: kind, designation, a connector's harness, "MaksId"; placed only when named.
+    DesignatedElement given;
+    QString row;
+    const char* table = nullptr;
+    int key = 0;
+    // The element of the assembly it is; null for a new one.
+    const DesignatedElement* is = nullptr;
+};
+
+// The element as a refusal names it: placed by the row of the file that gives it, when one does.
+DesignatedElement Placed(DesignatedElement element, const FileRow* file)
+{
+    if (file)
+        element.place = RowPlace(QString::fromLatin1(file->table), file->key);
+    return element;
+}
+
 struct Claim {
     DesignatedElement shown;
     const DesignatedElement* assembly = nullptr;
     int row = -1;
+    const FileRow* file = nullptr;
+    DesignatedElement placed() const { return Placed(shown, file); }
 };
 
 // The kind of element a row of the file gives: the component form names a component (of a harness,
@@ -317,6 +376,26 @@ PartKind RowKind(const ImportRecord& record)
     if (!component)
         return PartKind::Harness;
     return GetHarness(record).isEmpty() ? PartKind::Block : PartKind::Connector;
+}
+
+// One element under two designations: the refusal naming both.
+QString TwoDesignationsText(const DesignatedElement& first, const DesignatedElement& second)
+{
+    const QString maksId = first.maksId.isEmpty() ? second.maksId : first.maksId;
+    return translateTextToQString(L"один элемент был бы под двумя БЦО, %1 и %2 (MaksId %3): %4 и %5")
+        .arg(first.designation, second.designation, maksId, ElementText(first), ElementText(second));
+}
+
+// Two elements under one designation: the refusal naming both, and why, when they are connectors of
+// two harnesses, they may not share it.
+QString TwoElementsText(const QString& designation, const DesignatedElement& given, const DesignatedElement& carrier,
+                        bool twoHarnesses)
+{
+    QString text = TwoCarriersText(designation, given, carrier);
+    if (twoHarnesses)
+        text += translateTextToQString(L"; перечень элементов у сборки один, без жгутов: соединители разных жгутов "
+                                       L"не могут носить одно БЦО");
+    return text;
 }
 
 } // namespace
@@ -344,39 +423,9 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
             counts.rowsRewritten.emplace_back(target, row);
         target = row;
     };
-    // Each designation the file gives, by the element it gives it to; the assembly's elements a row
-    // of the file is.
-    QHash<QString, Claim> claims;
-    QSet<const DesignatedElement*> taken;
-    // True, with the refusal planned, when given may not carry designation: another element of the
-    // assembly carries it, or an earlier one of the file takes it. is: the assembly's element given
-    // is; renamed onto designation, only that element itself may carry it.
-    const auto refused = [&](const QString& designation, const DesignatedElement& given, const DesignatedElement* is) {
-        const DesignatedElement* other = nullptr;
-        if (is && is->designation != designation) {
-            other = OtherCarrier(assembly, designation, *is);
-        } else {
-            for (const DesignatedElement* carrier : assembly.carrying(designation))
-                if (!SameElement(*carrier, given)) {
-                    other = carrier;
-                    break;
-                }
-        }
-        if (other) {
-            plan.refusal = TwoCarriersText(designation, given, *other);
-            return true;
-        }
-        const auto claim = claims.constFind(designation);
-        if (claim == claims.cend())
-            return false;
-        // A row of the element another row of the file gave the designation to: that element again.
-        const bool same = claim->assembly && is ? claim->assembly == is
-                                                : SameElement(claim->assembly ? *claim->assembly : claim->shown, given);
-        if (!same)
-            plan.refusal = TwoCarriersText(designation, claim->shown, given);
-        return !same;
-    };
 
+    // The rows of the file that give elements, in the file's order.
+    std::vector<FileRow> rows;
     const std::pair<const char*, const ImportTable*> elementTables[] = {
         {"Harnesses", &tables.harnesses}, {"Apparatus", &tables.apparatus}, {"Terminals", &tables.terminals}};
     for (const auto& [tableName, table] : elementTables) {
@@ -384,7 +433,7 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
             break;
         for (auto it = table->cbegin(); it != table->cend(); ++it) {
             const ImportRecord& record = it.value();
-            const QString row = CreateElementString(record);
+            QString row = CreateElementString(record);
             if (row.isEmpty())
                 continue;
             const QString designation = ElementRowDesignation(row);
@@ -399,57 +448,211 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
                 continue;
             }
             counts.listed << designation;
-            DesignatedElement given{RowKind(record), designation, {}, ElementRowMaksId(row), nullptr, false, -1, {},
-                                    RowPlace(QString::fromLatin1(tableName), it.key())};
+            DesignatedElement given{RowKind(record), designation, {}, ElementRowMaksId(row), nullptr, false, -1, {}, {}};
             if (given.kind == PartKind::Connector)
                 given.harness = harness;
-            // The element the assembly has: by its "MaksId" (under another designation when the file
-            // renames it), else the one its designation names.
-            const DesignatedElement* is = assembly.withMaksId(given.maksId);
-            if (is && (taken.contains(is) || !SameElement(*is, given)))
-                is = nullptr;
-            if (is) {
-                // Named as the assembly knows it.
-                given.designation = is->designation;
-            } else {
-                for (const DesignatedElement* carrier : assembly.carrying(designation))
-                    if (!taken.contains(carrier) && SameElement(*carrier, given) && (!is || (is->listRow < 0 && carrier->listRow >= 0)))
-                        is = carrier;
-            }
-            if (refused(designation, given, is))
-                return plan;
-            Claim& claim = claims[designation];
-            if (claim.row >= 0) {
-                // The same element again: its row as the last one gives it.
-                rewrite(claim.row, row);
-                ++counts.rowsReplaced;
+            rows.push_back({std::move(given), std::move(row), tableName, it.key(), nullptr});
+        }
+    }
+
+    // One element, one designation, both ways: an element (its "MaksId") the file gives under two
+    // designations is refused, whichever row comes first.
+    QHash<QString, std::size_t> fileMaksIds;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DesignatedElement& given = rows[i].given;
+        if (given.maksId.isEmpty())
+            continue;
+        const auto first = fileMaksIds.constFind(given.maksId);
+        if (first == fileMaksIds.cend()) {
+            fileMaksIds.insert(given.maksId, i);
+        } else if (rows[*first].given.designation != given.designation && !PlantedFault("maksIdOneWay")) {
+            plan.refusal = TwoDesignationsText(Placed(rows[*first].given, &rows[*first]), Placed(given, &rows[i]));
+            return plan;
+        }
+    }
+
+    // What each row is of the assembly: by its "MaksId", else by its designation; an element of the
+    // assembly is the element of one designation of the file, the designation the file gives it.
+    QHash<const DesignatedElement*, QString> claimed;
+    // The harnesses of the file by the designation the assembly knows each under; a new one under a
+    // name no element of the assembly carries.
+    QHash<QString, QString> harnessOf;
+    const auto probe = [&harnessOf](const DesignatedElement& given) {
+        DesignatedElement known = given;
+        if (known.kind == PartKind::Connector)
+            known.harness = harnessOf.value(given.harness, u'\x1f' + given.harness);
+        return known;
+    };
+    // Two connectors of two harnesses, each harness as the assembly knows it (an element of the file
+    // has neither part nor row of the list).
+    const auto twoElements = [&harnessOf](const QString& designation, const DesignatedElement& a, const DesignatedElement& b) {
+        const auto harness = [&harnessOf](const DesignatedElement& e) {
+            return e.part || e.listRow >= 0 ? e.harness : harnessOf.value(e.harness, u'\x1f' + e.harness);
+        };
+        return TwoElementsText(designation, a, b,
+                               a.kind == PartKind::Connector && b.kind == PartKind::Connector && harness(a) != harness(b));
+    };
+    const auto byMaksId = [&](FileRow& file) {
+        const DesignatedElement* is = assembly.withMaksId(file.given.maksId);
+        if (!is || (claimed.contains(is) && claimed.value(is) != file.given.designation) || !SameElement(*is, probe(file.given)))
+            return;
+        file.is = is;
+        claimed.insert(is, file.given.designation);
+    };
+    const auto byDesignation = [&](FileRow& file) {
+        if (file.is)
+            return;
+        const DesignatedElement given = probe(file.given);
+        const DesignatedElement* is = nullptr;
+        for (const DesignatedElement* carrier : assembly.carrying(given.designation)) {
+            // One the file gives another designation, or whose "MaksId" another row of it has, is
+            // not this one.
+            if (claimed.contains(carrier) ? claimed.value(carrier) != given.designation
+                                          : !carrier->maksId.isEmpty() && carrier->maksId != given.maksId &&
+                                                fileMaksIds.contains(carrier->maksId))
                 continue;
+            if (SameElement(*carrier, given) && (!is || (is->listRow < 0 && carrier->listRow >= 0)))
+                is = carrier;
+        }
+        if (is) {
+            file.is = is;
+            claimed.insert(is, given.designation);
+        }
+    };
+    // The harnesses first, by "MaksId" before designations: the connectors are matched through the
+    // harness the assembly knows.
+    for (const bool harnesses : {true, false}) {
+        for (FileRow& file : rows)
+            if ((file.given.kind == PartKind::Harness) == harnesses)
+                byMaksId(file);
+        for (FileRow& file : rows)
+            if ((file.given.kind == PartKind::Harness) == harnesses)
+                byDesignation(file);
+        if (!harnesses)
+            break;
+        for (const FileRow& file : rows)
+            if (file.given.kind == PartKind::Harness)
+                harnessOf.insert(file.given.designation, file.is ? file.is->designation : u'\x1f' + file.given.designation);
+        // A harness only named: the harness of the assembly so designated, unless the file renames it.
+        std::vector<std::pair<const char*, const ImportTable*>> naming;
+        if (elements)
+            naming.insert(naming.end(), {{"Apparatus", &tables.apparatus}, {"Terminals", &tables.terminals}});
+        if (elements || connections)
+            naming.emplace_back("Connections", &tables.connections);
+        // A harness the file renames whose old designation rows still name: each such row, by table.
+        QString renamedHarness;
+        const DesignatedElement* renamed = nullptr;
+        std::vector<std::pair<QString, QList<int>>> stillNaming;
+        for (const auto& [tableName, table] : naming)
+            for (auto it = table->cbegin(); it != table->cend(); ++it) {
+                const QString harness = GetHarness(it.value());
+                if (harness.isEmpty() || harnessOf.contains(harness) || !ImportedDesignationAllowed(harness))
+                    continue;
+                const DesignatedElement* known = nullptr;
+                for (const DesignatedElement* carrier : assembly.carrying(harness))
+                    if (carrier->kind == PartKind::Harness) {
+                        known = carrier;
+                        break;
+                    }
+                if (!known || !claimed.contains(known) || claimed.value(known) == harness) {
+                    harnessOf.insert(harness, known && !claimed.contains(known) ? harness : u'\x1f' + harness);
+                    continue;
+                }
+                if (!renamed) {
+                    renamedHarness = harness;
+                    renamed = known;
+                }
+                if (harness != renamedHarness)
+                    continue;
+                if (stillNaming.empty() || stillNaming.back().first != QLatin1String(tableName))
+                    stillNaming.push_back({QString::fromLatin1(tableName), {}});
+                stillNaming.back().second.append(it.key());
             }
-            claim.shown = given;
-            claim.assembly = is;
-            if (is)
-                taken.insert(is);
-            if (is && is->listRow >= 0 && is->designation == designation) {
-                claim.row = is->listRow;
-                rewrite(claim.row, row);
+        if (renamed) {
+            QString place;
+            for (const FileRow& file : rows)
+                if (file.is == renamed)
+                    place = RowPlace(QString::fromLatin1(file.table), file.key);
+            QStringList named;
+            for (const auto& [table, numbers] : stillNaming)
+                named << RowsText(table, numbers);
+            plan.refusal = translateTextToQString(L"%1 переименован в файле в %2 (%3), но строки файла называют его прежним БЦО %4: %5")
+                               .arg(ElementText(*renamed), claimed.value(renamed), place, renamedHarness, named.join(QStringLiteral("; ")));
+            return plan;
+        }
+    }
+
+    // The list as the file leaves it, checked against the assembly as the file leaves it: each
+    // designation of the file carried by its element alone, in the file's order.
+    QHash<QString, Claim> claims;
+    for (FileRow& file : rows) {
+        const QString& designation = file.given.designation;
+        const DesignatedElement* is = file.is;
+        // Named as the assembly knows it.
+        DesignatedElement given = file.given;
+        if (is)
+            given.designation = is->designation;
+        const auto shown = [&] { return Placed(given, &file); };
+        if (const auto claim = claims.constFind(designation); claim != claims.cend()) {
+            // A row of the element another row of the file gave the designation to: that element again,
+            // its row as the last one gives it.
+            const bool same = claim->assembly && is ? claim->assembly == is
+                                                    : claim->assembly ? SameElement(*claim->assembly, probe(file.given))
+                                                                      : SameElement(claim->shown, given);
+            if (!same) {
+                // An element of the assembly that keeps the designation is named as the assembly knows it.
+                const DesignatedElement* keeps = claim->assembly && claim->assembly->designation == designation ? claim->assembly : nullptr;
+                plan.refusal = keeps ? twoElements(designation, shown(), *keeps) : twoElements(designation, claim->placed(), shown());
+                return plan;
+            }
+            if (claim->row >= 0) {
+                rewrite(claim->row, file.row);
                 ++counts.rowsReplaced;
-            } else if (is && is->listRow >= 0) {
-                // Stored under another designation: the element was renamed in the electrical design.
-                const QString& from = is->designation;
-                plan.renames.push_back({from, designation, harness == designation ? QString() : harness});
-                plan.rowsOf.insert(designation, row);
-                if (firstRows.value(from, -1) == is->listRow)
-                    firstRows.remove(from);
-                firstRows.insert(designation, is->listRow);
-                claim.row = is->listRow;
-                rewrite(claim.row, row);
-                ++counts.elementsRenamed;
-            } else {
-                claim.row = static_cast<int>(stored.size());
-                firstRows.insert(designation, claim.row);
-                stored.push_back(row);
-                ++counts.rowsAdded;
             }
+            continue;
+        }
+        // Another element of the assembly that carries the designation once the file is in: one the
+        // file leaves where it is, or gives the same designation.
+        const bool renamed = is && is->designation != designation;
+        for (const DesignatedElement* carrier : assembly.carrying(designation)) {
+            if (carrier == is || (claimed.contains(carrier) && claimed.value(carrier) != designation))
+                continue;
+            if (claimed.contains(carrier) || !is || (renamed ? !SameElement(*carrier, *is) : !SameElement(*carrier, probe(file.given)))) {
+                plan.refusal = twoElements(designation, shown(), *carrier);
+                return plan;
+            }
+        }
+        // A new element whose "MaksId" an element of the assembly keeps under its own designation.
+        if (!is && !given.maksId.isEmpty() && !PlantedFault("maksIdOneWay"))
+            if (const DesignatedElement* same = assembly.withMaksId(given.maksId); same && !claimed.contains(same)) {
+                plan.refusal = TwoDesignationsText(*same, shown());
+                return plan;
+            }
+        Claim& claim = claims[designation];
+        claim.shown = given;
+        claim.assembly = is;
+        claim.file = &file;
+        if (is && is->listRow >= 0 && !renamed) {
+            claim.row = is->listRow;
+            rewrite(claim.row, file.row);
+            ++counts.rowsReplaced;
+        } else if (is && is->listRow >= 0) {
+            // Stored under another designation: the element was renamed in the electrical design.
+            const QString& from = is->designation;
+            const QString harness = given.kind == PartKind::Connector ? given.harness : QString();
+            plan.renames.push_back({from, designation, harness});
+            plan.rowsOf.insert(designation, file.row);
+            if (firstRows.value(from, -1) == is->listRow)
+                firstRows.remove(from);
+            firstRows.insert(designation, is->listRow);
+            claim.row = is->listRow;
+            rewrite(claim.row, file.row);
+            ++counts.elementsRenamed;
+        } else {
+            claim.row = static_cast<int>(stored.size());
+            firstRows.insert(designation, claim.row);
+            stored.push_back(file.row);
+            ++counts.rowsAdded;
         }
     }
 
@@ -463,13 +666,21 @@ ElementListPlan PlanImportedElementList(const ExchangeTables& tables, bool eleme
     for (const auto& [tableName, table] : naming)
         for (auto it = table->cbegin(); it != table->cend(); ++it) {
             const QString harness = GetHarness(it.value());
-            if (harness.isEmpty() || !ImportedDesignationAllowed(harness) ||
-                claims.value(harness).shown.kind == PartKind::Harness)
+            const auto claim = claims.constFind(harness);
+            if (harness.isEmpty() || (claim != claims.cend() && claim->shown.kind == PartKind::Harness) ||
+                !ImportedDesignationAllowed(harness))
                 continue;
             const DesignatedElement given{PartKind::Harness, harness, {}, {}, nullptr, false, -1, {},
                                           RowPlace(QString::fromLatin1(tableName), it.key())};
-            if (refused(harness, given, nullptr))
+            if (claim != claims.cend()) {
+                plan.refusal = twoElements(harness, claim->placed(), given);
                 return plan;
+            }
+            for (const DesignatedElement* carrier : assembly.carrying(harness))
+                if (!claimed.contains(carrier) && !SameElement(*carrier, given)) {
+                    plan.refusal = twoElements(harness, given, *carrier);
+                    return plan;
+                }
             claims.insert(harness, {given, nullptr, -1});
         }
     return plan;
@@ -485,8 +696,11 @@ void ImportPEFromXML(DlgPosDesignationsAndContacts& dialog, const ExchangeTables
 
     CreateImportedHarnesses(dialog, tables, plan.firstRows, plan.stored, counts);
     CompleteImportedHarnesses(tables, counts.harnessesCreated);
-    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), plan.stored))
+    if (!SaveStoragesData(ActiveDocument3D(), ElementListStorage(), plan.stored)) {
         ShowStoragesNotSaved(ActiveDocument3D(), StoredList::ElementList);
-    else
+        // No element is renamed whose row kept its earlier designation.
+        counts.elementsRenamed = 0;
+    } else {
         ImportKept::note(WrittenDocumentName(IQuorixDocumentPtr(ActiveDocument3D())), translateTextToQString(L"перечень элементов"));
+    }
 }

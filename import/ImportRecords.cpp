@@ -204,7 +204,8 @@ QString endsKey(const QString& harness, const QString& start, const QString& fin
 } // namespace
 
 ConnectionEndIndex::ConnectionEndIndex(const std::vector<QString>& tableConnections)
-    : ids(tableConnections.size()), found(tableConnections.size(), false)
+    : ids(tableConnections.size()), cableLists(tableConnections.size()), harnessOf(tableConnections.size(), -1),
+      found(tableConnections.size(), false)
 {
     // The id is field 4 + prmId; a record without it holds no complete address either.
     constexpr int neededFields = 4 + prmId + 1;
@@ -216,8 +217,13 @@ ConnectionEndIndex::ConnectionEndIndex(const std::vector<QString>& tableConnecti
         const ConnectionMatchFields fields = GetConnectionMatchFields(record);
         noteIds(fields, connectionMax, cableMax);
         ids[i] = fields.id;
+        cableLists[i] = fields.cables;
         if (fields.fields < neededFields)
             continue;
+        auto harness = harnessNumbers.constFind(fields.cord);
+        if (harness == harnessNumbers.cend())
+            harness = harnessNumbers.insert(fields.cord, static_cast<int>(harnessNumbers.size()));
+        harnessOf[i] = *harness;
         const QString startKey = endKey(fields.cordBeginPart, fields.cordBeginPin);
         const QString finishKey = endKey(fields.cordEndPart, fields.cordEndPin);
         byEnds[endsKey(fields.cord, startKey, finishKey)].rows.push_back(static_cast<int>(i));
@@ -260,13 +266,43 @@ QString ConnectionEndIndex::id(int index) const
     return ids[static_cast<std::size_t>(index)].toString();
 }
 
-QStringList ImportColours() { return readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa")); }
+QString ConnectionEndIndex::firstCableId(std::size_t index) const
+{
+    for (const QStringView cable : cables(index).tokenize(u'&', Qt::SkipEmptyParts))
+        return CableIdOf(cable).toString();
+    return {};
+}
+
+std::vector<std::size_t> ConnectionEndIndex::notTaken(const QSet<QString>& harnesses) const
+{
+    QSet<int> numbers;
+    for (const QString& harness : harnesses)
+        if (const auto number = harnessNumbers.constFind(harness); number != harnessNumbers.cend())
+            numbers.insert(*number);
+    std::vector<std::size_t> left;
+    if (numbers.isEmpty())
+        return left;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (!found[i] && numbers.contains(harnessOf[i]))
+            left.push_back(i);
+    return left;
+}
+
+ImportColours::ImportColours() : lines(readRowsColoursFile(settingsDir + QStringLiteral("/vuror3U_colours.loa"))) {}
+
+QString ImportColours::code(const QString& name) const
+{
+    auto known = codes.constFind(name);
+    if (known == codes.cend())
+        known = codes.insert(name, getColorCodeByName(lines, name));
+    return *known;
+}
 
 QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
-                                const QStringList& colours)
+                                const ImportColours& colours)
 {
     using F = ImportValueFormat;
-    const QString colour = getColorCodeByName(colours, connection.value(QStringLiteral("Color")));
+    const QString colour = colours.code(connection.value(QStringLiteral("Color")));
     QString type = QStringLiteral("0");
     for (int i = cpFrom; i < counterPartCount; ++i)
         if (adress.value(i).contains(u':')) {
@@ -324,6 +360,11 @@ QString GetParamsLugs(const ImportRecord& connection, const LugIndex& listLugs)
 
 QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, QString>& numberCables)
 {
+    return FormatCableEntry(ImportCableEntry(connection, maxIDCable, numberCables));
+}
+
+CableEntry ImportCableEntry(const ImportRecord& connection, int* maxIDCable, QMap<QString, QString>& numberCables)
+{
     using F = ImportValueFormat;
     int counter = maxIDCable ? *maxIDCable : 0;
     const QString number = connection.value(QStringLiteral("NumberCable"));
@@ -358,21 +399,6 @@ QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, Q
     entry.kind = kind;
     entry.coreNumber = sanitized(connection, "NumberWire", F::RecordParameter);
     entry.wireDiametr = SanitizeImportValue(wireDiametr, F::RecordParameter);
-    return FormatCableEntry(entry);
+    return entry;
 }
 
-std::vector<QStringList> CableFaultsAt(const std::vector<QString>& table, const std::vector<std::size_t>& positions)
-{
-    std::vector<QStringList> out(positions.size());
-    if (positions.empty())
-        return out;
-    const std::vector<QStringList> faults = RecordTableFaults(ParseConnectionRecords(table));
-    // A connection id another record has ("id «…»") is no cable's fault.
-    const QString connectionId = NumberFaultText(u"id", u"").chopped(1);
-    for (std::size_t k = 0; k < positions.size(); ++k)
-        if (positions[k] < faults.size())
-            for (const QString& fault : faults[positions[k]])
-                if (!fault.startsWith(connectionId))
-                    out[k].append(fault);
-    return out;
-}

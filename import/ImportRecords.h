@@ -3,9 +3,11 @@
 // taken from a record passes SanitizeImportValue for the format it goes into.
 #pragma once
 
+#include "connections/records.h"
 #include "import/ExchangeXml.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <vector>
 
@@ -82,6 +84,12 @@ public:
     bool taken(std::size_t index) const { return index < found.size() && found[index]; }
     // The connection id of the record at index.
     QString id(int index) const;
+    // The cable list of the record at index, a view into the table; the id of its first cable entry
+    // (empty when it has none).
+    QStringView cables(std::size_t index) const { return index < cableLists.size() ? cableLists[index] : QStringView(); }
+    QString firstCableId(std::size_t index) const;
+    // The records not found of each harness given, in table order.
+    std::vector<std::size_t> notTaken(const QSet<QString>& harnesses) const;
     // The highest connection and cable ids of the table; ids that are not numbers of the signed
     // 32-bit range count as 0, and ids below 0 are ignored. A cable id is read as every reader of
     // it reads one (SharedCableId: " 7" and "7.0" are 7).
@@ -97,8 +105,12 @@ private:
     };
     int first(Records* records);
 
-    // Views of each record's id, into the table.
+    // Views of each record's id and cable list, into the table.
     std::vector<QStringView> ids;
+    std::vector<QStringView> cableLists;
+    // Each record's harness, by its number among the harnesses of the table (-1: none).
+    std::vector<int> harnessOf;
+    QHash<QString, int> harnessNumbers;
     QHash<QString, Records> byEnds;
     int connectionMax = 0;
     int cableMax = 0;
@@ -108,13 +120,23 @@ private:
 // Indexes of the wire parameters.
 enum WireParamIndex : int { wpChain = 0, wpColor = 1, wpType = 2, wpMaksId = 3, wpParentId = 4, wpId = 5 };
 
-// Chain, colour code (from the lines of the colours file, ImportColours, read once for all the rows
-// of an import), type ("1" when an end, block or counterpart holds ':'), exchange ids and the next
-// connection id (the counter advances).
+// The colours file of settingsDir, read once for all the rows of an import; the code of each colour
+// name (getColorCodeByName) found once.
+class ImportColours {
+public:
+    ImportColours();
+    QString code(const QString& name) const;
+
+private:
+    QStringList lines;
+    mutable QHash<QString, QString> codes;
+};
+
+// Chain, colour code (from the colours file, read once for all the rows of an import), type ("1"
+// when an end, block or counterpart holds ':'), exchange ids and the next connection id (the counter
+// advances).
 QStringList GetParamsConnection(const ImportRecord& connection, const QStringList& adress, int* maxIDConnection,
-                                const QStringList& colours);
-// The lines of the colours file of settingsDir.
-QStringList ImportColours();
+                                const ImportColours& colours);
 
 // The lug parameter of a connection: start lug, '&', finish lug, each from the last "Lugs" row whose
 // "ID_Lug" equals the end's id (an empty id matches none), or "".
@@ -136,8 +158,6 @@ QString GetParamsLugs(const ImportRecord& connection, const LugIndex& listLugs);
 // The cable entry (14 fields) of a connection; rows of one "NumberCable" share one cable id, others
 // take the next id of the counter.
 QString GetParamsCable(ImportRecord connection, int* maxIDCable, QMap<QString, QString>& numberCables);
+// The same entry, typed.
+CableEntry ImportCableEntry(const ImportRecord& connection, int* maxIDCable, QMap<QString, QString>& numberCables);
 
-// Per record at the given positions of a table of connections (stored text), the faults of its cable
-// entries that the documents will leave it out for (RecordTableFaults: a mark that is not its cable
-// id's, or a core its cable has no room for); empty for one they list.
-std::vector<QStringList> CableFaultsAt(const std::vector<QString>& table, const std::vector<std::size_t>& positions);

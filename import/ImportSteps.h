@@ -17,6 +17,9 @@
 QString Quoted(const wchar_t* words, const QString& value);
 // A row of a table of the exchange file (counted from 1).
 QString RowPlace(const QString& table, int row);
+// Rows of a table of the exchange file (each counted from 1): "Connections, строки 1, 2", the first
+// ones only when there are many, the rest counted.
+QString RowsText(const QString& table, const QList<int>& rows);
 // A row of a table of the exchange file (counted from 1) and what is told of it.
 QString RowLine(const QString& table, int row, const QString& told);
 // Notes the numbers of a row that are refused, with the table and the row they stand in; true when

@@ -172,3 +172,47 @@ TEST(HarnessCopy, ACopyWhoseLeavingOutTheHostRefusesGoesWholeAndIsTold)
                 << "step " << step + 1 << ": " << recorded.steps[step].disagreements.join('\n').toStdString();
     }
 }
+
+// The import's new harness made on the same panel as a copy: W1 formed, then the stand's file
+// imported into cabinet.qxa with W7 made as a copy of W1. The same leaving-out, told the same way.
+TEST(HarnessCopy, TheImportsHarnessMadeAsACopyLeavesOutWhatItsSourcesConnectionsMade)
+{
+    QTemporaryDir dir;
+    const QString script = editedSampleScenario(dir.path(), [](QJsonArray& steps) {
+        while (steps.size() > 73)
+            steps.removeLast();
+        steps.append(QJsonObject{{"command", 300}});
+        const QJsonArray user{QJsonObject{{"pressControl", 1}, {"on", "Импорт"}}, QJsonObject{{"openFile", "exchange.xml"}},
+                              onPanel({{"setCheck", 14}, {"checked", true}}), onPanel({{"chooseItem", 15}, {"text", "W1"}}),
+                              onPanel({{"pressControl", 1}}), QJsonObject{{"openFile", "W7.qxa"}}};
+        steps.append(QJsonObject{{"qt", "trigger"}, {"name", "action_ImportFromQuorixElectric"}, {"on", dialogTitle}, {"user", user}});
+    });
+    qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
+    RecordedRun recorded;
+    recordSteps(options, recorded);
+    std::optional<Held> w1, w7;
+    const auto after = options.stepHooks.after;
+    options.stepHooks.after = [&](int at, const QString& action, qxhost::World& world) {
+        if (at == 75) {
+            w1 = heldBy(world, "W1");
+            w7 = heldBy(world, "W7");
+        }
+        return after(at, action, world);
+    };
+    const SessionRun run = runSession(options);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(recorded.steps.size(), 75u);
+    ASSERT_TRUE(w1 && w7) << reportOfStep(run.out, 75).toStdString();
+    EXPECT_TRUE(w1->formed());
+    EXPECT_GE(w7->curves, w1->curves);
+    EXPECT_EQ(w7->contours, 0);
+    EXPECT_EQ(w7->tubes, 0);
+    EXPECT_EQ(w7->links, 0);
+    EXPECT_EQ(w7->localParts, 0);
+    EXPECT_EQ(w7->groups, 0);
+    const QString told = reportOfStep(run.out, 75);
+    EXPECT_TRUE(told.contains(
+        "Жгут W7 скопирован из жгута W1 без трасс, трубок, линий связей и объектов спецификации: жгут W7 не сформирован."))
+        << told.toStdString();
+    EXPECT_TRUE(recorded.steps[74].disagreements.isEmpty()) << recorded.steps[74].disagreements.join('\n').toStdString();
+}

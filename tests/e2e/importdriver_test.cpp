@@ -67,12 +67,22 @@ protected:
         // A file there before any command.
         stale = docs("old.xml");
         QFile(sample).copy(stale);
-        ASSERT_NO_FATAL_FAILURE(loadModule());
+        if (!planted) {
+            ASSERT_NO_FATAL_FAILURE(loadModule());
+            return;
+        }
+        // The module of the planted faults, with the one named acting.
+        qputenv("VIVEV_PLANTED_FAULT", planted);
+        QString error;
+        ASSERT_TRUE(module.open(QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so"), &error)) << error.toStdString();
+        ASSERT_TRUE(module.load(world(), &error)) << error.toStdString();
     }
     void TearDown() override
     {
         module.unload();
         top.reset();
+        if (planted)
+            qunsetenv("VIVEV_PLANTED_FAULT");
         HostTest::TearDown();
     }
     QString docs(const QString& name) const { return QDir(world_->documentsDir()).filePath(name); }
@@ -208,6 +218,61 @@ protected:
         }
     }
     std::wstring lastMessage() const { return world_->messages.empty() ? std::wstring() : world_->messages.back().text; }
+    // The sample's row of "Apparatus" whose "BCO apparatus" is designation, as its file writes it.
+    QByteArray sampleRow(const QByteArray& designation) const
+    {
+        const QByteArray xml = readBytes(sample);
+        const qsizetype at = xml.indexOf("<column name=\"BCO apparatus\" value=\"" + designation + "\"/>");
+        const qsizetype begin = xml.lastIndexOf("        <row>", at);
+        const qsizetype end = xml.indexOf("</row>\n", at) + qsizetype(sizeof("</row>\n") - 1);
+        return at < 0 ? QByteArray() : xml.mid(begin, end - begin);
+    }
+    // The replacement that writes the sample's row of designation twice, once with each value of
+    // replaced changed (the copy first when first): one element under two designations.
+    std::pair<QByteArray, QByteArray> rowTwice(const QByteArray& designation, const std::pair<QByteArray, QByteArray>& replaced,
+                                               bool first) const
+    {
+        const QByteArray row = sampleRow(designation);
+        QByteArray copy = row;
+        copy.replace(replaced.first, replaced.second);
+        return {row, first ? copy + row : row + copy};
+    }
+    // What holds the element list and the table of connections to one to one: one row per "MaksId"
+    // and per designation, and no two records of one harness through the same pair of ends.
+    void expectOneToOne() const
+    {
+        QStringList designations;
+        QStringList ids;
+        for (const std::wstring& row : storage(L"Перечень_элементов")) {
+            const QString text = QString::fromStdWString(row);
+            designations << text.section(u'#', 2, 2);
+            if (const QString id = QRegularExpression("MaksId=([^$]*)\\$").match(text).captured(1); !id.isEmpty())
+                ids << id;
+        }
+        const QStringList listed = designations;
+        EXPECT_EQ(designations.removeDuplicates(), 0) << listed.join(' ').toStdString();
+        EXPECT_EQ(ids.removeDuplicates(), 0) << ids.join(' ').toStdString();
+        QSet<QString> ends;
+        for (const QString& record : records()) {
+            QStringList pair{record.section(u'#', 1, 1), record.section(u'#', 3, 3)};
+            pair.sort();
+            EXPECT_FALSE(ends.contains(pair.join(u'|'))) << record.toStdString();
+            ends.insert(pair.join(u'|'));
+        }
+    }
+    // The rows of table 0 of the top part of a harness file of the documents folder, "key=value".
+    QStringList harnessFileMarking(const QString& name)
+    {
+        qxhost::Ref<qxhost::Document> own = world().openDocument(docs(name).toStdWString(), false);
+        QStringList rows;
+        const auto& tables = own->definition()->occurrenceTables;
+        if (const auto it = tables.find(L""); it != tables.end() && !it->second.empty())
+            for (const auto& row : it->second[0]->rows())
+                if (row.size() > 1)
+                    rows << QString::fromStdWString(row[0] + L"=" + row[1]);
+        own->Close(qxapi::qxCloseDiscard);
+        return rows;
+    }
     void withLibrary(ExchangeExport::When when, int delayMs = 0, const QString& source = {})
     {
         ExchangeExport exchange;
@@ -223,6 +288,8 @@ protected:
     // Set before SetUp: the designations of the connectors of the units A5 and A6, every connector
     // model with its mating points. Empty: the units are bare and undesignated.
     std::vector<std::wstring> unitConnectors;
+    // Set before SetUp: the planted fault that acts, in the module built with them; none, the module.
+    const char* planted = nullptr;
 };
 
 // The stand's units designated A5 and A6, each with its connector X1: blocks of the model, as the
@@ -586,6 +653,27 @@ TEST_F(ImportDriver, AnImportCompletesTheHarnessAnEarlierRefusedImportLeftShortO
     EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 9\nСтрок пропущено: 0\nЗначений изменено: 0");
 }
 
+// The first import's harness left short (its second component refused), then the same file again with
+// every write refused from the first property of a model on: the harness's own file takes the
+// connectors it lacked and keeps them, saved, while the stand's writes are refused. The message names
+// W7.qxa with what it keeps, though its other lines name the harness W7 («W7*XS5»).
+TEST_F(ImportDriver, AnImportCompletingAHarnessWhileTheHostRefusesNamesTheHarnessFileItKeeps)
+{
+    world().expectDiagnostics();
+    world().writes().refuseNth(2, qxhost::Write::AddComponent);
+    importSample();
+    world().writes().disarm();
+    world().writes().refuseEverythingFrom(1, qxhost::Write::UpdateObject);
+    import(0, {Step::openFile(sample.toStdWString()), Step::openFile(docs("connector_4pin.qxp").toStdWString())});
+    world().writes().disarm();
+    const QString told = QString::fromStdWString(lastMessage());
+    ASSERT_TRUE(told.startsWith("Импорт не завершён\n")) << told.toStdString();
+    const std::pair<QStringList, int> harness = harnessFile("W7.qxa");
+    ASSERT_EQ(harness.second, 2) << "the harness file keeps both connectors";
+    EXPECT_TRUE(told.contains(QRegularExpression("\nСохранены изменения в документе W7\\.qxa: [^\n]*объект «[^\n]+\\.\n")))
+        << told.toStdString();
+}
+
 // The first import with the host refusing the harness itself: the file's rows stay listed, so the
 // message names the harness not made (its connectors with it), not only the files it could not write.
 TEST_F(ImportDriver, AHarnessTheHostRefusesToMakeIsNamedWhileItsRowsStayListed)
@@ -713,6 +801,184 @@ TEST_F(ImportDriver, AConnectorRenamedInTheFileIsRenamedWithItsRecordsNotAddedBe
     EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS7"}), 2));
     EXPECT_EQ(harnessConnectors(), QStringList({"W7*XS5", "W7*XS7"}));
 }
+
+// One element is one designation, both ways, and a refusal says which way the file breaks it: one
+// element (its "MaksId") under two designations, in either order, a connector or a block, on a first
+// import and on the stand as it leaves it; a harness renamed in its own row while the rows of its
+// components and connections still name it as it was; two harnesses' connectors under one
+// designation, which the one element list of the assembly cannot tell apart. Each refused with
+// nothing changed.
+TEST_F(ImportDriverOnBlocks, AFileBreakingOneElementOneDesignationIsRefusedNamingHow)
+{
+    const std::pair<QByteArray, QByteArray> xs9{"value=\"XS5\"", "value=\"XS9\""};
+    const std::pair<QByteArray, QByteArray> a9{"value=\"A5\"", "value=\"A9\""};
+    const auto twice = [](const wchar_t* first, const wchar_t* second, const wchar_t* firstText, const wchar_t* secondText,
+                          const wchar_t* maksId) {
+        return QString::fromWCharArray(L"один элемент был бы под двумя БЦО, %1 и %2 (MaksId %3): %4 и %5")
+            .arg(QString::fromWCharArray(first), QString::fromWCharArray(second), QString::fromWCharArray(maksId),
+                 QString::fromWCharArray(firstText), QString::fromWCharArray(secondText))
+            .toStdWString();
+    };
+    const std::wstring xs9First = twice(L"XS9", L"XS5", L"соединитель XS9 жгута W7 (Apparatus, строка 3, MaksId 705)",
+                                        L"соединитель XS5 жгута W7 (Apparatus, строка 4, MaksId 705)", L"705");
+    expectRefused({{"a first import: XS9, then XS5", {rowTwice("XS5", xs9, true)}, xs9First.c_str()}},
+                  [this] { EXPECT_FALSE(QFile::exists(docs("W7.qxa"))); });
+
+    importSample();
+    const std::wstring xs9Last = twice(L"XS5", L"XS9", L"соединитель XS5 жгута W7 (Apparatus, строка 3, MaksId 705)",
+                                       L"соединитель XS9 жгута W7 (Apparatus, строка 4, MaksId 705)", L"705");
+    const std::wstring a9Last =
+        twice(L"A5", L"A9", L"блок A5 (Apparatus, строка 1, MaksId 501)", L"блок A9 (Apparatus, строка 2, MaksId 501)", L"501");
+    const QByteArray harnessRow = "<column name=\"BCO harness\" value=\"W7\"/>\n            <column name=\"Name\" value=\"Жгут питания\"/>";
+    QByteArray harnessW8 = harnessRow;
+    harnessW8.replace("W7", "W8");
+    QByteArray otherHarness = sampleRow("XS5");
+    otherHarness.replace("value=\"W7\"", "value=\"W9\"").replace("value=\"705\"", "value=\"905\"");
+    expectRefused({
+        {"XS9, then XS5", {rowTwice("XS5", xs9, true)}, xs9First.c_str()},
+        {"XS5, then XS9", {rowTwice("XS5", xs9, false)}, xs9Last.c_str()},
+        {"A5, then A9", {rowTwice("A5", a9, false)}, a9Last.c_str()},
+        {"W7 written W8 in its own row alone", {{harnessRow, harnessW8}},
+         L"жгут W7 (перечень элементов, строка 2, MaksId 700) переименован в файле в W8 (Harnesses, строка 1), но строки "
+         L"файла называют его прежним БЦО W7: Apparatus, строки 3, 4; Connections, строки 1, 2, 3"},
+        {"a connector XS5 of a harness W9 beside W7's", {{sampleRow("XS6"), sampleRow("XS6") + otherHarness}},
+         L"БЦО XS5 было бы у двух элементов: соединитель XS5 жгута W9 (Apparatus, строка 5, MaksId 905) и соединитель XS5 "
+         L"жгута W7 (перечень элементов, строка 5, MaksId 705); перечень элементов у сборки один, без жгутов: соединители "
+         L"разных жгутов не могут носить одно БЦО"},
+    }, [this] {
+        expectOneToOne();
+        EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(QStringList({"XS5", "XS6"}), 2));
+    });
+}
+
+// The module with the plan's one-way lookup of "MaksId" planted: the file giving XS5 as XS9 and as
+// XS5 is taken, and the element list lists 705 twice, as the check of every import above finds.
+class ImportDriverPlanted : public ImportDriver {
+protected:
+    ImportDriverPlanted() { planted = "maksIdOneWay"; }
+};
+
+TEST_F(ImportDriverPlanted, TheOneWayMaksIdLookupIsFound)
+{
+    importSample();
+    const QString file = sampleWith("twice.xml", {rowTwice("XS5", {"value=\"XS5\"", "value=\"XS9\""}, true)});
+    import(0, {Step::openFile(file.toStdWString())});
+    EXPECT_TRUE(lastMessage().starts_with(L"Импорт завершён")) << QString::fromStdWString(lastMessage()).toStdString();
+    int withId705 = 0;
+    for (const std::wstring& row : storage(L"Перечень_элементов"))
+        withId705 += QString::fromStdWString(row).contains("MaksId=705$") ? 1 : 0;
+    EXPECT_EQ(withId705, 2);
+}
+
+// Files whose renames pass designations along, each ending one to one: the harness renamed wherever
+// the file names it, two connectors swapped, a chain of two, two blocks swapped. Each is taken whole:
+// the element list, the records (their ids kept), the harness's marking in the assembly and in its
+// own file, its connectors, and the blocks' marking follow.
+struct PassedAlong {
+    const char* what; // the case's name
+    std::vector<std::pair<QByteArray, QByteArray>> replacements;
+    QStringList designations;
+    const char* records;  // the start of record k, with %1 for k
+    QStringList harness;  // the harness file's element list
+    QStringList connectors;
+    QStringList blocks;   // the units' designations
+    int renamed;
+    int replaced;
+};
+
+class ImportDriverPassedAlong : public ImportDriverOnBlocks, public testing::WithParamInterface<PassedAlong> {};
+
+TEST_P(ImportDriverPassedAlong, IsTakenWholeOneToOne)
+{
+    const PassedAlong& c = GetParam();
+    importSample();
+    const QStringList first = records();
+    import(0, {Step::openFile(sampleWith("along.xml", c.replacements).toStdWString())});
+    EXPECT_EQ(lastMessage(), QStringLiteral("Импорт завершён\nЗаписей добавлено: 0, заменено: %1\nСтрок пропущено: 0\n"
+                                            "Значений изменено: 0\nЭлементов переименовано: %2")
+                                 .arg(c.replaced)
+                                 .arg(c.renamed)
+                                 .toStdWString());
+    EXPECT_EQ(designations(), c.designations);
+    expectOneToOne();
+    const QStringList again = records();
+    ASSERT_EQ(again.size(), 4) << again.join('\n').toStdString();
+    EXPECT_EQ(again[0], first[0]);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_TRUE(again[i].startsWith(QString::fromUtf8(c.records).arg(i))) << again[i].toStdString();
+        EXPECT_EQ(again[i].section('#', 6, 6), first[i].section('#', 6, 6));
+    }
+    const QString harness = c.designations.value(1);
+    EXPECT_EQ(value(tablesOf(2)[0], L"cord_name"), harness.toStdWString());
+    EXPECT_EQ(tablesOf(2).size(), 2u) << "the harness keeps its material";
+    EXPECT_TRUE(harnessFileMarking("W7.qxa").contains("cord_name=" + harness)) << harnessFileMarking("W7.qxa").join(' ').toStdString();
+    EXPECT_EQ(harnessFile("W7.qxa"), std::make_pair(c.harness, 2));
+    EXPECT_EQ(harnessConnectors(), c.connectors);
+    EXPECT_EQ(QStringList({QString::fromStdWString(value(tablesOf(0)[0], L"refdes_1")),
+                           QString::fromStdWString(value(tablesOf(1)[0], L"refdes_1"))}),
+              c.blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renames, ImportDriverPassedAlong,
+    testing::Values(
+        PassedAlong{"HarnessW7RenamedW8Everywhere", {{"value=\"W7\"", "value=\"W8\""}},
+                    {"K1", "W8", "A5", "A6", "XS5", "XS6"}, "A5*X1#W8*XS5:%1#A6*X1#W8*XS6:%1#", {"XS5", "XS6"},
+                    {"W8*XS5", "W8*XS6"}, {"A5", "A6"}, 1, 8},
+        PassedAlong{"ConnectorsXS5AndXS6Swapped", {{"value=\"XS5", "value=\"XS@"}, {"value=\"XS6", "value=\"XS5"}, {"value=\"XS@", "value=\"XS6"}},
+                    {"K1", "W7", "A5", "A6", "XS6", "XS5"}, "A5*X1#W7*XS6:%1#A6*X1#W7*XS5:%1#", {"XS6", "XS5"},
+                    {"W7*XS6", "W7*XS5"}, {"A5", "A6"}, 2, 7},
+        PassedAlong{"XS6RenamedXS7AndXS5RenamedXS6", {{"value=\"XS6", "value=\"XS7"}, {"value=\"XS5", "value=\"XS6"}},
+                    {"K1", "W7", "A5", "A6", "XS6", "XS7"}, "A5*X1#W7*XS6:%1#A6*X1#W7*XS7:%1#", {"XS6", "XS7"},
+                    {"W7*XS6", "W7*XS7"}, {"A5", "A6"}, 2, 7},
+        PassedAlong{"BlocksA5AndA6Swapped", {{"value=\"A5", "value=\"A@"}, {"value=\"A6", "value=\"A5"}, {"value=\"A@", "value=\"A6"}},
+                    {"K1", "W7", "A6", "A5", "XS5", "XS6"}, "A6*X1#W7*XS5:%1#A5*X1#W7*XS6:%1#", {"XS5", "XS6"},
+                    {"W7*XS5", "W7*XS6"}, {"A6", "A5"}, 2, 7}),
+    [](const testing::TestParamInfo<PassedAlong>& point) { return std::string(point.param.what); });
+
+// A re-import that carries W7 but no longer its wire XS5:3 – XS6:3: the wire stays, as the import
+// replaces and adds, and the message names it with its harness.
+TEST_F(ImportDriver, AReimportLackingAWireOfItsHarnessLeavesItNamed)
+{
+    importSample();
+    const QStringList first = records();
+    QByteArray xml = readBytes(sample);
+    const qsizetype at = xml.indexOf("<column name=\"From\" value=\"XS5:3\"/>");
+    const qsizetype begin = xml.lastIndexOf("        <row>", at);
+    const QString file = sampleWith("lacking.xml", {{xml.mid(begin, xml.indexOf("</row>\n", at) + 7 - begin), ""}});
+    import(0, {Step::openFile(file.toStdWString())});
+    EXPECT_EQ(records(), first);
+    EXPECT_EQ(lastMessage(), L"Импорт завершён\nЗаписей добавлено: 0, заменено: 8\nСтрок пропущено: 0\n"
+                             L"В файле нет соединений жгута W7, они оставлены в таблице соединений: XS5:3 – XS6:3\n"
+                             L"Значений изменено: 0");
+}
+
+// The rename of XS6 to XS7 with the host refusing every write of a kind: the message counts as
+// renamed only an element whose row, part and file all took the new designation.
+class ImportDriverRenameRefused : public ImportDriver, public testing::WithParamInterface<qxhost::Write> {};
+
+TEST_P(ImportDriverRenameRefused, CountsOnlyWhatWasStored)
+{
+    world().expectDiagnostics();
+    importSample();
+    const QString renamed = sampleWith("renamed.xml", {{"value=\"XS6", "value=\"XS7"}});
+    world().writes().refuseEvery(GetParam());
+    import(0, {Step::openFile(renamed.toStdWString())});
+    world().writes().disarm();
+    const QString told = QString::fromStdWString(lastMessage());
+    const int counted = told.contains("\nЭлементов переименовано: 1") ? 1 : 0;
+    // The harness's file as written, not as the host holds it.
+    const bool stored = designations().contains("XS7") && readBytes(docs("W7.qxa")).contains("XS7") &&
+                        harnessConnectors().contains("W7*XS7");
+    EXPECT_EQ(counted, stored ? 1 : 0) << told.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ImportDriverRenameRefused,
+                         testing::Values(qxhost::Write::AddStorage, qxhost::Write::AddRow, qxhost::Write::SetCell,
+                                         qxhost::Write::DeleteRow, qxhost::Write::Save, qxhost::Write::UpdatePart),
+                         [](const testing::TestParamInfo<qxhost::Write>& point) {
+                             return std::string(qxhost::writeName(point.param));
+                         });
 
 // A connector and a block renamed in the file take their contacts, with their chains, to the new
 // designation: the connector's in the harness's own file, the block's in the assembly.

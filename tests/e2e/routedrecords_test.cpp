@@ -248,6 +248,27 @@ TEST_F(RoutedRecords, AnImportRenamingAHarnessConnectorOrAChainWritesTheNewNames
     EXPECT_TRUE(report.contains("Откуда: XS1:2; Куда: XS9:7; Длина, м: 0.369; Маркировка: Цепь 2А;")) << report.toStdString();
 }
 
+// The formed harness W1 is W4 in the electrical design now, its "MaksId" kept, wherever the file
+// names it: the harness is renamed with its connectors, its records and its routes, which stay as
+// they were built.
+TEST_F(RoutedRecords, AnImportRenamingTheHarnessKeepsItsRoutesUnderItsNewDesignation)
+{
+    formedWithChangedWire();
+    writeExchange("exchange-w4.xml", {changedWire, {"value=\"W1\"", "value=\"W4\""}});
+    QFile::copy(project() + "/exchange-w4.xml", dir.filePath("formed/exchange-w4.xml"));
+    const SessionRun renamed =
+        run("renamed", joined({importSteps("exchange-w4.xml"), QJsonArray{QJsonObject{{"command", 940}}}, wireTableSteps()}), "formed");
+    const QString& report = renamed.out;
+    EXPECT_TRUE(report.contains("Импорт завершён | Записей добавлено: 0, заменено: ")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Элементов переименовано: 1")) << report.toStdString();
+    // The report tells the harness's objects by its designation, as if W1's went and W4's came: they
+    // are the same, as the panel and the wire table read them.
+    EXPECT_FALSE(report.contains("Сформируйте жгут заново")) << report.toStdString();
+    EXPECT_TRUE(report.contains("harness panel on W4: 0 of 10 rows without route")) << report.toStdString();
+    EXPECT_EQ(report.count(QRegularExpression(": 160\\.9 mm, Ø 2\\.5, R 33\\.20\\n")), 10) << report.toStdString();
+    EXPECT_EQ(report.count(QRegularExpression("Жгут: W4; [^\\n]*Длина, м: 0\\.369;")), 10) << report.toStdString();
+}
+
 // With the panel open on the formed harness, connection 1 deleted in the table of connections: the
 // panel counts the rows of the stored table as soon as the table's OK stores it.
 TEST_F(RoutedRecords, TheOpenPanelFollowsTheTableStoredByItsOk)

@@ -111,6 +111,29 @@ TEST(Simulation, ThePlantedFaultsAreFoundByTheBoundedSeeds)
     }
 }
 
+// A scenario played on the module a user loads (plain, when given, in its place) and on the test
+// module with fault planted: the failures of each, as "rule: text".
+std::pair<QStringList, QStringList> plainAndPlanted(const simulation::Scenario& scenario, const char* fault, const QString& dir,
+                                                    const simulation::Scenario* plain = nullptr)
+{
+    const auto texts = [](const simulation::Checked& c) {
+        QStringList out;
+        for (const Failure& f : c.failures)
+            out << f.rule + ": " + f.text;
+        return out;
+    };
+    const simulation::Checked ok = simulation::checkScenario(plain ? *plain : scenario, {}, dir + "/plain");
+    QStringList okTexts = texts(ok);
+    if (ok.played.steps.size() != scenario.steps.size())
+        okTexts << "played " + QString::number(ok.played.steps.size()) + " steps: " + ok.played.err;
+    qputenv("VIVEV_PLANTED_FAULT", fault);
+    simulation::Options o;
+    o.module = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
+    const simulation::Checked planted = simulation::checkScenario(scenario, o, dir + "/planted");
+    qunsetenv("VIVEV_PLANTED_FAULT");
+    return {okTexts, texts(planted)};
+}
+
 // Core numbers moved when a core of a cable is left out: the editing road's design file with cable
 // C1's first core unnumbered and its second under another mark, numbered 1. The documents leave the
 // second out, and the first is core 2 whatever; the wire table of the harness formed from it is held
@@ -147,22 +170,51 @@ TEST(Simulation, ThePlantedCoreNumbersMovedAreFoundWhereACoreIsLeftOut)
     }
     scenario.steps.push_back({{"activate", "rack.qxa"}});
     scenario.steps.push_back({{"command", 591}, {"user", QJsonArray{QJsonObject{{"pressControl", 2}, {"on", "Создать таблицу проводов"}}}}});
-    const auto rules = [](const simulation::Checked& c) {
-        QStringList out;
-        for (const Failure& f : c.failures)
-            out << f.rule + ": " + f.text;
-        return out;
-    };
-    const simulation::Checked plain = simulation::checkScenario(scenario, {}, dir.filePath("plain"));
-    EXPECT_TRUE(plain.failures.empty()) << rules(plain).join(u'\n').toStdString();
-    ASSERT_EQ(plain.played.steps.size(), scenario.steps.size()) << plain.played.err.toStdString();
-    qputenv("VIVEV_PLANTED_FAULT", "coresNumberedAnew");
-    simulation::Options o;
-    o.module = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
-    const simulation::Checked planted = simulation::checkScenario(scenario, o, dir.filePath("planted"));
-    qunsetenv("VIVEV_PLANTED_FAULT");
-    EXPECT_TRUE(std::any_of(planted.failures.begin(), planted.failures.end(), [](const Failure& f) { return f.rule == QLatin1String("wire table"); }))
-        << rules(planted).join(u'\n').toStdString();
+    const auto [plain, planted] = plainAndPlanted(scenario, "coresNumberedAnew", dir.path());
+    EXPECT_TRUE(plain.isEmpty()) << plain.join(u'\n').toStdString();
+    EXPECT_TRUE(std::any_of(planted.begin(), planted.end(), [](const QString& f) { return f.startsWith(QLatin1String("wire table: ")); }))
+        << planted.join(u'\n').toStdString();
+}
+
+// One element under two designations: the stand's file with its connector XS5 given again as XS9
+// (one MaksId), imported into the cabinet with its harness made. The module a user loads refuses
+// the file; a module whose plan looks MaksIds up one way only takes it, and the document check after
+// the import finds the element list giving that MaksId twice.
+TEST(Simulation, ThePlantedOneWayMaksIdIsFoundByTheDocumentCheck)
+{
+    QTemporaryDir dir;
+    const QString files = dir.filePath("files");
+    QDir().mkpath(files);
+    simulation::ExchangeFile design = simulation::readExchange(samples("project/exchange.xml"));
+    simulation::ExchangeTable* apparatus = design.table("Apparatus");
+    ASSERT_TRUE(apparatus);
+    const auto xs5 = std::find_if(apparatus->rows.begin(), apparatus->rows.end(), [](const auto& row) {
+        return simulation::ExchangeFile::value(row, "BCO apparatus") == QLatin1String("XS5");
+    });
+    ASSERT_NE(xs5, apparatus->rows.end());
+    auto xs9 = *xs5;
+    simulation::ExchangeFile::set(xs9, "BCO apparatus", QStringLiteral("XS9"));
+    apparatus->rows.push_back(xs9);
+    simulation::writeExchange(design, files + "/twice.xml");
+    simulation::Scenario scenario;
+    scenario.head = simulation::sessionHead(files, QJsonArray());
+    const QString dialog = QStringLiteral("Позиционные обозначения, контакты и цепи");
+    scenario.steps.push_back({{"command", 300}});
+    scenario.steps.push_back({{"qt", "trigger"}, {"name", "action_ImportFromQuorixElectric"}, {"on", dialog},
+                              {"user", QJsonArray{QJsonObject{{"pressControl", 1}, {"on", "Импорт"}}, QJsonObject{{"openFile", "twice.xml"}},
+                                                  QJsonObject{{"pressControl", 1}, {"on", "Создать подсборку жгута"}},
+                                                  QJsonObject{{"openFile", "W7.qxa"}}, QJsonObject{{"openFile", "connector_4pin.qxp"}}}}});
+    scenario.steps.push_back({{"qt", "click"}, {"name", "pushButton_Ok"}, {"on", dialog}});
+    // Refused, the file asks nothing of the harness's panel.
+    simulation::Scenario refused = scenario;
+    QJsonArray asked = refused.steps[1]["user"].toArray();
+    while (asked.size() > 2)
+        asked.removeLast();
+    refused.steps[1]["user"] = asked;
+    const auto [plain, planted] = plainAndPlanted(scenario, "maksIdOneWay", dir.path(), &refused);
+    EXPECT_TRUE(plain.isEmpty()) << plain.join(u'\n').toStdString();
+    EXPECT_TRUE(planted.join(u'\n').contains(QStringLiteral("MaksId 705 given by 2 rows of the element list")))
+        << planted.join(u'\n').toStdString();
 }
 
 // A failing seed shrinks to a shorter scenario that qxhost plays as it is, failing by the same rule

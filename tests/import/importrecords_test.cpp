@@ -456,8 +456,7 @@ TEST(ImportRecords, ConnectionsKeepTheFilesOrderAndReplacedRecordsTheirRows)
     EXPECT_EQ(counts.connectionsReplaced, 20);
     EXPECT_EQ(endsAndIds(table), expected + QStringList({"22=21", "21=42"}));
     ASSERT_EQ(replaced.size(), 20u);
-    EXPECT_TRUE(FormatConnectionRecord(replaced.front().before).startsWith("#W1*XS1:20#"))
-        << FormatConnectionRecord(replaced.front().before).toStdString();
+    EXPECT_TRUE(replaced.front().before.startsWith("#W1*XS1:20#")) << replaced.front().before.toStdString();
     // Its replacement stands in the row it had.
     EXPECT_EQ(replaced.front().row, 19u);
     EXPECT_TRUE(table[replaced.front().row].startsWith("#W1*XS1:20#"));
@@ -499,7 +498,7 @@ TEST(ImportRecords, CableRowsTheDocumentsWouldLeaveOutAreTakenAndNamedWithTheirR
     EXPECT_EQ(table.size(), 6u);
     EXPECT_EQ(counts.connectionsSkipped, 0);
     const QStringList named{"Connections, строка 3: марка «МКЭШ 2х0,75» отличается от марки кабеля «МКЭШ 2х0,5» (id кабеля «1»)",
-                            "Connections, строка 6: id кабеля «2»"};
+                            "Connections, строка 6: кабель «К2»: жила сверх числа его жил (2)"};
     EXPECT_EQ(counts.cablesLeftOut, named);
     EXPECT_TRUE(ImportSummary(counts).contains("Строк пропущено: 0\nСтроки взяты, но не войдут в документы:\n" + named.join('\n') + '\n'))
         << ImportSummary(counts).toStdString();
