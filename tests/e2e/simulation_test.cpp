@@ -4,16 +4,19 @@
 // failing again when played; steps given again after a refusal; and the seeds scripts/simulate asks for.
 #include "support/simulation.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -38,9 +41,17 @@ std::string failuresText(const SeedResult& r)
 // found by one of them.
 constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90, 62};
 
+// VIVEV_BOUNDED_SHARE="i/n" plays the share of them that ctest gives one of its entries (every n-th
+// from the i-th), so that the entries play side by side.
 TEST(Simulation, TheBoundedSeedsPassEveryCheck)
 {
-    for (std::uint64_t seed : boundedSeeds) {
+    const QString share = qEnvironmentVariable("VIVEV_BOUNDED_SHARE");
+    const int shares = std::max(1, share.section(u'/', 1, 1).toInt());
+    const int mine = share.section(u'/', 0, 0).toInt();
+    for (std::size_t k = 0; k < std::size(boundedSeeds); ++k) {
+        if (static_cast<int>(k % static_cast<std::size_t>(shares)) != mine)
+            continue;
+        const std::uint64_t seed = boundedSeeds[k];
         QTemporaryDir dir;
         simulation::Options o;
         o.printDir = dir.filePath("printed");
@@ -332,6 +343,65 @@ TEST(Simulation, ARefusedPlayIsJudgedWhereItStillDoesWhatTheSuccessfulOneDid)
             EXPECT_TRUE(j.why.contains("left changed and not named: W12.qxa")) << j.why.toStdString();
         }
     }
+}
+
+// A seed plays the same session on any machine: played again while the machine is busy (whenever an
+// event loop runs, a timer takes the processor for a while, as other programs' work does) and with
+// the heap laid out otherwise between steps (the windows, panels and processes a step makes stand at
+// other addresses), every step and every action the explorer took inside it comes out as it did.
+TEST(SimulationOnABusyMachine, ASessionTakesTheSameRoad)
+{
+    QTemporaryDir dir;
+    qxhost::Choices choices(11);
+    qxhost::Choices identities(12);
+    const QString files = dir.filePath("files");
+    simulation::PlayPlan plan;
+    plan.module = simulation::Options().module;
+    plan.exchangeFiles = simulation::bringFiles(files, choices, identities);
+    plan.head = simulation::sessionHead(files, QJsonArray{"WIRE-MGTF-0.35", "CABLE-MKESh-3x0.5", "LUG-NShVI-0.5-8"});
+    // The demo's road up to its first connections, then the explorer: in the table of connections, a
+    // cell's edit the library answers with a warning.
+    const std::vector<QJsonObject> road = simulation::roadSteps("scenario.json");
+    plan.fixed.assign(road.begin(), road.begin() + 40);
+    int nextUid = 1;
+    for (std::size_t i = 0; i < plan.fixed.size(); ++i)
+        plan.uids.push_back(nextUid++);
+    plan.explore = true;
+    plan.exploreSteps = 25;
+    plan.explorerSeed = 6;
+    plan.nextUid = &nextUid;
+    const simulation::Play quiet = simulation::play(plan, dir.filePath("quiet"));
+    ASSERT_GT(quiet.steps.size(), plan.fixed.size()) << quiet.err.toStdString();
+
+    std::minstd_rand draws(7);
+    std::vector<std::vector<char>> held;
+    const auto layOut = [&](int blocks) {
+        for (int k = 0; k < blocks; ++k)
+            held.emplace_back(16 + draws() % 4096);
+        for (std::size_t k = 0; k < held.size() / 2; ++k)
+            held.erase(held.begin() + static_cast<std::ptrdiff_t>(draws() % held.size()));
+    };
+    QTimer busy;
+    busy.setInterval(1);
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.nsecsElapsed() < 6'000'000) {
+        }
+        layOut(8);
+    });
+    busy.start();
+    plan.after = [&](simulation::Play&) {
+        layOut(300);
+        return true;
+    };
+    nextUid = static_cast<int>(plan.fixed.size()) + 1;
+    const simulation::Play loaded = simulation::play(plan, dir.filePath("busy"));
+    busy.stop();
+    ASSERT_EQ(loaded.steps.size(), quiet.steps.size()) << loaded.err.toStdString();
+    for (std::size_t i = 0; i < quiet.steps.size(); ++i)
+        EXPECT_EQ(loaded.steps[i].step, quiet.steps[i].step) << "step " << i + 1 << ": " << QJsonDocument(quiet.steps[i].step).toJson().toStdString();
+    EXPECT_EQ(loaded.userFailures(), quiet.userFailures());
 }
 
 // VIVEV_SIMULATE="first:count" (scripts/simulate) plays that many seeds from the first, or the
