@@ -479,19 +479,32 @@ std::optional<QJsonObject> Explorer::breakRoute()
     return std::nullopt;
 }
 
-std::optional<QJsonObject> Explorer::switchDocument()
+QStringList Explorer::otherDocuments() const
 {
-    // Only where a window or panel of the library stays open; a modal one keeps the user in it.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || (libraryWindows().empty() && panelsOpen(world_).empty()))
-        return std::nullopt;
     Document* active = world_.app().active();
     QStringList others;
     for (const auto& d : world_.app().documents())
         if (!d->closed() && d->IsVisible() && d.get() != active)
             others << documentFile(*d);
-    if (others.isEmpty() || !ways_.chance(0.1))
+    return others;
+}
+
+std::optional<QJsonObject> Explorer::activateOther(Choices& draws)
+{
+    const QStringList others = otherDocuments();
+    if (others.isEmpty())
         return std::nullopt;
-    return QJsonObject{{"activate", others[ways_.below(static_cast<int>(others.size()))]}};
+    return QJsonObject{{"activate", others[draws.below(static_cast<int>(others.size()))]}};
+}
+
+std::optional<QJsonObject> Explorer::switchDocument()
+{
+    // Only where a window or panel of the library stays open; a modal one keeps the user in it.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || (libraryWindows().empty() && panelsOpen(world_).empty()))
+        return std::nullopt;
+    if (otherDocuments().isEmpty() || !ways_.chance(0.1))
+        return std::nullopt;
+    return activateOther(ways_);
 }
 
 QJsonObject Explorer::leaveWindow(const QJsonObject& reject)
@@ -515,8 +528,16 @@ std::optional<QJsonObject> Explorer::next()
         return step;
     std::optional<QJsonObject> step;
     for (int tries = 0; tries < 5 && !step; ++tries) {
-        const std::vector<QWidget*> windows = libraryWindows();
+        std::vector<QWidget*> windows = libraryWindows();
         const std::vector<PanelBase*> panels = panelsOpen(world_);
+        // A window the library keeps disabled (its document is not the active one) takes nothing: the
+        // user goes back to a document instead.
+        const bool shown = !windows.empty();
+        std::erase_if(windows, [](const QWidget* w) { return !w->isEnabled(); });
+        if (shown && windows.empty()) {
+            step = activateOther(choices_);
+            break;
+        }
         if (!windows.empty()) {
             QWidget* w = windows[static_cast<std::size_t>(choices_.below(static_cast<int>(windows.size())))];
             // The information window follows what the user selects in the model.

@@ -99,6 +99,9 @@ private:
     // Now and then, drawn from a stream of its own like breakRoute's: another open document made the
     // active one while a window or panel of the library stays open, the user going on in it after.
     std::optional<QJsonObject> switchDocument();
+    // Another open document made the active one, drawn from draws; none where there is no other.
+    std::optional<QJsonObject> activateOther(Choices& draws);
+    QStringList otherDocuments() const;
     // How a window is left other than by its buttons, drawn from that stream: the dialog's reject
     // as its program calls it, Esc, or the window's close button.
     QJsonObject leaveWindow(const QJsonObject& reject);
