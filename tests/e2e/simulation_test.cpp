@@ -153,7 +153,7 @@ TEST(Simulation, AFailingSeedWrittenDownFailsAgainWhenPlayed)
 // What fits what is open: with the table of connections open over the records of an imported
 // file, its own buttons, rows and the documents' objects; no command, no panel that is closed, no row
 // or widget that is not there. The explorer gives only steps that fit, and the same for the same seed
-// on the same screen.
+// on the same screen; with another document active, none in the table the library then disables.
 TEST(Simulation, TheExplorerTakesOnlyWhatIsOnScreen)
 {
     QTemporaryDir dir;
@@ -214,6 +214,23 @@ TEST(Simulation, TheExplorerTakesOnlyWhatIsOnScreen)
             EXPECT_TRUE(qxhost::stepFits(world, folder, *step, &why)) << QJsonDocument(*step).toJson().toStdString() << why.toStdString();
         }
         EXPECT_FALSE(one.next()) << "the explorer gives the steps it was asked for, no more";
+        // Another document made the active one: the library keeps the table disabled, and the user
+        // does nothing in it but goes back to a document.
+        qxhost::ScriptStep other;
+        qxhost::Step activate;
+        QString error;
+        EXPECT_TRUE(qxhost::parseStep(QJsonObject{{"activate", "cabinet.qxa"}}, &other, &error) &&
+                    qxhost::makeStep(world, folder, other.action, &activate, &error) && world.agent().play(activate))
+            << error.toStdString();
+        qxhost::Explorer away(world, {7, folder, 20, {}});
+        for (int k = 0; k < 20; ++k) {
+            const std::optional<QJsonObject> step = away.next();
+            EXPECT_TRUE(step);
+            if (!step)
+                break;
+            QString why;
+            EXPECT_TRUE(qxhost::stepFits(world, folder, *step, &why)) << QJsonDocument(*step).toJson().toStdString() << why.toStdString();
+        }
         return std::nullopt;
     };
     const SessionRun run = runSession(o);
