@@ -179,6 +179,14 @@ inline std::pair<double, double> ratioOf(const RatioReporter& reporter, const st
     return {of(reporter.cpuPerIteration), of(reporter.perIteration)};
 }
 
+// The fastest repetition in processor time of a benchmark registered with one argument, the size,
+// and one iteration; 0 where it is missing.
+inline double cpuOfSize(const RatioReporter& reporter, const std::string& name, int size)
+{
+    const auto it = reporter.cpuPerIteration.find(name + "/" + std::to_string(size) + "/iterations:1");
+    return it == reporter.cpuPerIteration.end() ? 0.0 : it->second;
+}
+
 // The heap every bench process holds before its benchmarks run (heldheap.h), past what most jobs
 // take; a bench whose jobs take more holds more before it.
 constexpr std::size_t heldHeapBytes = std::size_t{256} << 20;

@@ -124,10 +124,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     fixtures.release();
-    const auto time = [&](const char* name, int size) {
-        const auto it = reporter.cpuPerIteration.find(std::string(name) + "/" + std::to_string(size) + "/iterations:1");
-        return it == reporter.cpuPerIteration.end() ? 0.0 : it->second;
-    };
+    const auto time = [&](const char* name, int size) { return cpuOfSize(reporter, name, size); };
     for (int size : connectionSizes) {
         const double ticked = time("FormTicked", size), clear = time("FormClear", size), base = time("RawFormTicked", size);
         if (clear > 0 && base > 0)

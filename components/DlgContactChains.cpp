@@ -403,6 +403,8 @@ IPartPtr DlgContactChains::componentOfTable(QString* designation) const
 
 void DlgContactChains::on_pushButton_Update_clicked()
 {
+    if (!ActInHeldDocument(this, held_))
+        return;
     QString designation;
     const IPartPtr part = componentOfTable(&designation);
     // Without a component there are no pins to compare with: the table stays as it is.
@@ -451,6 +453,8 @@ bool DlgContactChains::checkTable()
 
 void DlgContactChains::on_pushButton_Ok_clicked()
 {
+    if (!ActInHeldDocument(this, held_))
+        return;
     if (!checkTable())
         return;
     QTableWidget* table = ui->tableWidget;

@@ -4,6 +4,8 @@
 // the contacts storage of the component.
 #pragma once
 
+#include "frame/HeldDocument.h"
+
 #include <qxapi/qxapi.h>
 
 #include <QDialog>
@@ -71,6 +73,8 @@ private:
     qxapi::IPartPtr componentOfTable(QString* designation) const;
 
     const ContactChainsInput given;
+    // The document the dialog was opened on: "Обновить" and OK work there.
+    HeldDocument held_;
     QStringList titleTable;
     QStringList listChains;
     std::vector<QString> storedRows;

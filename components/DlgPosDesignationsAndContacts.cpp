@@ -91,20 +91,16 @@ DlgPosDesignationsAndContacts::DlgPosDesignationsAndContacts(QWidget* parent)
         action->setProperty("vivevPending", !importDatas);
     }
 
-    doc = ActiveDocument3D();
+    doc = held_.document();
     tree->installEventFilter(this);
     setWidgetTextsUI(this);
 }
 
 DlgPosDesignationsAndContacts::~DlgPosDesignationsAndContacts()
 {
-    // Closed otherwise than by OK or Cancel: what this opening did stays, as the window leaves it,
-    // and the leaders its links and placements took go as its OK would delete them.
-    if (cancel_.open()) {
-        if (!leadersGoingAtOk.isEmpty())
-            DropModelObjects(ActiveDocument3D(), PosLeadersOf(leadersGoingAtOk));
-        cancel_.commit();
-    }
+    // Gone without closing (the library unloaded): as closed by its close button.
+    if (cancel_.open())
+        endActionsWhole();
     ModelessDialogClosed(windowTitle());
     delete ui;
 }
@@ -450,8 +446,20 @@ int DlgPosDesignationsAndContacts::partIndexOf(QTreeWidgetItem* item) const
     return ok && index >= 0 && static_cast<std::size_t>(index) < listParts.size() ? index : -1;
 }
 
+std::vector<IPartPtr> DlgPosDesignationsAndContacts::partsOfRows() const
+{
+    std::vector<IPartPtr> parts;
+    QTreeWidget* tree = ui->treeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (const int n = partIndexOf(tree->topLevelItem(i)); n >= 0 && listParts[static_cast<std::size_t>(n)].first)
+            parts.push_back(listParts[static_cast<std::size_t>(n)].first);
+    return parts;
+}
+
 void DlgPosDesignationsAndContacts::onItemClicked(QTreeWidgetItem* current, int column)
 {
+    if (!actInOwnDocument())
+        return;
     (void)column;
     if (!current || !select)
         return;

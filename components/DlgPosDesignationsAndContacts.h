@@ -10,6 +10,7 @@
 #include "components/DesignationRules.h"
 #include "components/SetAsCord.h"
 #include "journal/Journal.h"
+#include "frame/HeldDocument.h"
 #include "frame/partsearch.h"
 
 #include <qxapi/qxapi.h>
@@ -47,6 +48,9 @@ public:
 
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Esc and the window's close button: every action of this opening ended whole (see
+    // endActionsWhole), then the window closes.
+    void reject() override;
 
     // Loads the element list of the active document into the tree (adds rows; never clears).
     void fillInitConnectTable();
@@ -119,9 +123,18 @@ private slots:
 
 private:
     void filterCheckBoxClicked(bool checked, QComboBox* combo, int numFilter);
+    // Each action works in the document the dialog was opened on: made active first; where it has
+    // closed, the dialog closes and the action does not run (false).
+    bool actInOwnDocument();
+    // The window closed otherwise than by OK or Cancel keeps what this opening's actions did, each
+    // whole: a link's former part, which OK would unmark, is unmarked, and the leaders OK would
+    // delete go. A link whose former part the host does not let go is taken back, and told.
+    void endActionsWhole();
     void warn(const QString& text);
     // Index into listParts carried by a top-level row; -1 when it lies outside.
     int partIndexOf(QTreeWidgetItem* item) const;
+    // The parts the tree's top-level rows stand for.
+    std::vector<qxapi::IPartPtr> partsOfRows() const;
     // OK's plan done in one journal: the parts moved, their contacts after them, the parts left
     // without rows unmarked, the element list stored, and last the leaders. False, told, with the
     // model, the list and the dialog as before the OK, when the host refused a write.
@@ -188,6 +201,8 @@ private:
     Ui::DlgPosDesignationsAndContacts* ui;
     bool m_handlingNavigation = false;
     qxapi::ISelectionManagerPtr select;
+    // The document the dialog was opened on, and the same as doc.
+    HeldDocument held_;
     qxapi::IQuorixDocument3DPtr doc;
     bool m_activateEvent = true;
 
@@ -215,6 +230,9 @@ private:
         qxapi::IPartPtr former;
         QString designation;
         qxapi::IPartPtr picked;
+        // What the picked part carried before, and the link's writes in the dialog's journal.
+        QString pickedFrom;
+        Stretch written;
     };
     std::vector<LinkedAway> linkedAway;
     // The block of designation a reload lists: the part its latest link gave it while that carries
@@ -235,6 +253,8 @@ private:
     // deleted at OK with the rest (a deletion is never undone, and Cancel finds them as they were).
     QStringList leadersGoingAtOk;
     QStringList deletedRows;
+    // The parts the deleted rows stood for: a window closed without OK keeps the rows.
+    std::vector<qxapi::IPartPtr> deletedParts;
     std::vector<qxapi::IPartPtr> partsAtOpening;
     bool openingTaken = false;
 };

@@ -45,6 +45,8 @@ void nameLackingComponents(Journal& journal)
 
 void DlgPosDesignationsAndContacts::on_pushButton_Ok_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     QTreeWidget* tree = ui->treeWidget;
     const int count = tree->topLevelItemCount();
     // Each row's designation and listParts index read once: the checks and the rows written all
@@ -292,6 +294,8 @@ bool DlgPosDesignationsAndContacts::addedInThisOpening(const IPartPtr& part) con
 
 void DlgPosDesignationsAndContacts::on_pushButton_Cancel_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     // The one rule of Cancel: the dialog's journal is taken back, newest first, and what the host
     // does not let back is named with its document. What "Обновить", an import, a kit or a harness
     // subassembly stored stays, and rows deleted in the tree were never taken from the stored list.
@@ -339,6 +343,8 @@ void DlgPosDesignationsAndContacts::refreshUpdatedRow(QTreeWidgetItem* item, con
 
 void DlgPosDesignationsAndContacts::on_action_UpdateContentBlock_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     QTreeWidget* tree = ui->treeWidget;
     const QList<QTreeWidgetItem*> selected = tree->selectedItems();
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();

@@ -12,6 +12,8 @@
 
 void DlgPosDesignationsAndContacts::on_action_Circuit_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     setWindowOpacity(0.0);
     const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
     if (selected.size() != 1) {

@@ -95,6 +95,8 @@ void DlgPosDesignationsAndContacts::addConnectorRows(QTreeWidgetItem* row, const
 
 void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     doc = ActiveDocument3D();
     select = doc ? doc->GetSelectionManager() : ISelectionManagerPtr();
 
@@ -212,6 +214,8 @@ void DlgPosDesignationsAndContacts::on_action_AddToListItems_triggered()
 
 void DlgPosDesignationsAndContacts::on_action_DelFromListItems_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     QTreeWidget* tree = ui->treeWidget;
     // Connector rows selected with their block go with it; they are never touched afterwards.
     QList<QTreeWidgetItem*> rows;
@@ -225,6 +229,8 @@ void DlgPosDesignationsAndContacts::on_action_DelFromListItems_triggered()
         tree->takeTopLevelItem(index);
         const QString textItem = item->text(1);
         const QString textDesignations = textItem.isEmpty() ? item->text(0) : item->text(0) + QLatin1Char(' ') + textItem;
+        if (const int entry = partIndexOf(item); entry >= 0 && listParts[static_cast<std::size_t>(entry)].first)
+            deletedParts.push_back(listParts[static_cast<std::size_t>(entry)].first);
         const QStringList fields = item->data(1, Qt::UserRole).toStringList();
         if (!fields.isEmpty()) {
             const int at = tableElements.indexOf(JoinElementRow(fields));
@@ -243,6 +249,8 @@ void DlgPosDesignationsAndContacts::on_action_DelFromListItems_triggered()
 
 void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
     QTreeWidget* tree = ui->treeWidget;
     tree->setFocus(Qt::OtherFocusReason);
@@ -315,7 +323,8 @@ void DlgPosDesignationsAndContacts::on_action_SpecModelInAssembly_triggered()
         if (formerGoes) {
             if (!leadersGoingAtOk.contains(former.second))
                 leadersGoingAtOk.append(former.second);
-            linkedAway.push_back({former.first, former.second, picked});
+            linkedAway.push_back({former.first, former.second, picked, otherOld ? designationOld : QString(),
+                                  {from, cancel_.recorded()}});
             listParts.push_back(former);
         }
         recordLink(picked, former.first, from, cancel_.recorded());

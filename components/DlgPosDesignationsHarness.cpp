@@ -53,6 +53,8 @@ void TellHarnessRefusals(const IQuorixDocument3DPtr& assembly, const Gathered& g
 
 void DlgPosDesignationsAndContacts::on_action_CreateSelectOfCableOrWisp_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     ShowWindow(this, false);
     const IQuorixDocument3DPtr assembly = ActiveDocument3D();
     QString notMade;
@@ -111,6 +113,8 @@ IPartPtr DlgPosDesignationsAndContacts::CreateSelectOfCableOrWisp(QString refdes
 
 void DlgPosDesignationsAndContacts::on_action_AssignCableOrWisp_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     QTreeWidget* tree = ui->treeWidget;
     tree->setFocus();
     const QString markHarness = translateTextToQString(L"Да(*)");
@@ -205,6 +209,8 @@ void DlgPosDesignationsAndContacts::on_action_ImportFromSAPRMax_triggered() { Im
 
 void DlgPosDesignationsAndContacts::ImportDatasFromXML(int source)
 {
+    if (!actInOwnDocument())
+        return;
     if (!importDatas)
         return;
     ShowWindow(this, false);

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace qxapi;
@@ -72,7 +73,9 @@ Written LineUp(const IQuorixDocument3DPtr& kitDoc, const IPartPtr& previous, con
     const IModelObjectPtr cur2 = current->FindObjectByName(L"MTG_2", 0, true, true);
     if (prev1 && prev2 && cur1 && cur2) {
         const IMateConstraints3DPtr mates = kitDoc->GetMateConstraints();
-        const IMateConstraint3DPtr mate = mates ? mates->AddMate(mc_Coincidence) : IMateConstraint3DPtr{};
+        // Its refusal is the kit's, told with it.
+        const IMateConstraint3DPtr mate =
+            MakeObject(kitDoc, [&] { return mates ? mates->AddMate(mc_Coincidence) : IMateConstraint3DPtr{}; }, {{}, true});
         if (!mate)
             return false;
         mate->SetFirstObject(prev1);
@@ -208,32 +211,10 @@ struct KitTerminals {
     double x = 0, y = 0, z = 0;
 };
 
-// The model files of the terminals this attempt inserted get their own names and markings back, the
-// latest insertion first: terminals of one model share its file.
-void GiveBackInsertedNames(const std::vector<SelectedRow>& rows, const KitTerminals& kit)
-{
-    for (std::size_t i = kit.parts.size(); i-- > 0;)
-        if (kit.parts[i] && !rows[i].inAssembly)
-            GiveBackModelNames(kit.parts[i], kit.modelNames[i]);
-}
-
-// The models this attempt inserts: they go again with a kit that is not formed, since their rows
-// still read "not inserted" and the next attempt inserts them anew; their model files keep their own
-// names and markings. Ones the host keeps are noted in the open journal, named with the kit's refusal.
-void DropInsertedTerminals(const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows, const KitTerminals& kit)
-{
-    GiveBackInsertedNames(rows, kit);
-    std::vector<IQuorixAPIObjectPtr> inserted;
-    for (std::size_t i = 0; i < kit.parts.size(); ++i)
-        if (kit.parts[i] && !rows[i].inAssembly)
-            inserted.emplace_back(kit.parts[i]);
-    // Refused, noted in the open journal: the kit's refusal is told either way.
-    if (!inserted.empty())
-        (void)DeleteModelObjects(doc, inserted);
-}
-
-// Each row's terminal found in the assembly or inserted. False, with what was inserted gone again
-// and the refusal told, when the host does not take a terminal in.
+// Each row's terminal found in the assembly or inserted, made in the open journal: a kit that is not
+// formed takes the inserted ones out again with it, since their rows still read "not inserted" and
+// the next attempt inserts them anew, and their model files get their own names and markings back.
+// False when the host does not take a terminal in.
 bool GatherKitTerminals(const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows, KitTerminals& kit)
 {
     const IPartPtr top = doc->GetTopPart();
@@ -249,12 +230,8 @@ bool GatherKitTerminals(const IQuorixDocument3DPtr& doc, const std::vector<Selec
             part = InsertModelToAssembly(rows[i].designation, {}, &refused, nullptr, &modelNames);
             // A terminal the host does not take in leaves no kit of the others; one it keeps is
             // named by the journal.
-            if (refused) {
-                Journal dropped;
-                DropInsertedTerminals(doc, rows, kit);
-                dropped.fail(NotWrittenMessage(doc));
+            if (refused)
                 return false;
-            }
         }
         kit.parts.push_back(part);
         kit.modelNames.push_back(modelNames);
@@ -269,41 +246,62 @@ bool GatherKitTerminals(const IQuorixDocument3DPtr& doc, const std::vector<Selec
     return true;
 }
 
-// The terminals made one subassembly in fileName. The terminals' tables would travel into the kit's
-// file: they leave first, and come back when no kit is formed. Their leaders and rows go only with
-// a kit. Null, with the terminals as they were and the refusal told, when no kit is formed.
-IPartPtr FormKitSubassembly(const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows,
-                            const KitTerminals& kit, const QString& fileName)
+// The kit formed of the terminals, and whether its journal took it back since.
+struct FormedKit {
+    IPartPtr part;
+    // Set once the kit's undo deleted it, its file with it.
+    std::shared_ptr<bool> gone = std::make_shared<bool>(false);
+};
+
+// The terminals made one subassembly in fileName, in kitting, the kit's open journal. The terminals'
+// tables would travel into the kit's file: they leave first, and come back with the journal's undo
+// when no kit is formed, *refusal then saying why. Their leaders and rows go only with a kit. Once
+// it is formed, what went into it (the terminals inserted, the tables they left) is taken back with
+// the kit alone: whole, its inserted terminals' model files getting their own names and markings
+// back first, its file going with it.
+FormedKit FormKitSubassembly(Journal& kitting, const IQuorixDocument3DPtr& doc, const std::vector<SelectedRow>& rows,
+                             const KitTerminals& kit, const QString& fileName, QString* refusal)
 {
     const std::vector<IPartPtr>& parts = kit.parts;
-    // The terminals' markings leave in one journal: a kit not formed gives them back.
-    Journal markings;
     bool taken = true;
     for (std::size_t i = 0; i < rows.size() && taken; ++i)
         if (parts[i])
             taken = static_cast<bool>(RemoveBlockAsElectricalComponent(parts[i], rows[i].designation, false));
 
+    FormedKit formed;
+    MadeObject how;
+    // Told in the kit's own words.
+    how.unnoted = true;
+    how.deleteIt = [doc, rows, kit, fileName, gone = formed.gone](const IQuorixAPIObjectPtr& object) -> Written {
+        // The latest insertion first: terminals of one model share its file.
+        for (std::size_t i = kit.parts.size(); i-- > 0;)
+            if (kit.parts[i] && !rows[i].inAssembly)
+                GiveBackModelNames(kit.parts[i], kit.modelNames[i]);
+        if (!DeleteModelObjects(doc, {object}))
+            return false;
+        // A file left behind would only make the next attempt refuse to write over it.
+        QFile::remove(fileName);
+        *gone = true;
+        return true;
+    };
+    const std::size_t intoKit = kitting.recorded();
     const IPartPtr inEdit = doc->GetPartInEdit();
     const IPartsPtr owner = inEdit && taken ? inEdit->GetParts() : IPartsPtr{};
-    const IPartPtr terminalBlock = owner ? owner->FormSubassembly(parts, fileName.toStdWString()) : IPartPtr{};
-    if (!terminalBlock) {
-        // Told once, with what the host does not let back.
-        markings.undo();
-        DropInsertedTerminals(doc, rows, kit);
+    formed.part = MakeObject(doc, [&] { return owner ? owner->FormSubassembly(parts, fileName.toStdWString()) : IPartPtr{}; }, how);
+    if (!formed.part) {
         // A kit the host did not form leaves the assembly without it: both are named.
-        markings.fail(taken ? NotSavedMessage(fileName) + u'\n' + NotWrittenMessage(doc) : NotWrittenMessage(doc));
-        return terminalBlock;
+        *refusal = taken ? NotSavedMessage(fileName) + u'\n' + NotWrittenMessage(doc) : NotWrittenMessage(doc);
+        return formed;
     }
-    // The tables went with the terminals into the kit's file: no longer the journal's to give back.
-    markings.forget();
-    markings.commit();
-    return terminalBlock;
+    // The terminals inserted and the tables they left went into the kit: they go with it alone.
+    kitting.keep(0, intoKit);
+    return formed;
 }
 
-// From the formed kit on, a refusal is told once, through the journal of the kit's finishing: the
-// first one heads the message, with what the host kept. A kit of terminals that all came in with
-// this attempt is taken out again whole, its file with it, so the assembly and the list are as they
-// were; a kit that holds terminals placed before keeps them, and what it lacks is told.
+// From the formed kit on, a refusal is told once, through the kit's journal: the first one heads
+// the message, with what the host kept. A kit of terminals that all came in with this attempt is
+// taken out again whole, its file with it, so the assembly and the list are as they were; a kit
+// that holds terminals placed before keeps them, and what it lacks is told.
 struct KitRefusal {
     bool allInserted = true;
     bool refused = false;
@@ -330,7 +328,7 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
         if (const IMateConstraint3DPtr last = mates->GetItem(mates->GetCount() - 1)) {
             const IModelObjectPtr first = last->GetFirstObject();
             const IModelObjectPtr second = last->GetSecondObject();
-            // A mate the host keeps holds the kit: refused, named by the journal of the finishing.
+            // A mate the host keeps holds the kit: refused, named by the kit's journal.
             const bool held = ((first && SameObject(first->GetPart(), terminalBlock)) ||
                                (second && SameObject(second->GetPart(), terminalBlock))) &&
                               !DeleteModelObjects(doc, {IQuorixAPIObjectPtr(last)});
@@ -352,15 +350,14 @@ void FinishKit(const IQuorixDocument3DPtr& doc, const IPartPtr& terminalBlock, c
             // they took back is named with the refusal.
             Journal inside;
             const bool formed = static_cast<bool>(FormKitInside(kitDoc, nameTermminal, kit.pins));
-            inside.forget();
             // A contact the host keeps is named with what it holds: the file is not called unwritten.
             const QString kitName = WrittenDocumentName(kitDocument);
             if (formed) {
-                inside.commit();
+                inside.keepForGood();
             } else {
                 const QString own = inside.notes().names(kitName) ? QString() : NotWrittenMessage(kitName);
                 outcome.refuse(own);
-                inside.fail(own);
+                inside.tellOnly(own);
             }
             if (outcome.abandoned()) {
                 kitDocument->Close(qxCloseDiscard);
@@ -423,6 +420,8 @@ void NoteKitKept(const IQuorixDocument3DPtr& doc, const KitTerminals& kit, const
 
 void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     QTreeWidget* tree = ui->treeWidget;
     const IQuorixDocument3DPtr active = ActiveDocument3D();
     if (!active)
@@ -472,9 +471,20 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     dlgFlAddPosLeader = ui->checkBox_isCreateFootnotesBCO->isChecked();
     doc = active;
 
+    // The kit's journal: the terminals it inserts and the kit formed of them are made in it, and
+    // taken back by it when no kit is formed, or when a kit of terminals all inserted now comes out
+    // short; what the host refuses is told once, at the end. A kit kept stays whatever the dialog's
+    // end.
+    Journal kitting;
     KitTerminals kit;
+    if (!GatherKitTerminals(doc, rows, kit)) {
+        kitting.fail(NotWrittenMessage(doc));
+        ShowWindow(window(), true);
+        return;
+    }
     // Nothing gathered: no kit, and the rows stay as they were.
-    if (!GatherKitTerminals(doc, rows, kit) || kit.pins.isEmpty()) {
+    if (kit.pins.isEmpty()) {
+        kitting.giveUp("no terminal to form a kit of");
         ShowWindow(window(), true);
         return;
     }
@@ -483,14 +493,16 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
 
     const QString fileName = QDir(folder).filePath(TerminalKitFileName(refTerminal));
     const QString nameTermminal = translateTextToQString(L"Клеммник наборный ") + refTerminal;
-    const IPartPtr terminalBlock = FormKitSubassembly(doc, rows, kit, fileName);
+    QString refusal;
+    const FormedKit formed = FormKitSubassembly(kitting, doc, rows, kit, fileName, &refusal);
+    const IPartPtr& terminalBlock = formed.part;
     if (!terminalBlock) {
+        // Told once, with what the host does not let back.
+        kitting.fail(refusal);
         ShowWindow(window(), true);
         return;
     }
 
-    // The kit's finishing: what the host refuses of it is told once, at the end.
-    Journal finishing;
     KitRefusal outcome;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (parts[i] && rows[i].inAssembly)
@@ -499,23 +511,18 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     const QStringList fields = StoreKitRow(doc, terminalBlock, rows, refTerminal, outcome);
 
     if (outcome.abandoned()) {
-        // A file left behind would only make the next attempt refuse to write over it; a kit the
-        // host keeps keeps its file, which holds what was written of it, and is named as kept. The
-        // kit goes whole: nothing written on it is taken back first, but its terminals' model files
-        // get their own names and markings back. The assembly, which the kit taken out leaves
-        // without it, is named last unless the refusal named it.
-        const bool assemblyNamed = outcome.refusal.isEmpty() ? finishing.notes().refused.contains(WrittenDocumentName(doc))
+        // The kit goes whole, taken back by its journal; a kit the host keeps keeps its file, which
+        // holds what was written of it, and is named as kept. The assembly, which the kit taken out
+        // leaves without it, is named last unless the refusal named it.
+        const bool assemblyNamed = outcome.refusal.isEmpty() ? kitting.notes().refused.contains(WrittenDocumentName(doc))
                                                              : outcome.refusal == NotWrittenMessage(doc);
         if (!assemblyNamed)
-            finishing.tellAlso({NotWrittenMessage(doc)});
-        GiveBackInsertedNames(rows, kit);
-        if (DeleteModelObjects(doc, {IQuorixAPIObjectPtr(terminalBlock)}))
-            QFile::remove(fileName);
-        else
+            kitting.tellAlso({NotWrittenMessage(doc)});
+        kitting.undo();
+        if (!*formed.gone)
             Journal::noteKept(QFileInfo(fileName).fileName(), nameTermminal);
         doc->Rebuild();
-        finishing.forget();
-        finishing.fail(outcome.refusal);
+        kitting.fail(outcome.refusal);
         ShowWindow(window(), true);
         return;
     }
@@ -550,6 +557,6 @@ void DlgPosDesignationsAndContacts::on_action_CreateTerminalBlockKit_triggered()
     tree->viewport()->update();
     if (outcome.refused)
         NoteKitKept(doc, kit, fileName, nameTermminal, outcome.undesignated);
-    finishing.commit(outcome.refusal);
+    kitting.keepForGood(outcome.refusal);
     ShowWindow(window(), true);
 }

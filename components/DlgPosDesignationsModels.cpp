@@ -92,6 +92,8 @@ Written DlgPosDesignationsAndContacts::SetPropertiesPart(qxapi::IPartPtr part, Q
 
 void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
 {
+    if (!actInOwnDocument())
+        return;
     const Qt::WindowFlags flags = windowFlags();
     setWindowFlags(flags & ~Qt::WindowCloseButtonHint);
     show();
@@ -145,7 +147,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             whole = false;
         };
         qxapi::IPartPtr keptPart;
-        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart, nullptr, true);
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart);
         if (keptPart)
             kept.emplace_back(keptPart, row);
         if (!part) {

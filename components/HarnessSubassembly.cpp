@@ -109,10 +109,47 @@ void dropComponent(const IQuorixDocument3DPtr& doc, const IPartPtr& partNew, Fil
     kept.fail(own);
 }
 
+// Whether a model object of a harness is one forming made for the harness's connections: a route
+// contour (its tubes are built on it), a "Common" tube or group of shared stretches, a link line, a
+// "SpcObjects" group of the bill of materials.
+bool FormedObject(const IModelObjectPtr& object)
+{
+    const IQuorixAPIObjectPtr api(object);
+    const QString name = QString::fromStdWString(object->GetName());
+    QString value;
+    switch (object->GetType()) {
+    case qx3d_Contour3D:
+        return ReadRowAttribute(api, 0, QStringLiteral("trassa_id"), &value);
+    case qx3d_PipeElement:
+        return name.contains(QLatin1String("Common"));
+    case qx3d_MacroObject:
+        return name == QLatin1String("Common") || name == QLatin1String("SpcObjects");
+    case qx3d_spline:
+        return ReadRowAttribute(api, 0, QStringLiteral("connect line"), &value) && value == QLatin1String("1");
+    default:
+        return false;
+    }
+}
+
+// The local parts a "SpcObjects" group gathers: its members that carry no tables of their own (a
+// designed part, such as a connector, always does).
+std::vector<IQuorixAPIObjectPtr> LocalPartsOf(const IQuorixDocument3DPtr& doc, const IModelObjectPtr& group)
+{
+    std::vector<IQuorixAPIObjectPtr> parts;
+    if (group->GetName() != L"SpcObjects")
+        return parts;
+    if (const IMacroObject3DPtr macro{group})
+        for (const IModelObjectPtr& member : macro->GetObjects())
+            if (const IQuorixAPIObjectPtr part{IPartPtr(member)}; part && GetCountAttributesForDocument(doc, part) == 0)
+                parts.push_back(part);
+    return parts;
+}
+
 // The copy of CopyHarnessComposition, the file that stood under fileName held aside in previous:
-// the caller keeps the copy once it is complete.
+// the caller keeps the copy once it is complete. *leftOut, when given, tells whether the source's
+// formed objects were left out of it.
 IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source, const QString& fileName,
-                         const QString& refdes, FileSetAside& previous)
+                         const QString& refdes, FileSetAside& previous, bool* leftOut = nullptr)
 {
     const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
     const IPartsPtr parts = top ? top->GetParts() : IPartsPtr();
@@ -130,7 +167,8 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
         ShowHarnessError(QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
         return {};
     }
-    const IPartPtr partNew = parts->AddFromFile(fileName.toStdWString(), true, true);
+    // Its refusal is told in the copy's own words.
+    const IPartPtr partNew = MakeObject(doc, [&] { return parts->AddFromFile(fileName.toStdWString(), true, true); }, {{}, true});
     if (!partNew) {
         ShowHarnessError(QStringLiteral("Файл не является сборкой жгута: ") + QDir::toNativeSeparators(sourceFile));
         doc->Activate();
@@ -151,8 +189,20 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
     const IModelContainerPtr toObjects = partNew->GetModelContainer();
     const std::vector<IModelObjectPtr> objsSource = fromObjects ? fromObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
     const std::vector<IModelObjectPtr> objsDest = toObjects ? toObjects->GetObjects(qx3d_unknown) : std::vector<IModelObjectPtr>();
+    const QString notCopied = QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile);
+    // What the source's connections made is theirs, not the copy's, which has none of them: its
+    // route contours with their tubes, shared stretches, link lines and bill of materials are left
+    // out, read on the source as forming reads them and taken at the same positions of the copy.
+    std::vector<IQuorixAPIObjectPtr> formed;
+    QSet<const void*> localParts;
     Written copied = true;
     for (std::size_t i = 0; i < objsSource.size() && i < objsDest.size(); ++i) {
+        if (objsSource[i] && objsDest[i] && FormedObject(objsSource[i])) {
+            formed.emplace_back(objsDest[i]);
+            for (const IQuorixAPIObjectPtr& part : LocalPartsOf(doc, objsSource[i]))
+                localParts.insert(Identity(part).get());
+            continue;
+        }
         // A source object without tables adds none; its copy's row is rewritten all the same.
         copied &= copyWithHarnessRow(IQuorixAPIObjectPtr(objsSource[i]), IQuorixAPIObjectPtr(objsDest[i]), keyCordName, refdes);
     }
@@ -164,14 +214,33 @@ IPartPtr copyComposition(const IQuorixDocument3DPtr& doc, const IPartPtr& source
         const IQuorixAPIObjectPtr to(partsDest->GetItem(i));
         if (!from || !to)
             continue;
+        if (localParts.contains(Identity(from).get())) {
+            formed.push_back(to);
+            continue;
+        }
         copied &= copyWithHarnessRow(from, to, keyRefdes1, refdes);
     }
     // A copy missing rows the host refused is no copy of the harness: it goes, and the file that
     // stood there comes back.
     if (!copied) {
-        dropComponent(doc, partNew, previous, QStringLiteral("Не удалось скопировать файл жгута ") + QDir::toNativeSeparators(sourceFile));
+        dropComponent(doc, partNew, previous, notCopied);
         return {};
     }
+    if (formed.empty())
+        return partNew;
+    // Left out in one deletion inside the copy: the host takes all of it or none, and a copy that
+    // keeps its source's routes and bill is no copy to keep, so it goes whole.
+    const IQuorixDocument3DPtr edited = partNew->BeginEdit(NewOpenDocumentParam());
+    const Written left = edited && DeleteModelObjects(doc, formed, DeletionRefused::CallerTakesAllBack);
+    if (edited)
+        partNew->EndEdit(true);
+    if (!left) {
+        dropComponent(doc, partNew, previous, NotWrittenMessage(ModelDocumentName(IQuorixDocumentPtr(doc), partNew)) +
+                                                  u'\n' + notCopied);
+        return {};
+    }
+    if (leftOut)
+        *leftOut = true;
     return partNew;
 }
 
@@ -196,8 +265,9 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
     FileSetAside previous(fileName);
     const QString notMade = QStringLiteral("Не удалось создать файл жгута ") + QDir::toNativeSeparators(fileName);
     IPartPtr partNew;
+    bool leftOut = false;
     if (source) {
-        partNew = copyComposition(doc, source, fileName, refdes, previous);
+        partNew = copyComposition(doc, source, fileName, refdes, previous, &leftOut);
         if (!partNew)
             return {};
     } else {
@@ -210,13 +280,19 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
             return {};
         }
         const IPartsPtr parts = top->GetParts();
-        partNew = parts ? parts->CreateComponentInFile(fileName.toStdWString(), top->GetDefaultObject(qx3d_planeXOY))
-                        : IPartPtr();
+        // Its refusal is told as the file not saved.
+        partNew = MakeObject(
+            doc,
+            [&] { return parts ? parts->CreateComponentInFile(fileName.toStdWString(), top->GetDefaultObject(qx3d_planeXOY)) : IPartPtr(); },
+            {{}, true});
         if (!partNew) {
             ShowNotSaved(fileName);
             doc->Activate();
             return {};
         }
+        // The host's file under the name is this work's: should a kill stop it, the next session may
+        // put the earlier file back over it, as over nothing else.
+        previous.noteMade();
         if (const IMassInertiaParamPtr mass = partNew->GetMassInertiaParam()) {
             mass->SetMassMode(qxManualMass);
             mass->SetMass(0.0);
@@ -267,9 +343,22 @@ IPartPtr MakeHarnessSubassembly(IQuorixDocument3DPtr doc, const QString& fileNam
         kept.fail();
         return {};
     }
+    previous.noteMade();
     previous.keep();
     doc->Activate();
+    // The copy holds its source's curves and connectors; the routes and the bill its connections
+    // need are its own forming's to make.
+    if (leftOut && quorixApp)
+        quorixApp->MessageBox(HarnessCopyNotFormedText(refdes, ReadPartMark(source, keyCordName)).toStdWString(),
+                              captionMessage.toStdWString(), qxMessageInformation, qxButtonSetOk, 1);
     return partNew;
+}
+
+QString HarnessCopyNotFormedText(const QString& refdes, const QString& source)
+{
+    return translateTextToQString(L"Жгут %1 скопирован из жгута %2 без трасс, трубок, линий связей и объектов спецификации: "
+                                  L"жгут %1 не сформирован.")
+        .arg(refdes, source);
 }
 
 QStringList MissingHarnessComponents(const QString& refdes, const QStringList& designations)

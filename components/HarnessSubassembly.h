@@ -23,13 +23,20 @@ QString HarnessTargetProblem(const QString& fileName, const QString& sourceFile)
 // Makes the harness in the file fileName and inserts it into the active assembly doc: empty
 // (the host makes the file) when source is null, else as a copy of the harness part source placed at
 // the far corner of its box, the source's tables carried over with the harness designation replaced
-// by refdes. Then the file's top part and the component get name, marking and the harness rows; doc
+// by refdes, and without what the source's forming made (route contours and their tubes, shared
+// stretches, link lines, the bill of materials and its local parts), which HarnessCopyNotFormedText
+// then tells. Then the file's top part and the component get name, marking and the harness rows; doc
 // is active again. Null, after a message and with every file and the assembly as they were, when the
-// file could not be made, inserted or saved with its marking.
+// file could not be made, inserted, left without the formed objects or saved with its marking.
 qxapi::IPartPtr MakeHarnessSubassembly(qxapi::IQuorixDocument3DPtr doc, const QString& fileName, const QString& refdes,
                                        const QString& name, const QString& mark, qxapi::IPartPtr source);
 
-// The copy alone: the source's file copied to fileName, inserted and placed, tables carried over.
+// "Жгут <refdes> скопирован из жгута <source> без трасс, трубок, линий связей и объектов
+// спецификации: жгут <refdes> не сформирован.", translated.
+QString HarnessCopyNotFormedText(const QString& refdes, const QString& source);
+
+// The copy alone: the source's file copied to fileName, inserted and placed, tables carried over,
+// the source's formed objects left out.
 // Null, after a message and with the files and the assembly as they were, when it cannot be done.
 qxapi::IPartPtr CopyHarnessComposition(qxapi::IQuorixDocument3DPtr doc, qxapi::IPartPtr source, const QString& fileName,
                                        const QString& refdes);

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -48,6 +50,24 @@ QString IdenticalBlockFile(const QString& name, const QString& marking, const qx
         return QFileInfo(file).isFile() ? file : QString();
     }
     return {};
+}
+
+// A model part inserted into doc through the journal's maker: the undo gives the model file the
+// name and marking it had before the part took a row's, then deletes the part, its marking with it.
+// Its refusal is the caller's to tell.
+qxapi::IPartPtr MakeModelPart(const qxapi::IQuorixDocument3DPtr& doc, const std::function<qxapi::IPartPtr()>& insert)
+{
+    const auto before = std::make_shared<ModelNames>();
+    MadeObject how;
+    how.unnoted = true;
+    how.deleteIt = [doc, before](const qxapi::IQuorixAPIObjectPtr& object) -> Written {
+        GiveBackModelNames(qxapi::IPartPtr(object), *before);
+        return DeleteModelObjects(doc, {object});
+    };
+    const qxapi::IPartPtr part = MakeObject(doc, insert, how);
+    if (part)
+        *before = {part->GetName(), part->GetMarking()};
+    return part;
 }
 
 } // namespace
@@ -91,7 +111,7 @@ qxapi::IPartPtr InsertModelFromPath(QString nameModel, QString name, QString mar
     const qxapi::IPartsPtr parts = top ? top->GetParts() : qxapi::IPartsPtr{};
     if (!parts)
         return {};
-    const qxapi::IPartPtr part = parts->AddFromFile(file.absoluteFilePath().toStdWString(), true, true);
+    const qxapi::IPartPtr part = MakeModelPart(doc, [&] { return parts->AddFromFile(file.absoluteFilePath().toStdWString(), true, true); });
     if (!part) {
         if (refused)
             *refused = true;
@@ -118,9 +138,10 @@ qxapi::IPartPtr InsertModelFromLibrary(QString loc, QString /*name*/, QString /*
         const CatalogueLogIn logIn = GetCatalogueLogIn();
         integrator->Connect(GetConnectionString().toStdWString(), logIn.integrated, logIn.user.toStdWString(),
                             logIn.password.toStdWString());
-        part = integrator->InsertObjectModel(L"", loc.toStdWString(), InsertOptions{}, qxapi::IPlacement3DPtr{}, 0);
-        if (!part && parts && parts->GetCount() > countBefore)
-            part = parts->GetItem(parts->GetCount() - 1);
+        part = MakeModelPart(doc, [&] {
+            const qxapi::IPartPtr inserted = integrator->InsertObjectModel(L"", loc.toStdWString(), InsertOptions{}, qxapi::IPlacement3DPtr{}, 0);
+            return !inserted && parts && parts->GetCount() > countBefore ? parts->GetItem(parts->GetCount() - 1) : inserted;
+        });
         if (!part && refused)
             *refused = true;
     }
@@ -137,8 +158,7 @@ void GiveBackModelNames(const qxapi::IPartPtr& part, const ModelNames& names)
     part->SetMarking(names.marking);
 }
 
-qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused, qxapi::IPartPtr* kept, ModelNames* given,
-                                      bool made)
+qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, bool* refused, qxapi::IPartPtr* kept, ModelNames* given)
 {
     if (refdes.isEmpty())
         return {};
@@ -153,16 +173,11 @@ qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced, 
                                      ? InsertModelFromLibrary(reference, name, marking, refused)
                                      : InsertModelFromPath(reference, name, marking, replaced, refused);
     if (part) {
-        // The name and marking are the model file's own: a part that goes again gives them back.
+        // The name and marking are the model file's own: a part that goes again gives them back. It
+        // was made in the open journal before it is marked: its tables go with it.
         const ModelNames before{part->GetName(), part->GetMarking()};
         if (given)
             *given = before;
-        // Made before it is marked: its tables go with it, and the file's names come back first.
-        if (const qxapi::IQuorixDocument3DPtr doc = ActiveDocument3D(); made && doc)
-            Journal::recordMade(doc, qxapi::IQuorixAPIObjectPtr(part), [doc, part, before]() -> Written {
-                GiveBackModelNames(part, before);
-                return DeleteModelObjects(doc, {qxapi::IQuorixAPIObjectPtr(part)});
-            });
         part->SetPartFlag(true);
         part->SetName(name.toStdWString());
         part->SetMarking(marking.toStdWString());

@@ -1,7 +1,8 @@
 // Bringing the 3D model of one element-list row into the active assembly: from the reference
 // catalogue, or from a model file found in the models folder, taken from an identical block already
 // placed, or chosen by the user. The new part lands at the far corner of the assembly's box; it is
-// neither named nor designated here. Every failure gives a null part and no message: where a model
+// neither named nor designated here. It is made in the open journal, whose undo gives its model file
+// back the name and marking it had at the insertion and deletes it. Every failure gives a null part and no message: where a model
 // was there to insert and the host did not take it in, *refused (when given) is set, and the caller
 // tells the user once.
 #pragma once
@@ -39,11 +40,10 @@ struct ModelNames {
 // does not let update or mark whole is deleted again, its model file's name and marking given back, and
 // *refused set as for a model not taken in; one the host keeps is named by the open journal, and given
 // in *kept (when given), whose own file the caller may have meant to write. *given (when given) gets
-// the model file's name and marking from before, for a caller that lets the part go again. made: the
-// part is recorded as made in the open journal, whose undo gives the model file its name and marking
-// back and deletes the part, its marking with it.
+// the model file's name and marking from before. The part is made in the open journal, whose undo
+// gives the model file its name and marking back and deletes the part, its marking with it.
 qxapi::IPartPtr InsertModelToAssembly(QString refdes, qxapi::IPartPtr replaced = {}, bool* refused = nullptr,
-                                      qxapi::IPartPtr* kept = nullptr, ModelNames* given = nullptr, bool made = false);
+                                      qxapi::IPartPtr* kept = nullptr, ModelNames* given = nullptr);
 
 // Gives the model file of part the name and marking it had before the part took a row's: the part
 // goes again, and the file keeps its own.

@@ -25,30 +25,22 @@ ILeaders3DPtr activeLeaders()
     return symbols ? symbols->GetLeaders() : ILeaders3DPtr();
 }
 
-// A leader the host refused, or would not update, is no leader: one of the active document that it
-// would not update goes again. A leader placed is recorded in the open journal, its undo deleting it.
+// A leader the host refused, or would not update, is no leader: one it would not update goes
+// again. A leader placed is made in the open journal, its undo deleting it.
 Written placeLeader(const ILeaders3DPtr& leaders, const LeaderPlacement& placement, const QString& text)
 {
     const IQuorixDocument3DPtr doc = ActiveDocument3D();
     bool updated = false;
-    const IModelObjectPtr object = AddLeader3D(leaders, placement, text, text, &updated);
-    if (!object) {
+    // A leader the host does not make is noted refused by the maker.
+    const IModelObjectPtr object = AddLeader3D(doc, leaders, placement, text, text, &updated);
+    if (!object)
+        return false;
+    // One not updated that the host keeps stands as it was made, named by the open journal as not
+    // deleted, and goes when the journal is taken back; one gone again is a leader not written.
+    if (!updated && DeleteModelObjects(doc, {IQuorixAPIObjectPtr(object)})) {
         Journal::noteRefused(IQuorixDocumentPtr(doc));
         return false;
     }
-    const IQuorixAPIObjectPtr leader(object);
-    const bool own = doc && SameObject(object->GetPart(), doc->GetTopPart());
-    if (!updated) {
-        // One the host keeps stands as it was made, named by the open journal as not deleted;
-        // one gone again is a leader not written.
-        if (!own || DeleteModelObjects(doc, {leader})) {
-            Journal::noteRefused(IQuorixDocumentPtr(doc));
-            return false;
-        }
-        return true;
-    }
-    if (own)
-        Journal::recordMade(doc, leader);
     return true;
 }
 
@@ -82,10 +74,11 @@ bool PartLeaderPlacement(const IPartPtr& part, LeaderPlacement* placement)
     return true;
 }
 
-IModelObjectPtr AddLeader3D(const ILeaders3DPtr& leaders, const LeaderPlacement& placement, const QString& text,
-                            const QString& name, bool* updated)
+IModelObjectPtr AddLeader3D(const IQuorixDocument3DPtr& doc, const ILeaders3DPtr& leaders, const LeaderPlacement& placement,
+                            const QString& text, const QString& name, bool* updated, const MadeObject& how)
 {
-    const IBaseLeader3DPtr leader = leaders ? leaders->AddLeader(qx3d_leader3D) : IBaseLeader3DPtr();
+    const IBaseLeader3DPtr leader =
+        MakeObject(doc, [&] { return leaders ? leaders->AddLeader(qx3d_leader3D) : IBaseLeader3DPtr(); }, how);
     const IBranchs3DPtr branches(leader);
     if (!leader || !branches)
         return {};

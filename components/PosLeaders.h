@@ -2,6 +2,7 @@
 // its text: "A1" for a block, "A1*X1" for a connector of it.
 #pragma once
 
+#include "journal/Journal.h"
 #include "journal/Written.h"
 
 #include <qxapi/qxapi.h>
@@ -25,11 +26,13 @@ struct LeaderPlacement {
 // the origin moved by the box's x and z sizes with y = 0, the text 40 beyond in x and z. False for a
 // part without an axis.
 bool PartLeaderPlacement(const qxapi::IPartPtr& part, LeaderPlacement* placement);
-// Adds one leader with the text (lines split by "\n") and the name; an empty name gives the leader
-// the text its text object holds. Returns the leader, empty when none was made; *updated (when
-// given) tells whether the host took its update: a caller that reads it drops a leader it did not.
-qxapi::IModelObjectPtr AddLeader3D(const qxapi::ILeaders3DPtr& leaders, const LeaderPlacement& placement,
-                                   const QString& text, const QString& name, bool* updated = nullptr);
+// Adds one leader of doc (null: the active document) with the text (lines split by "\n") and the
+// name, made through the journal's maker as how says; an empty name gives the leader the text its
+// text object holds. Returns the leader, empty when none was made; *updated (when given) tells
+// whether the host took its update: a caller that reads it drops a leader it did not.
+qxapi::IModelObjectPtr AddLeader3D(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::ILeaders3DPtr& leaders,
+                                   const LeaderPlacement& placement, const QString& text, const QString& name,
+                                   bool* updated = nullptr, const MadeObject& how = {});
 
 // The text and place of a block's leader: its designation beside it. False when it gets none: a
 // harness, a part without a designation or without an axis.

@@ -123,8 +123,7 @@ Written SetAsCord(IPartPtr part, QString refdes, QString name, QString mark)
         // The harness's own rows are put back whole by the entry above, not row by row.
         Journal own;
         marked &= WriteHarnessMarking(harness, harness->GetTopPart(), refdes, name, mark);
-        own.forget();
-        own.commit();
+        own.keepForGood();
     }
     harness->Rebuild();
     // A marking the host refused in part is not saved: the file keeps what it held, and says so.

@@ -33,10 +33,15 @@ Written RedesignatePartMarking(const IPartPtr& part, const QString& refdesOld, c
     std::vector<IQuorixAPIObjectPtr> marked;
     LayBlockMarkingAnew(part, refdesOld, laying, &marked);
     Written whole = DesignBlockAsElectricalComponent(part, refdesNew, document);
+    // A harness's rows keep the harness's labels, whether they stood before or the marking as a block
+    // has just written them: the same after every re-marking.
     if (whole && !cordName.isEmpty()) {
-        whole = AddRowAttribute(object, 0, QString(keyCordName), refdesNew, descCordRefdes) &&
+        if (!hasName)
+            harnessName = QString::fromStdWString(part->GetName());
+        whole = AddRowAttribute(object, 0, QString(keyRefdes1), refdesNew, descCordRefdes) &&
+                AddRowAttribute(object, 0, QString(keyCordName), refdesNew, descCordRefdes) &&
                 AddRowAttribute(object, 0, QString(keyRefdes), refdesNew, descCordRefdes) &&
-                (!hasName || AddRowAttribute(object, 0, QString(keyName), harnessName, descCordName)) &&
+                AddRowAttribute(object, 0, QString(keyName), harnessName, descCordName) &&
                 (!hasNumber || AddRowAttribute(object, 0, QString(keyNumber), harnessNumber, descCordNumber));
     }
     // A marking table left empty where the host refuses its deletion would still read as a marking.

@@ -8,8 +8,9 @@
 
 #include <vector>
 
-// One line per record with the block at either end or as its harness and, when connector is true,
-// with the part at one of its four addresses: "from_to (harnessFrom_harnessTo)" then crlf. Records
-// too short to hold their addresses are passed over.
+// One line per record with the block at either end or as its harness; when connector is true, per
+// record one of whose ends holds both the block and the part (a block's end, or a harness-side end
+// of the harness): "from_to (harnessFrom_harnessTo)" then crlf. Records too short to hold their
+// addresses are passed over.
 QString PartConnectionLines(const std::vector<ConnectionRecord>& table, const QString& block, const QString& part,
                             bool connector, const QString& crlf);

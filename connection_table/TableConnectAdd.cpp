@@ -13,6 +13,8 @@
 
 void TableConnectDlg::on_pushButton_Connect_Add_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     const std::wstring storage = ConnectionTableStorage();
     m_activateEvent = false;

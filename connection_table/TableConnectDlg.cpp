@@ -178,6 +178,8 @@ bool TableConnectDlg::event(QEvent* e)
 
 void TableConnectDlg::on_pushButton_Ok_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     // A storage that holds the working list already is not written again. Not stored: the dialog
     // stays open with the user's edits.
     const std::vector<QString> working = FormatConnectionRecords(tableConnections);
@@ -196,6 +198,8 @@ void TableConnectDlg::on_pushButton_Ok_clicked()
 
 void TableConnectDlg::on_pushButton_Cancel_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     // What this opening's Adds and Changes stored goes back, and what the host does not let back is
     // named.
     cancel_.fail();

@@ -8,6 +8,7 @@
 #include "journal/Written.h"
 
 #include "journal/Journal.h"
+#include "frame/HeldDocument.h"
 
 #include <QDialog>
 #include <QList>
@@ -139,6 +140,9 @@ private:
 
     Ui::TableConnectDlg* ui;
     bool m_activateEvent = true;
+    // The document the table was opened on: every action and the OK work there.
+    HeldDocument held_;
+    bool actInOwnDocument() { return ActInHeldDocument(this, held_); }
     QStringList titleTable;
     const QList<int> listChangeCol = {changeColNumBeginTip, changeColNumEndTip};
     QStringList listSpecTip;

@@ -10,6 +10,7 @@
 #include "connection_table/DlgAddConnect.h"
 #include "connection_table/ShownConnection.h"
 #include "connection_table/TableConnectRules.h"
+#include "components/HarnessSubassembly.h"
 #include "connections/pinsearch.h"
 #include "connections/records.h"
 #include "connections/routeupkeep.h"
@@ -74,6 +75,8 @@ void dropRows(QList<QStringList>& rows, const QSet<int>& gone)
 
 void TableConnectDlg::on_pushButton_Connect_Change_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
     if (selected.isEmpty())
@@ -321,6 +324,8 @@ QTreeWidgetItem* lastSelectedRow(QTreeWidget* tree)
 
 void TableConnectDlg::onSelectionChanged()
 {
+    if (!actInOwnDocument())
+        return;
     QTreeWidgetItem* item = lastSelectedRow(ui->treeWidget);
     if (!item)
         return;
@@ -443,6 +448,8 @@ void DropLeavingRows(const QHash<QTreeWidgetItem*, QSet<QTreeWidgetItem*>>& leav
 
 void TableConnectDlg::on_pushButton_Connect_Del_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     // Collected first: items and their harness rows are deleted in the second pass, never touched after.
     // The routes and link lines go from the harness file: refused before a row goes.
@@ -607,6 +614,8 @@ void TableConnectDlg::keepSelectedOnly(const QList<QTreeWidgetItem*>& selected,
 
 void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     const QString target = CurrentStoredText(ui->comboBox_Connect_MoveWisp);
     QTreeWidget* tree = ui->treeWidget;
@@ -637,6 +646,61 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     for (QTreeWidgetItem* item : std::as_const(items))
         keys.append(item->text(0) == target ? QStringList() : shownTexts(item));
     ConnectionLookups lookups(mapDataTable, tableConnections, keys);
+    // Each row's cached row and record, found before any row moves.
+    struct Found {
+        int shown = -1;
+        QString id;
+        int record = -1;
+    };
+    QList<Found> found(items.size());
+    // The connectors a record runs through on the harness side, as the target would have to hold them.
+    const auto harnessSide = [this](int record) {
+        const std::vector<QString> adress = GetConnectionAdress(tableConnections[static_cast<std::size_t>(record)]);
+        QStringList connectors;
+        for (const int end : {adrCordBeginPart, adrCordEndPart})
+            if (const QString& connector = adress[std::size_t(end)]; !connector.isEmpty() && !connectors.contains(connector))
+                connectors << connector;
+        return connectors;
+    };
+    QStringList needed;
+    QSet<QString> neededSet;
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const QString oldName = items[k]->text(0);
+        if (oldName == target)
+            continue;
+        Found& f = found[k];
+        f.shown = lookups.shownRow(oldName, keys[k]);
+        if (f.shown >= 0) {
+            f.id = mapDataTable[oldName].at(f.shown).value(colID);
+            lookups.takeShown(oldName, f.shown);
+        }
+        // A row without a cached row has no id, and an empty id names no record.
+        f.record = lookups.record(f.id);
+        if (f.record >= 0)
+            for (const QString& connector : harnessSide(f.record))
+                if (!neededSet.contains(connector)) {
+                    neededSet.insert(connector);
+                    needed.append(connector);
+                }
+    }
+    // A row runs through its harness-side connectors: one the target lacks would leave it addressed
+    // to connectors the target's model does not have, so the row stays where it is, named.
+    const QStringList missingList = needed.isEmpty() ? QStringList() : MissingHarnessComponents(target, needed);
+    const QSet<QString> missing(missingList.cbegin(), missingList.cend());
+    QSet<QTreeWidgetItem*> staying;
+    QStringList stayingRows;
+    for (qsizetype k = 0; k < items.size() && !missing.isEmpty(); ++k) {
+        if (found[k].record < 0)
+            continue;
+        QStringList lacked = harnessSide(found[k].record);
+        lacked.removeIf([&missing](const QString& connector) { return !missing.contains(connector); });
+        if (lacked.isEmpty())
+            continue;
+        staying.insert(items[k]);
+        const std::vector<QString> adress = GetConnectionAdress(tableConnections[static_cast<std::size_t>(found[k].record)]);
+        stayingRows.append(adress[adrBeginField] + u'-' + adress[adrEndField] + QStringLiteral(": ") +
+                           lacked.join(QStringLiteral(", ")));
+    }
     QHash<QString, QSet<int>> movedRows;
     // The harnesses each moved record left and joined, with its cable list.
     QList<std::pair<QString, QString>> movedCables;
@@ -648,29 +712,26 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     QList<QTreeWidgetItem*> arriving;
     // The selection empties row by row: the model is told once, at the end.
     const bool wasBlocked = tree->blockSignals(true);
-    keepSelectedOnly(selected, [&target](QTreeWidgetItem* item) { return !item->parent() || item->text(0) == target; });
+    keepSelectedOnly(selected, [&target, &staying](QTreeWidgetItem* item) {
+        return !item->parent() || item->text(0) == target || staying.contains(item);
+    });
     for (qsizetype k = 0; k < items.size(); ++k) {
         QTreeWidgetItem* item = items[k];
         const QString oldName = item->text(0);
-        if (oldName == target)
+        if (oldName == target || staying.contains(item))
             continue;
-        QString id;
-        const int found = lookups.shownRow(oldName, keys[k]);
-        if (found >= 0) {
-            QStringList row = mapDataTable[oldName].at(found);
-            id = row.value(colID);
+        const QString& id = found[k].id;
+        if (found[k].shown >= 0) {
+            QStringList row = mapDataTable[oldName].at(found[k].shown);
             deleteData.append({oldName, id});
             row[cachedHarness] = target;
             mapDataTable[target].append(row);
-            lookups.takeShown(oldName, found);
-            movedRows[oldName].insert(found);
+            movedRows[oldName].insert(found[k].shown);
         }
         item->setText(0, target);
         leaving[item->parent()].insert(item);
         arriving.append(item);
-        // A row without a cached row has no id, and an empty id names no record.
-        const int r = lookups.record(id);
-        if (r >= 0) {
+        if (const int r = found[k].record; r >= 0) {
             ConnectionRecord& record = tableConnections[static_cast<std::size_t>(r)];
             movedCables.append({oldName, record.cables});
             movedCables.append({target, record.cables});
@@ -705,6 +766,16 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     for (auto it = leaving.cbegin(); it != leaving.cend(); ++it)
         if (it.key()->childCount() == 0)
             delete it.key();
+    // The rows that stayed were taken out with their harness row's children and put back: they are
+    // selected again, as the user left them.
+    if (!staying.isEmpty()) {
+        QItemSelection rows;
+        for (QTreeWidgetItem* item : std::as_const(staying)) {
+            const QModelIndex index = tree->indexFromItem(item);
+            rows.select(index, index);
+        }
+        tree->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     tree->blockSignals(wasBlocked);
     if (harnessRowAdded)
         resizeColumns();
@@ -725,4 +796,6 @@ void TableConnectDlg::on_pushButton_Connect_MoveWisp_clicked()
     }
     onSelectionChanged();
     dropSharedCableRoutes(movedCables, movedIds, rerouted, MsgWarningFormCordAfterMove);
+    if (!stayingRows.isEmpty())
+        ShowSettingsWarning(this, RowsNotMovedText(target, stayingRows));
 }

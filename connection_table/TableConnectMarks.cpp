@@ -75,7 +75,11 @@ Written colourContours(const std::vector<IModelObjectPtr>& contours, const QStri
 {
     Written whole = true;
     for (const IModelObjectPtr& contour : contours) {
-        if (AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color")))
+        // A route that holds the colour already has no row to write, and a refusal of it would
+        // call unwritten what holds the colour.
+        QString held;
+        const bool holds = readRow(ApiObject(contour), QStringLiteral("color"), &held) && held == code;
+        if (holds || AddRowAttribute(ApiObject(contour), 0, QStringLiteral("color"), code, QStringLiteral("color")))
             whole &= ColourRouteTubes(contour, code);
         else
             whole = false;
@@ -165,6 +169,8 @@ bool TableConnectDlg::refuseSharedHarnessOfSelection(const QStringList& more)
 
 void TableConnectDlg::on_pushButton_Connect_Color_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     m_activateEvent = false;
     struct Restore {
@@ -249,6 +255,8 @@ TipEnd TableConnectDlg::tipEnds() const
 
 void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     m_activateEvent = false;
     if (selectedRowsOrWarn().isEmpty()) {
@@ -306,6 +314,8 @@ void TableConnectDlg::on_pushButton_Tip_Choose_clicked()
 
 void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     if (selectedRowsOrWarn().isEmpty())
         return;
@@ -331,6 +341,8 @@ void TableConnectDlg::on_pushButton_Tip_Del_clicked()
 
 void TableConnectDlg::on_pushButton_Connect_CreateLines_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     const QList<QTreeWidgetItem*> selected = selectedRowsOrWarn();
     // A line drawn into a file that another harness occurrence shows too would stand in both.

@@ -16,6 +16,8 @@ using namespace qxapi;
 
 void TableConnectDlg::on_pushButton_Connect_Position_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     const DataChange changing(this);
     // The mates go into the harness file, where they would place the connectors of every harness
     // occurrence that shows it.

@@ -4,6 +4,7 @@
 #include "connection_table/ConnectionRows.h"
 #include "connection_table/ConnectionTable.h"
 #include "connections/records.h"
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/funcReadColoursFile.h"
 #include "frame/sortStringList.h"
 
@@ -105,6 +106,18 @@ ConnectionRecord RecordWithColour(ConnectionRecord record, const QString& code)
 }
 
 QString RecordStartHarness(const ConnectionRecord& record) { return CordOfAddress(record.cordBeginAddress).toString(); }
+
+QString RowsNotMovedText(const QString& target, const QStringList& rows)
+{
+    // A message box holds a few; the rest are counted.
+    constexpr qsizetype named = 10;
+    QString text = translateTextToQString(L"Соединения не перемещены: в жгуте %1 нет их соединителей:").arg(target);
+    for (const QString& row : rows.mid(0, named))
+        text += u'\n' + row;
+    if (rows.size() > named)
+        text += u'\n' + translateTextToQString(L"и ещё %1").arg(rows.size() - named);
+    return text;
+}
 
 QList<int> LugColumns(TipEnd ends)
 {

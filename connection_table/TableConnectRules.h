@@ -68,6 +68,9 @@ QString ColourWrittenBack(const QStringList& colourRows, const ConnectionRecord&
 ConnectionRecord RecordWithColour(ConnectionRecord record, const QString& code);
 // The harness of a record's start address: field 1 up to its first '*'.
 QString RecordStartHarness(const ConnectionRecord& record);
+// The warning naming the rows a move to target left where they were, each "start-end: connectors"
+// with the connectors target lacks; the first few named and the rest counted.
+QString RowsNotMovedText(const QString& target, const QStringList& rows);
 
 // The ends a tip is put on or taken off.
 enum class TipEnd { Start, End, Both };

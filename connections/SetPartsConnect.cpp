@@ -104,16 +104,15 @@ public:
         }
     }
 
-    // A coincidence mate of the two objects added to doc, recorded as made in the open journal (the
-    // maker of mates), *made counted up; false when the host refused the mate or its update. It
-    // joins what is kept of the document at Settle, once the mating it belongs to stands.
+    // A coincidence mate of the two objects added to doc, made in the open journal, *made counted up;
+    // false when the host refused the mate or its update (the mating tells it). It joins what is kept
+    // of the document at Settle, once the mating it belongs to stands.
     Written Add(const IQuorixDocument3DPtr& doc, const IModelObjectPtr& first, const IModelObjectPtr& second,
                 const int* alignment, int* made)
     {
-        const IMateConstraint3DPtr mate = mates->AddMate(mc_Coincidence);
+        const IMateConstraint3DPtr mate = MakeObject(doc, [this] { return mates->AddMate(mc_Coincidence); }, {{}, true});
         if (!mate)
             return false;
-        Journal::recordMade(doc, IQuorixAPIObjectPtr(mate));
         ++*made;
         mate->SetFirstObject(first);
         mate->SetSecondObject(second);
@@ -415,8 +414,7 @@ Mating MatingSession::Mate(IPartPtr part1, IPartPtr part2, bool dir)
     }
     // A pair mated stands, whatever befalls the pairs after it: its caller's journal, which fails
     // when another pair is refused, does not take it back.
-    mating.forget();
-    mating.commit();
+    mating.keepForGood();
 
     std::vector<IQuorixAPIObjectPtr> old1 = mates->OfPart(part1, partCord, kept);
     mates->Deleted(old1);

@@ -65,9 +65,10 @@ public:
         // Named while the document is open: a closed one names nothing.
         const QString notStored = stored ? QString() : StoragesNotSavedMessage(doc, StoredList::Contacts);
         const QString file = QString::fromStdWString(IQuorixDocumentPtr(doc)->GetFilePath());
-        if (!doc->IsVisible())
-            written.forget();
-        written.commit(notStored);
+        if (doc->IsVisible())
+            written.commit(notStored);
+        else
+            written.keepForGood(notStored);
         const bool saved = finish(doc, qxCloseSave);
         if (!saved)
             ShowNotSaved(file);

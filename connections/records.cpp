@@ -1,6 +1,7 @@
 #include "connections/records.h"
 
 #include "frame/NamedFields.h"
+#include "frame/PlantedFaults.h"
 #include "frame/ReferenceTableFiles.h"
 #include "frame/StoredNumbers.h"
 
@@ -495,6 +496,10 @@ std::vector<QStringList> RecordTableFaults(const std::vector<ConnectionRecord>& 
             if (known == cables.end()) {
                 cables.insert(cable, {identity, 1});
             } else if (known->first.mark.trimmed() != identity.mark.trimmed()) {
+                if (PlantedFault("markConflictsKept")) {
+                    ++known->second;
+                    continue;
+                }
                 // Another mark under the id: no core of that cable, whatever its numbers say.
                 const QString conflict = MarkConflictFault(entry.id, entry.mark, known->first.mark);
                 if (!faults[i].contains(conflict))

@@ -93,12 +93,19 @@ std::uint32_t ColourOf(const IModelObjectPtr& tube)
     return colour ? colour->GetColor() : 0;
 }
 
-// Gives a tube that colour; false when the host refused its update.
+// Gives a tube that colour; false when the host refused its update, the tube then given back the
+// colour it showed, so that it does not show one its route was not given.
 Written Recolour(const IModelObjectPtr& tube, std::uint32_t colour)
 {
-    if (IColorParamPtr param = tube->GetColorParam())
+    const IColorParamPtr param = tube->GetColorParam();
+    const std::uint32_t was = param ? param->GetColor() : 0;
+    if (param)
         param->SetColor(colour);
-    return tube->Update();
+    if (tube->Update())
+        return true;
+    if (param)
+        param->SetColor(was);
+    return false;
 }
 
 // Gives a model object that name; false when the host refused its update.
@@ -346,9 +353,12 @@ RoutesKept KeepRoutesTrue(const std::vector<ReplacedRecord>& replaced, const std
 
 Written ColourRouteTubes(const IModelObjectPtr& contour, const QString& code)
 {
+    const auto colour = static_cast<std::uint32_t>(code.toInt());
     Written whole = true;
+    // A tube of that colour already has nothing to write.
     for (const IModelObjectPtr& tube : OwnTubes(contour))
-        whole &= Recolour(tube, static_cast<std::uint32_t>(code.toInt()));
+        if (ColourOf(tube) != colour)
+            whole &= Recolour(tube, colour);
     return whole;
 }
 

@@ -122,6 +122,12 @@ UnfoldingAssembly OpenUnfoldingAssembly(const IQuorixDocument3DPtr& docCord)
     return out;
 }
 
+IMateConstraint3DPtr MakeUnfoldingMate(const UnfoldingAssembly* unfolding, int type)
+{
+    const IMateConstraints3DPtr& mates = unfolding->matesCord;
+    return MakeObject(unfolding->docCord, [&] { return mates ? mates->AddMate(type) : IMateConstraint3DPtr(); }, {{}, true});
+}
+
 IPartPtr UnfoldingPartByName(UnfoldingAssembly* unfolding, const std::wstring& name)
 {
     if (!unfolding->partsIndexed) {
@@ -215,7 +221,8 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
             }
             if (!CloseKeepingChanges(localDocument))
                 return NotSavedMessage(nameLocal);
-            const IPartPtr part = parts->AddFromFile(nameLocal.toStdWString(), false, false);
+            const IPartPtr part =
+                MakeObject(unfolding->docCord, [&] { return parts->AddFromFile(nameLocal.toStdWString(), false, false); }, {{}, true});
             QFile::remove(nameLocal);
             if (!part)
                 return problem;
@@ -235,7 +242,7 @@ QString MakeBranchParts(UnfoldingAssembly* unfolding, const QList<QStringList>& 
             if (!unfolding->matesCord)
                 continue;
             // A branch the host does not hold parallel to the line would lie anywhere.
-            const IMateConstraint3DPtr mate = unfolding->matesCord->AddMate(mc_Parallel);
+            const IMateConstraint3DPtr mate = MakeUnfoldingMate(unfolding, mc_Parallel);
             if (!mate)
                 return problem;
             mate->SetFirstObject(unfolding->planeTop);
@@ -423,7 +430,7 @@ Written MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>
             if (!vertex1 || !vertex2)
                 continue;
             // A junction the host does not take leaves its branches apart: no unfolding.
-            const IMateConstraint3DPtr coincidence = unfolding->matesCord->AddMate(mc_Coincidence);
+            const IMateConstraint3DPtr coincidence = MakeUnfoldingMate(unfolding, mc_Coincidence);
             if (!coincidence)
                 return false;
             coincidence->SetFirstObject(vertex1);
@@ -433,7 +440,7 @@ Written MakeJunctionMates(UnfoldingAssembly* unfolding, const QList<QStringList>
                 return false;
             unfolding->mates.push_back(coincidence);
             unfolding->junctionEnds.push_back({BranchEnd{name1.toStdWString(), begin1}, BranchEnd{name2.toStdWString(), begin2}});
-            const IMateConstraint3DPtr parallel = unfolding->matesCord->AddMate(mc_Parallel);
+            const IMateConstraint3DPtr parallel = MakeUnfoldingMate(unfolding, mc_Parallel);
             if (!parallel)
                 return false;
             parallel->SetFirstObject(IModelObjectPtr(line1));
@@ -664,7 +671,7 @@ Written FanOutBranches(UnfoldingAssembly* unfolding)
             // polyline is turned half a turn further.
             const bool turnAtStart = SameObject(vertex, branchVertexObject(line2, 0));
             const double value = std::fmod(FanAngle(n, j) + (fixAtStart == turnAtStart ? 180.0 : 0.0), 360.0);
-            const IMateConstraint3DPtr mate1 = matesCord->AddMate(mc_Angle);
+            const IMateConstraint3DPtr mate1 = MakeUnfoldingMate(unfolding, mc_Angle);
             if (!mate1)
                 return false;
             mate1->SetAlignment(qxMCAlignmentCooriented);

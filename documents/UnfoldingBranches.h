@@ -73,6 +73,10 @@ qxapi::IPartPtr UnfoldingPartByName(UnfoldingAssembly* unfolding, const std::wst
 // Takes the top part, its plane and the mates of an unfolding document.
 UnfoldingAssembly OpenUnfoldingAssembly(const qxapi::IQuorixDocument3DPtr& docCord);
 
+// A new mate of type among the unfolding's mates, made through the journal's maker; empty when the
+// host refused it, which the caller tells as the unfolding's.
+qxapi::IMateConstraint3DPtr MakeUnfoldingMate(const UnfoldingAssembly* unfolding, int type);
+
 // One branch part per segment of the node lists (closing entries and segments that have their part
 // already make none), placed on the unfolding line and held parallel to the top plane. The part
 // files live in a fresh temporary folder beside targetFile, removed on every path. Returns an empty

@@ -174,7 +174,7 @@ Written mateUnfoldingBranch(UnfoldingAssembly* unfolding, const IPartPtr& partLo
     const IModelObjectPtr vertexObject = vertexParamLocal ? vertexParamLocal->GetVertexObject() : IModelObjectPtr();
     if (!vertexObject || !unfolding->matesCord)
         return true;
-    const IMateConstraint3DPtr coincidence = unfolding->matesCord->AddMate(mc_Coincidence);
+    const IMateConstraint3DPtr coincidence = MakeUnfoldingMate(unfolding, mc_Coincidence);
     if (!coincidence)
         return false;
     coincidence->SetFirstObject(vertexObject);
@@ -184,7 +184,7 @@ Written mateUnfoldingBranch(UnfoldingAssembly* unfolding, const IPartPtr& partLo
         if (!coincidence->Update())
             return false;
     }
-    const IMateConstraint3DPtr parallel = unfolding->matesCord->AddMate(mc_Parallel);
+    const IMateConstraint3DPtr parallel = MakeUnfoldingMate(unfolding, mc_Parallel);
     if (!parallel)
         return false;
     parallel->SetFirstObject(IModelObjectPtr(linePart));
@@ -512,9 +512,9 @@ Written AddUnfoldingLeader(const IQuorixDocument3DPtr& docCord, const ILeaders3D
                            const QString& text, const QString& name)
 {
     bool updated = false;
-    const IModelObjectPtr leader = AddLeader3D(leaders, placement, text, name, &updated);
     // The caller takes the label as refused either way; one the host keeps is noted in the open
     // journal.
+    const IModelObjectPtr leader = AddLeader3D(docCord, leaders, placement, text, name, &updated, {{}, true});
     if (leader && !updated && docCord)
         (void)DeleteModelObjects(docCord, {IQuorixAPIObjectPtr(leader)});
     return leader && updated;

@@ -379,13 +379,14 @@ int ReplaceUnfoldingSpecification(const IQuorixDocument3DPtr& docCord, const Spe
     const QString length = translateTextToQString(L"Длина");
     std::vector<IModelObjectPtr> macroObjects;
     for (qsizetype i = 0; i < copies.files.size(); ++i) {
-        const IPartPtr added = whole ? parts->AddFromFile(copies.files[i].toStdWString(), false, true) : IPartPtr();
+        const IPartPtr added =
+            whole ? MakeObject(docCord, [&] { return parts->AddFromFile(copies.files[i].toStdWString(), false, true); }, {{}, true})
+                  : IPartPtr();
         QFile::remove(copies.files[i]);
         if (!added) {
             whole = false;
             continue;
         }
-        Journal::recordMade(docCord, IQuorixAPIObjectPtr(added));
         macroObjects.push_back(IModelObjectPtr(added));
         const IPropertyKeeperPtr keeper(added);
         for (qsizetype j = 0; keeper && j < namePropertyes.size() && j < propertyes.size(); ++j) {

@@ -2,6 +2,7 @@
 
 #include "connections/pathparams.h"
 #include "connections/records.h"
+#include "frame/PlantedFaults.h"
 #include "frame/funcAppConfig.h"
 
 #include <QHash>
@@ -56,7 +57,7 @@ void NumberCores(const std::vector<int>& cableIds, const std::vector<int>& count
         if (!coreNumbers[i].isEmpty() || counts[i] < 2)
             continue;
         QSet<qint64>& numbers = taken[cableIds[i]];
-        qint64 number = next.value(cableIds[i], 1);
+        qint64 number = next.value(cableIds[i], PlantedFault("coresNumberedFromTwo") ? 2 : 1);
         while (numbers.contains(number))
             ++number;
         numbers.insert(number);
@@ -106,6 +107,12 @@ QHash<QString, QString> RecordCoreNumbers(const std::vector<ConnectionRecord>& t
         record.core = record.severalCores && (record.coreEntry || (record.cable > 0 && carriers.value(record.cable) > 1));
         counts.push_back(record.core ? 2 : 1);
     }
+    if (PlantedFault("coresNumberedAnew"))
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (!records[i].listed) {
+                counts[i + 1] = 1;
+                numbers[i + 1].clear();
+            }
     NumberCores(cables, counts, numbers);
     QHash<QString, QString> out;
     for (std::size_t i = 0; i < records.size(); ++i)

@@ -1,5 +1,6 @@
 #include "frame/CopyWorkingFiles.h"
 
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/funcAppConfig.h"
 #include "frame/globals.h"
 #include "frame/SafeFiles.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +29,15 @@ bool takeOwnDir(const qxapi::IProceduresLibraryPtr& library)
 
 // A setup whose writes failed is done again at the next command.
 bool setupPending = false;
+
+// What the set-up found a killed session had left half replaced, and did with it, in one message.
+void tellReplacesFinished(const QStringList& told)
+{
+    if (told.isEmpty())
+        return;
+    quorixApp->MessageBox(told.join(QStringLiteral("\n\n")).toStdWString(), translateTextToWString(captionMessageText), qxapi::qxMessageWarning,
+                          qxapi::qxButtonSetOk, 1);
+}
 
 } // namespace
 
@@ -111,10 +123,12 @@ QStringList CopyWorkingFiles()
     const QString defaultDir = GetDefaultSettingsDir();
     if (defaultDir.isEmpty())
         return {};
-    QDir().mkdir(defaultDir);
+    // The user's own: it holds the password file, and the notes a session reads only from a folder
+    // no one else may write.
+    (void)::mkdir(QFile::encodeName(defaultDir).constData(), S_IRWXU);
     // The folder takes this session's notes of its replaces; what a session killed before this one
     // left half replaced is finished before anything is read.
-    NoteReplacesIn(defaultDir);
+    tellReplacesFinished(NoteReplacesIn(defaultDir));
     settingsDir = defaultDir;
     QStringList notWritten;
     const QString redirect = joinPath(defaultDir, redirectFileName);

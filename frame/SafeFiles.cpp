@@ -1,16 +1,21 @@
 #include "frame/SafeFiles.h"
 
+#include "frame/ChangeWidgetTextsUI.h"
 #include "frame/XmlGuard.h"
 
 #include <QByteArrayView>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -166,31 +171,18 @@ QByteArray temporaryBeside(const QByteArray& target) { return target + ".~" + te
 
 bool digitOrLower(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
 
-// Whether tag is what the earlier sessions of the library put after "<file>.": a 32-bit number in
-// base 36, six or seven characters long (all but a few). A user's own "<file>.backup" or
-// "<file>.202401" is none: such a tag has a digit and a letter both.
-bool isEarlierTag(QByteArrayView tag)
+bool isTagOf(QByteArrayView tag)
 {
-    if (tag.size() < 6 || tag.size() > 7 || tag.front() == '0' || !std::all_of(tag.begin(), tag.end(), digitOrLower))
-        return false;
-    const bool digit = std::any_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const bool letter = std::any_of(tag.begin(), tag.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    bool number = false;
-    const qulonglong value = QByteArray(tag.data(), tag.size()).toULongLong(&number, 36);
-    return digit && letter && number && value <= 0xffffffffULL;
+    return tag.size() == temporaryTagLength && std::all_of(tag.begin(), tag.end(), digitOrLower);
 }
 
-// Whether entry is the name of a temporary beside the file named file: the name, ".~" and the tag,
-// or the form of earlier sessions, the name, '.' and a tag of theirs.
-bool isTemporaryOf(const char* entry, const QByteArray& file)
+// Whether entry is the name of a temporary beside the file named file: the name, ".~" and the tag.
+// Earlier builds named theirs otherwise (the name, '.' and six or seven letters and digits), but so
+// may a user name a backup: those are never taken for strays.
+bool isTemporaryOf(QByteArrayView entry, QByteArrayView file)
 {
-    const QByteArrayView name(entry);
-    if (name.size() <= file.size() + 1 || !name.startsWith(file) || name[file.size()] != '.')
-        return false;
-    const QByteArrayView rest = name.sliced(file.size() + 1);
-    if (rest.startsWith('~'))
-        return rest.size() == 1 + temporaryTagLength && std::all_of(rest.begin() + 1, rest.end(), digitOrLower);
-    return isEarlierTag(rest);
+    return entry.size() == file.size() + 2 + temporaryTagLength && entry.startsWith(file) &&
+           entry.sliced(file.size(), 2) == QByteArrayView(".~") && isTagOf(entry.sliced(file.size() + 2));
 }
 
 timespec timeNow()
@@ -207,7 +199,7 @@ bool before(const timespec& a, const timespec& b) { return a.tv_sec < b.tv_sec |
 
 // Removes the entries of target's folder that match, files and links alike, older than the session:
 // a link is removed, never followed, and what a replace at work now made is younger than the session.
-void removeStraysOf(const QByteArray& target, const std::function<bool(const char* entry, const QByteArray& file)>& matches)
+void removeStraysOf(const QByteArray& target, const std::function<bool(QByteArrayView entry, QByteArrayView file)>& matches)
 {
     const QByteArray file = target.mid(target.lastIndexOf('/') + 1);
     DIR* dir = ::opendir(folderOf(target).constData());
@@ -228,6 +220,31 @@ void removeStraysOf(const QByteArray& target, const std::function<bool(const cha
 }
 
 void removeStrays(const QByteArray& target) { removeStraysOf(target, isTemporaryOf); }
+
+// What stands under a name, as a later session tells whether it is still what this one left there:
+// nothing, or a file (a link too) and its identity. A file written anew, or edited in place, differs
+// in time or size, a file put in its place in the file itself.
+struct FileState {
+    bool present = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState stateOf(const struct stat& info)
+{
+    return {true, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), qint64(info.st_mtim.tv_sec),
+            qint64(info.st_mtim.tv_nsec)};
+}
+
+FileState stateAt(const QByteArray& path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 ? stateOf(info) : FileState{};
+}
 
 // A new file beside target under a name no file has, open for writing; -1 when the folder takes none.
 int createBeside(const QByteArray& target, mode_t mode, QByteArray* made)
@@ -263,6 +280,8 @@ struct Prepared {
     QByteArray target;
     // The temporary; empty when it could not be made whole.
     QByteArray fresh;
+    // What the temporary is, to know it again after a kill.
+    FileState state;
 };
 
 // Writes content beside the file to replace as SaveWholeFile says, up to the rename.
@@ -295,6 +314,9 @@ Prepared prepareBeside(const QString& path, const QByteArray& content, QFileDevi
     if (ok && earlierFile)
         (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
     ok = ok && (!setMode || ::fchmod(fd, finalMode) == 0) && ::fsync(fd) == 0;
+    struct stat made {};
+    ok = ok && ::fstat(fd, &made) == 0;
+    prepared.state = stateOf(made);
     ok = ::close(fd) == 0 && ok;
     if (ok)
         prepared.fresh = fresh;
@@ -306,50 +328,102 @@ Prepared prepareBeside(const QString& path, const QByteArray& content, QFileDevi
 // The folder where this session notes how to finish its replaces made in steps; none: no notes.
 QByteArray notesFolder;
 
-// A note's name: this, then a tag.
+// A note's name: this, then a tag. A note written anew is made under the note's name, ".~" and a tag
+// before it takes the note's name.
 constexpr QByteArrayView notePrefix = "vuror3U.replacing.";
-// What ends a note written whole.
+// What a note of this form begins with, and what ends a note written whole.
+constexpr QByteArrayView noteForm = "2";
 constexpr QByteArrayView noteEnd = "end";
 // A note is a few paths.
 constexpr qint64 maxNoteBytes = 256 * 1024;
 
-// One step of finishing a replace a kill cut: put from over to when from is there, or remove to.
+// One step of a replace a kill may cut, as its note keeps it, with what the library left under each
+// name it touches: the next session carries it out only where those still stand as it left them.
 struct NoteStep {
-    enum Kind : char { move = 'm', remove = 'r' };
+    enum Kind : char {
+        // The earlier file, set aside under beside, comes back unless the new one is kept.
+        putBack = 'a',
+        // The new one was kept: the earlier file aside goes.
+        dropAside = 'k',
+        // The new content, whole under beside, takes the target's name.
+        move = 'm',
+        // The target goes.
+        remove = 'r',
+    };
     Kind kind = move;
-    QByteArray from;
-    QByteArray to;
+    QByteArray target;
+    // The aside or the temporary; none for remove.
+    QByteArray beside;
+    // What the library left under beside: the earlier file set aside, or the new content.
+    FileState besideState;
+    // What the library left under the target (putBack, dropAside), or what stood there before the
+    // replace (move, remove).
+    FileState targetState;
 };
 
-bool isNoteName(const char* entry)
+bool isNoteName(QByteArrayView name)
 {
-    const QByteArrayView name(entry);
     return name.size() == notePrefix.size() + temporaryTagLength && name.startsWith(notePrefix) &&
-           std::all_of(name.begin() + notePrefix.size(), name.end(), digitOrLower);
+           isTagOf(name.sliced(notePrefix.size()));
 }
 
-// Carries out the steps, in order; false when one could not be.
-bool finishSteps(const std::vector<NoteStep>& steps)
+// A note written anew that a kill stopped before it took the note's name.
+bool isNoteTemporary(QByteArrayView name)
 {
-    bool whole = true;
-    for (const NoteStep& step : steps) {
-        struct stat info {};
-        if (step.kind == NoteStep::move) {
-            // Done already, or never begun: nothing stands under from.
-            if (::lstat(step.from.constData(), &info) != 0)
-                continue;
-            whole = S_ISREG(info.st_mode) && ::rename(step.from.constData(), step.to.constData()) == 0 && whole;
-        } else if (::lstat(step.to.constData(), &info) == 0) {
-            whole = !S_ISDIR(info.st_mode) && ::unlink(step.to.constData()) == 0 && whole;
-        }
-        syncFolderOf(step.to);
-    }
-    return whole;
+    const qsizetype note = notePrefix.size() + temporaryTagLength;
+    return name.size() > note && isNoteName(name.first(note)) && isTemporaryOf(name, name.first(note));
+}
+
+QByteArray stateText(const FileState& state)
+{
+    if (!state.present)
+        return "-";
+    return QByteArray::number(state.device) + ':' + QByteArray::number(state.inode) + ':' + QByteArray::number(state.size) + ':' +
+           QByteArray::number(state.seconds) + ':' + QByteArray::number(state.nanoseconds);
+}
+
+std::optional<FileState> stateFromText(const QByteArray& text)
+{
+    if (text == "-")
+        return FileState{};
+    const QList<QByteArray> parts = text.split(':');
+    if (parts.size() != 5)
+        return std::nullopt;
+    bool ok[5] = {};
+    const FileState state{true,
+                          parts[0].toULongLong(&ok[0]),
+                          parts[1].toULongLong(&ok[1]),
+                          parts[2].toLongLong(&ok[2]),
+                          parts[3].toLongLong(&ok[3]),
+                          parts[4].toLongLong(&ok[4])};
+    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) ? std::optional<FileState>(state) : std::nullopt;
+}
+
+// A path as a note keeps it: from the root, so that a later session with another working folder
+// reads the same file.
+QByteArray absoluteOf(const QByteArray& path)
+{
+    if (path.startsWith('/'))
+        return path;
+    char* here = ::getcwd(nullptr, 0);
+    const QByteArray absolute = here ? QByteArray(here) + '/' + path : path;
+    std::free(here);
+    return absolute;
+}
+
+QByteArray noteContent(qint64 begun, const std::vector<NoteStep>& steps)
+{
+    QByteArray content = noteForm.toByteArray() + '\0' + QByteArray::number(begun) + '\0';
+    for (const NoteStep& step : steps)
+        content += QByteArray(1, char(step.kind)) + '\0' + step.target + '\0' + step.beside + '\0' + stateText(step.besideState) + '\0' +
+                   stateText(step.targetState) + '\0';
+    return content + noteEnd.toByteArray() + '\0';
 }
 
 // The note of a replace made in steps, while the replace runs: named in the notes folder, written
-// whole and synced before the first step, held locked by this process (a kill lets go of it), and
-// removed once the replace is done. Without a notes folder there is none, and nothing to finish.
+// whole and synced before the first step, written anew whenever the library leaves something new
+// under a name, held locked by this process (a kill lets go of it), and removed once the replace is
+// done. Without a notes folder there is none, and nothing to finish.
 class ReplaceNote {
 public:
     ReplaceNote() = default;
@@ -375,14 +449,29 @@ public:
         }
         if (fd_ < 0)
             return;
-        QByteArray content;
-        for (const NoteStep& step : steps)
-            content += char(step.kind) + QByteArray(1, '\0') + step.from + '\0' + step.to + '\0';
-        content += noteEnd.toByteArray() + '\0';
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && writeAll(fd_, content) && ::fsync(fd_) == 0)
+        begun_ = ::time(nullptr);
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && writeAll(fd_, noteContent(begun_, steps)) && ::fsync(fd_) == 0)
             syncFolderOf(path_);
         else
             done();
+    }
+    // The steps as they stand now: a new note, whole, takes the note's name in one step. One that
+    // cannot leaves the note as it was, out of date: the next session then leaves both files, told.
+    void rewrite(const std::vector<NoteStep>& steps)
+    {
+        QByteArray fresh;
+        const int fd = fd_ < 0 ? -1 : createBeside(path_, S_IRUSR | S_IWUSR, &fresh);
+        if (fd < 0)
+            return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAll(fd, noteContent(begun_, steps)) || ::fsync(fd) != 0 ||
+            ::rename(fresh.constData(), path_.constData()) != 0) {
+            ::unlink(fresh.constData());
+            ::close(fd);
+            return;
+        }
+        syncFolderOf(path_);
+        ::close(fd_);
+        fd_ = fd;
     }
     // The replace is done, or was never begun: the note goes.
     void done()
@@ -404,23 +493,288 @@ public:
 private:
     QByteArray path_;
     int fd_ = -1;
+    qint64 begun_ = 0;
 };
 
-// The steps of a note written whole; none for one cut short.
-std::vector<NoteStep> noteSteps(const QByteArray& content)
-{
+// A note as the next session reads it.
+struct NoteRead {
+    enum Kind {
+        // Cut short while it was written, before the replace began: nothing to do.
+        Cut,
+        Whole,
+        // Of an earlier build, which noted no file's state: what it names cannot be told apart
+        // from what the user put there since.
+        Earlier,
+        Unreadable,
+    };
+    Kind kind = Cut;
+    qint64 begun = 0;
     std::vector<NoteStep> steps;
+    // The files an earlier build's note names.
+    QList<QByteArray> named;
+};
+
+NoteRead readNote(const QByteArray& content)
+{
+    NoteRead note;
     const QList<QByteArray> parts = content.split('\0');
-    // Each step three parts; then the end and what follows the last '\0'.
-    if (parts.size() < 2 || parts[parts.size() - 2] != noteEnd || !parts.back().isEmpty() || (parts.size() - 2) % 3 != 0)
-        return {};
-    for (qsizetype i = 0; i + 2 < parts.size() - 1; i += 3) {
-        if (parts[i] != QByteArray(1, char(NoteStep::move)) && parts[i] != QByteArray(1, char(NoteStep::remove)))
-            return {};
-        steps.push_back({NoteStep::Kind(parts[i].front()), parts[i + 1], parts[i + 2]});
+    const qsizetype count = parts.size();
+    const bool ended = count >= 2 && parts[count - 2] == noteEnd && parts.back().isEmpty();
+    const bool earlier = parts.front() == "m" || parts.front() == "r";
+    if (content.isEmpty() || ((parts.front() == noteForm || earlier) && !ended))
+        return note;
+    note.kind = NoteRead::Unreadable;
+    if (!ended)
+        return note;
+    if (earlier) {
+        // Each step its kind and two paths.
+        if ((count - 2) % 3 != 0)
+            return note;
+        for (qsizetype i = 0; i + 3 <= count - 2; i += 3) {
+            if (parts[i] != "m" && parts[i] != "r")
+                return note;
+            for (const QByteArray& path : {parts[i + 1], parts[i + 2]})
+                if (!path.isEmpty() && !note.named.contains(path))
+                    note.named.append(path);
+        }
+        note.kind = NoteRead::Earlier;
+        return note;
     }
-    return steps;
+    // The form, the time it began; each step five parts; then the end.
+    bool number = false;
+    note.begun = count >= 4 ? parts[1].toLongLong(&number) : 0;
+    if (parts.front() != noteForm || !number || (count - 4) % 5 != 0)
+        return note;
+    for (qsizetype i = 2; i + 5 <= count - 2; i += 5) {
+        const std::optional<FileState> beside = stateFromText(parts[i + 3]);
+        const std::optional<FileState> target = stateFromText(parts[i + 4]);
+        if (parts[i].size() != 1 || !QByteArrayView("akmr").contains(parts[i].front()) || !beside || !target)
+            return note;
+        note.steps.push_back({NoteStep::Kind(parts[i].front()), parts[i + 1], parts[i + 2], *beside, *target});
+    }
+    note.kind = NoteRead::Whole;
+    return note;
 }
+
+// A path from the root without "." or ".." parts, each part once separated; empty for any other.
+QByteArray plainPath(const QByteArray& path)
+{
+    if (!path.startsWith('/'))
+        return {};
+    QByteArray plain;
+    for (const QByteArray& part : path.split('/')) {
+        if (part == "..")
+            return {};
+        if (!part.isEmpty() && part != ".")
+            plain += '/' + part;
+    }
+    return plain;
+}
+
+QByteArrayView nameOf(const QByteArray& path) { return QByteArrayView(path).sliced(path.lastIndexOf('/') + 1); }
+
+// Whether entry is named as the library names a file set aside beside the file named file: the
+// name, ".old" and a number or none.
+bool isAsideOf(QByteArrayView entry, QByteArrayView file)
+{
+    constexpr QByteArrayView old = ".old";
+    if (entry.size() < file.size() + old.size() || !entry.startsWith(file) || entry.sliced(file.size(), old.size()) != old)
+        return false;
+    const QByteArrayView number = entry.sliced(file.size() + old.size());
+    return number.isEmpty() || (number.size() <= 3 && number.front() != '0' &&
+                                std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// Whether the step is of the library's own forms: a file that is not hidden, and its own aside or
+// temporary beside it, in its folder. No other step of a note is ever carried out, whoever wrote it.
+bool isOwnStep(const NoteStep& step)
+{
+    const QByteArray target = plainPath(step.target);
+    if (target.isEmpty() || nameOf(target).startsWith('.'))
+        return false;
+    if (step.kind == NoteStep::remove)
+        return step.beside.isEmpty();
+    const QByteArray beside = plainPath(step.beside);
+    if (beside.isEmpty() || folderOf(beside) != folderOf(target))
+        return false;
+    return step.kind == NoteStep::move ? isTemporaryOf(nameOf(beside), nameOf(target)) : isAsideOf(nameOf(beside), nameOf(target));
+}
+
+// Moves from to to where nothing stands: a file made there meanwhile is never replaced.
+bool moveToFreeName(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that move: a link is made only where no name is.
+    if (::link(from.constData(), to.constData()) == 0) {
+        // Under its name now; an earlier name that stays is only a second one.
+        (void)::unlink(from.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    struct stat info {};
+    return ::lstat(to.constData(), &info) != 0 && errno == ENOENT && ::rename(from.constData(), to.constData()) == 0;
+}
+
+// Puts from under to: over the library's own file standing there, or where no file is.
+bool moveInPlace(const QByteArray& from, const QByteArray& to, bool over)
+{
+    return over ? ::rename(from.constData(), to.constData()) == 0 : moveToFreeName(from, to);
+}
+
+// Texts the next session tells of what a killed session left.
+QString shownPath(const QByteArray& path) { return QDir::toNativeSeparators(QFile::decodeName(path)); }
+
+QString timeText(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")); }
+
+QString refusedText(const QByteArray& target, const QByteArray& beside, int error, bool restore)
+{
+    const QString why = error == EACCES || error == EPERM || error == EROFS
+                            ? translateTextToQString(L": нет права записи в папку %1").arg(shownPath(folderOf(target)))
+                            : QString();
+    return restore ? translateTextToQString(L"Не удалось восстановить файл «%1»%2. Прежний файл оставлен под именем «%3».")
+                         .arg(shownPath(target), why, shownPath(beside))
+                   : translateTextToQString(L"Не удалось завершить запись файла «%1»%2. Новое содержимое оставлено в «%3».")
+                         .arg(shownPath(target), why, shownPath(beside));
+}
+
+// What carrying out a note came to: what to tell, and whether the note is done with.
+struct NoteOutcome {
+    QStringList told;
+    bool finished = true;
+    // Whether the strays beside the files go: not those the user is told to look at.
+    bool sweep = true;
+};
+
+// A file set aside for a new one, whose work a kill stopped: it comes back where the name is free or
+// holds what that work left there; else both stay and the user is told which is which.
+NoteOutcome putBack(const NoteStep& step, qint64 begun)
+{
+    NoteOutcome outcome;
+    const FileState aside = stateAt(step.beside);
+    const FileState now = stateAt(step.target);
+    if (step.kind == NoteStep::dropAside) {
+        // The new file was kept: its earlier one goes, if still the one set aside.
+        if (aside.present && aside == step.besideState && ::unlink(step.beside.constData()) != 0)
+            outcome.finished = false;
+        return outcome;
+    }
+    // Put back already, or gone since: nothing to put back.
+    if (!aside.present)
+        return outcome;
+    if (aside != step.besideState) {
+        outcome.told << translateTextToQString(L"Файл «%1» не восстановлен: его замена, начатая %2, была прервана, а отложенный прежний "
+                                               L"файл «%3» с тех пор изменён или заменён (%4). Файлы оставлены как есть.")
+                            .arg(shownPath(step.target), timeText(begun), shownPath(step.beside), timeText(aside.seconds));
+        return outcome;
+    }
+    if (now.present && now != step.targetState) {
+        outcome.told << translateTextToQString(L"Файл «%1» не восстановлен: его замена, начатая %2, была прервана, а под этим именем "
+                                               L"теперь другой файл. Оставлены оба: «%1» — текущий файл (изменён %3), «%4» — "
+                                               L"прежний файл (изменён %5).")
+                            .arg(shownPath(step.target), timeText(begun), timeText(now.seconds), shownPath(step.beside),
+                                 timeText(aside.seconds));
+        return outcome;
+    }
+    if (!moveInPlace(step.beside, step.target, now.present)) {
+        outcome.told << refusedText(step.target, step.beside, errno, true);
+        outcome.finished = false;
+        return outcome;
+    }
+    syncFolderOf(step.target);
+    outcome.told << translateTextToQString(L"Восстановлен прежний файл «%1» (изменён %2): его замена, начатая %3, была прервана.")
+                        .arg(shownPath(step.target), timeText(aside.seconds), timeText(begun));
+    return outcome;
+}
+
+// Files replaced together, whose renames a kill cut: all take their new content where each still
+// holds what stood there before, or that new content; otherwise none does, and the user is told what
+// each holds.
+NoteOutcome finishTogether(const std::vector<NoteStep>& steps, qint64 begun)
+{
+    enum class Stands { Done, ToDo, Changed };
+    std::vector<Stands> stands;
+    for (const NoteStep& step : steps) {
+        const FileState now = stateAt(step.target);
+        if (step.kind == NoteStep::remove) {
+            stands.push_back(!now.present ? Stands::Done : now == step.targetState ? Stands::ToDo : Stands::Changed);
+            continue;
+        }
+        const FileState fresh = stateAt(step.beside);
+        stands.push_back(fresh.present && fresh == step.besideState && now == step.targetState ? Stands::ToDo
+                         : !fresh.present && now == step.besideState                           ? Stands::Done
+                                                                                               : Stands::Changed);
+    }
+    NoteOutcome outcome;
+    QStringList files;
+    for (const NoteStep& step : steps)
+        files << u'«' + shownPath(step.target) + u'»';
+    if (std::find(stands.begin(), stands.end(), Stands::Changed) != stands.end()) {
+        QStringList lines{translateTextToQString(L"Запись файлов, прерванная %1, не завершена: файлы изменены после прерывания.").arg(timeText(begun))};
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const NoteStep& step = steps[i];
+            const QString file = shownPath(step.target);
+            const bool freshLeft = step.kind == NoteStep::move && stateAt(step.beside).present;
+            const QString fresh = freshLeft ? translateTextToQString(L", новое содержимое оставлено в «%1»").arg(shownPath(step.beside)) : QString();
+            if (stands[i] == Stands::Done)
+                lines << translateTextToQString(L"«%1» — новое содержимое").arg(file);
+            else if (stands[i] == Stands::ToDo)
+                lines << translateTextToQString(L"«%1» — прежнее содержимое").arg(file) + fresh;
+            else if (const FileState now = stateAt(step.target); now.present)
+                lines << translateTextToQString(L"«%1» — изменён после прерывания (%2)").arg(file, timeText(now.seconds)) + fresh;
+            else
+                lines << translateTextToQString(L"«%1» — удалён после прерывания").arg(file) + fresh;
+        }
+        outcome.told << lines.join(u'\n');
+        outcome.sweep = false;
+        return outcome;
+    }
+    bool any = false;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (stands[i] != Stands::ToDo)
+            continue;
+        const NoteStep& step = steps[i];
+        any = true;
+        const bool made = step.kind == NoteStep::remove ? ::unlink(step.target.constData()) == 0 || errno == ENOENT
+                                                        : moveInPlace(step.beside, step.target, step.targetState.present);
+        if (!made) {
+            // What is done stays done; the rest is tried again by the next session.
+            outcome.told << refusedText(step.target, step.beside, errno, false);
+            outcome.finished = false;
+            return outcome;
+        }
+        syncFolderOf(step.target);
+    }
+    if (any)
+        outcome.told << translateTextToQString(L"Завершена запись файлов, прерванная %1: %2.").arg(timeText(begun), files.join(QStringLiteral(", ")));
+    return outcome;
+}
+
+NoteOutcome carryOut(const NoteRead& note)
+{
+    NoteOutcome outcome;
+    if (std::any_of(note.steps.begin(), note.steps.end(),
+                    [](const NoteStep& step) { return step.kind == NoteStep::putBack || step.kind == NoteStep::dropAside; })) {
+        for (const NoteStep& step : note.steps) {
+            const NoteOutcome one = putBack(step, note.begun);
+            outcome.told += one.told;
+            outcome.finished = outcome.finished && one.finished;
+            outcome.sweep = outcome.sweep && one.sweep;
+        }
+    } else {
+        outcome = finishTogether(note.steps, note.begun);
+    }
+    if (outcome.finished && outcome.sweep)
+        for (const NoteStep& step : note.steps)
+            removeStrays(step.target);
+    return outcome;
+}
+
+// What this session told of its notes, so that a note it cannot carry out is told once.
+QSet<QByteArray> toldNotes;
 
 } // namespace
 
@@ -450,21 +804,22 @@ Written SaveWholeFile(const QString& path, const QByteArray& content, QFileDevic
     return ok;
 }
 
-Written SaveWholeFilesTogether(const std::vector<WholeFileChange>& changes, qsizetype* firstFailed)
+Written SaveWholeFilesTogether(const std::vector<WholeFileChange>& changes, FilesTogetherFailure* failure)
 {
-    if (firstFailed)
-        *firstFailed = -1;
+    if (failure)
+        *failure = {};
     std::vector<Prepared> prepared;
     std::vector<NoteStep> steps;
-    const auto fail = [&](qsizetype at) {
-        for (const Prepared& p : prepared)
-            if (!p.fresh.isEmpty())
-                ::unlink(p.fresh.constData());
+    // Those from made on have not taken their names.
+    const auto fail = [&](qsizetype at, qsizetype made) {
+        for (std::size_t i = std::size_t(made); i < prepared.size(); ++i)
+            if (!prepared[i].fresh.isEmpty())
+                ::unlink(prepared[i].fresh.constData());
         for (const Prepared& p : prepared)
             if (!p.target.isEmpty())
                 removeStrays(p.target);
-        if (firstFailed)
-            *firstFailed = at;
+        if (failure)
+            *failure = {at, made};
         return Written(false);
     };
     for (qsizetype i = 0; i < qsizetype(changes.size()); ++i) {
@@ -474,71 +829,137 @@ Written SaveWholeFilesTogether(const std::vector<WholeFileChange>& changes, qsiz
             const QByteArray target = QFile::encodeName(change.path);
             struct stat info {};
             if (target.isEmpty() || (::lstat(target.constData(), &info) == 0 && S_ISDIR(info.st_mode)))
-                return fail(i);
-            prepared.push_back({target, {}});
-            steps.push_back({NoteStep::remove, {}, target});
+                return fail(i, 0);
+            prepared.push_back({target, {}, {}});
+            steps.push_back({NoteStep::remove, absoluteOf(target), {}, {}, stateAt(target)});
             continue;
         }
         prepared.push_back(prepareBeside(change.path, *change.content, change.permissions, change.link));
-        if (prepared.back().fresh.isEmpty())
-            return fail(i);
-        steps.push_back({NoteStep::move, prepared.back().fresh, prepared.back().target});
+        const Prepared& made = prepared.back();
+        if (made.fresh.isEmpty())
+            return fail(i, 0);
+        steps.push_back({NoteStep::move, absoluteOf(made.target), absoluteOf(made.fresh), made.state, stateAt(made.target)});
     }
     // From the note on, the next session finishes what a kill leaves half done: all files are new.
     ReplaceNote note;
     note.write(steps);
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (!finishSteps({steps[i]})) {
-            // Told as not written from this file on: what follows is not done either (the
-            // temporaries of those done are gone already).
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Prepared& p = prepared[i];
+        const bool made = p.fresh.isEmpty() ? ::unlink(p.target.constData()) == 0 || errno == ENOENT
+                                            : ::rename(p.fresh.constData(), p.target.constData()) == 0;
+        syncFolderOf(p.target);
+        if (!made) {
+            // Told as not written from this file on, those before it new.
             note.done();
-            return fail(qsizetype(i));
+            return fail(qsizetype(i), qsizetype(i));
         }
+    }
     note.done();
     for (const Prepared& p : prepared)
         removeStrays(p.target);
     return true;
 }
 
-void NoteReplacesIn(const QString& folder)
+QStringList NoteReplacesIn(const QString& folder)
 {
-    notesFolder = QFile::encodeName(folder);
-    if (notesFolder.isEmpty())
-        return;
-    DIR* dir = ::opendir(notesFolder.constData());
-    if (!dir)
-        return;
-    const int dirFd = ::dirfd(dir);
+    notesFolder.clear();
+    QStringList told;
+    const QByteArray name = QFile::encodeName(folder);
+    if (name.isEmpty())
+        return told;
+    const int dirFd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return told;
+    struct stat folderInfo {};
+    // Only a folder no one else may write holds notes this session reads and writes.
+    const bool own = ::fstat(dirFd, &folderInfo) == 0 && folderInfo.st_uid == ::geteuid() && !(folderInfo.st_mode & (S_IWGRP | S_IWOTH));
+    if (own)
+        notesFolder = name;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return told;
+    }
+    // The same texts of the same note once a session; a note that fares otherwise later is told again.
+    const auto tell = [&told](const QByteArray& note, const QStringList& texts) {
+        const QByteArray key = note + '\0' + texts.join(u'\n').toUtf8();
+        if (!texts.isEmpty() && !toldNotes.contains(key)) {
+            told += texts;
+            toldNotes.insert(key);
+        }
+    };
+    const uid_t user = ::geteuid();
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isNoteName(entry->d_name))
+        const QByteArrayView entryName(entry->d_name);
+        const bool temporary = isNoteTemporary(entryName);
+        if (!temporary && !isNoteName(entryName))
             continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
             continue;
         struct stat info {};
         // A note this session, or another one alive, writes or holds is theirs.
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxNoteBytes || !before(info.st_mtim, sessionStarted) ||
-            ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !before(info.st_mtim, sessionStarted) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             continue;
         }
-        QByteArray content(qsizetype(info.st_size), '\0');
-        const bool read = ::pread(fd, content.data(), size_t(content.size()), 0) == ssize_t(content.size());
-        const std::vector<NoteStep> steps = read ? noteSteps(content) : std::vector<NoteStep>();
-        // One that cannot be finished now stays for the next session.
-        if (finishSteps(steps)) {
-            for (const NoteStep& step : steps)
-                removeStrays(step.to);
-            (void)::unlinkat(dirFd, entry->d_name, 0);
+        const QByteArray path = name + '/' + QByteArray(entry->d_name);
+        const bool users = info.st_uid == user && info.st_nlink == 1;
+        if (!own) {
+            tell(name, {translateTextToQString(L"Записи о прерванной замене файлов в папке %1 не выполнены: в эту папку могут писать "
+                                               L"другие пользователи.")
+                            .arg(shownPath(name))});
+        } else if (temporary) {
+            // A note written anew whose writer a kill stopped before it took the note's name.
+            if (users)
+                (void)::unlinkat(dirFd, entry->d_name, 0);
+        } else if (!users || info.st_size > maxNoteBytes) {
+            tell(path, {translateTextToQString(L"Запись о прерванной замене файлов «%1» не выполнена: её владелец — другой пользователь.")
+                            .arg(shownPath(path))});
+        } else {
+            QByteArray content(qsizetype(info.st_size), '\0');
+            NoteRead note;
+            note.kind = NoteRead::Unreadable;
+            if (::pread(fd, content.data(), size_t(content.size()), 0) == ssize_t(content.size()))
+                note = readNote(content);
+            if (note.kind == NoteRead::Cut) {
+                (void)::unlinkat(dirFd, entry->d_name, 0);
+            } else if (note.kind == NoteRead::Earlier) {
+                QStringList files;
+                for (const QByteArray& file : note.named)
+                    files << u'«' + shownPath(file) + u'»';
+                tell(path, {translateTextToQString(L"Запись о прерванной замене файлов «%1» не выполнена: в ней не сказано, что было "
+                                                   L"записано. Файлы оставлены как есть: %2.")
+                                .arg(shownPath(path), files.join(QStringLiteral(", ")))});
+                (void)::unlinkat(dirFd, entry->d_name, 0);
+            } else if (note.kind == NoteRead::Unreadable) {
+                tell(path, {translateTextToQString(L"Запись о прерванной замене файлов «%1» не выполнена: её не удалось прочитать.")
+                                .arg(shownPath(path))});
+            } else if (!std::all_of(note.steps.begin(), note.steps.end(), isOwnStep)) {
+                tell(path, {translateTextToQString(L"Запись о прерванной замене файлов «%1» не выполнена: она называет файлы, которые "
+                                                   L"библиотека не заменяет.")
+                                .arg(shownPath(path))});
+            } else {
+                // One that cannot be finished now stays for the next session.
+                const NoteOutcome outcome = carryOut(note);
+                tell(path, outcome.told);
+                if (outcome.finished)
+                    (void)::unlinkat(dirFd, entry->d_name, 0);
+            }
         }
         ::close(fd);
     }
     ::closedir(dir);
+    return told;
 }
 
 QString TemporaryPathBeside(const QString& target) { return QFile::decodeName(temporaryBeside(QFile::encodeName(target))); }
 
-void StartFileSession() { sessionStarted = timeNow(); }
+void StartFileSession()
+{
+    sessionStarted = timeNow();
+    toldNotes.clear();
+}
 
 void RemoveStrayTemporaries(const QString& path)
 {
@@ -546,7 +967,11 @@ void RemoveStrayTemporaries(const QString& path)
         removeStrays(QFile::encodeName(path));
 }
 
-Written CopyWholeFile(const QString& from, const QString& to)
+namespace {
+
+// Copies from to to, where nothing may stand, as CopyWholeFile says; taking, when given, learns what
+// the copy is before it takes its name.
+Written copyToFreeName(const QString& from, const QString& to, const std::function<void(const FileState&)>& taking = {})
 {
     const QFileInfo target(to);
     if (to.isEmpty() || target.exists() || target.isSymLink())
@@ -554,8 +979,17 @@ Written CopyWholeFile(const QString& from, const QString& to)
     const RegularFileContent source = ReadRegularFile(from, maxCopiedFileBytes);
     if (!source.read)
         return false;
-    if (!SaveWholeFile(to, source.bytes, QFileInfo(from).permissions()))
+    const Prepared prepared = prepareBeside(to, source.bytes, QFileInfo(from).permissions(), LinkAtPath::Replace);
+    if (prepared.fresh.isEmpty())
         return false;
+    if (taking)
+        taking(prepared.state);
+    if (!moveToFreeName(prepared.fresh, prepared.target)) {
+        ::unlink(prepared.fresh.constData());
+        return false;
+    }
+    syncFolderOf(prepared.target);
+    removeStrays(prepared.target);
     // Read back: only a copy that holds every byte is relied on.
     const RegularFileContent copy = ReadRegularFile(to, maxCopiedFileBytes, false);
     if (copy.read && copy.bytes == source.bytes)
@@ -563,6 +997,10 @@ Written CopyWholeFile(const QString& from, const QString& to)
     QFile::remove(to);
     return false;
 }
+
+} // namespace
+
+Written CopyWholeFile(const QString& from, const QString& to) { return copyToFreeName(from, to); }
 
 QString UnusedPathBeside(const QString& target, const QString& tag)
 {
@@ -581,17 +1019,23 @@ Written MoveFileOver(const QString& from, const QString& to)
 
 struct FileSetAside::Note {
     ReplaceNote note;
+    NoteStep step;
 };
 
 FileSetAside::FileSetAside(QString path) : path_(std::move(path)), note_(std::make_unique<Note>()) {}
 
 FileSetAside::~FileSetAside()
 {
+    const QByteArray path = QFile::encodeName(path_);
     if (kept_) {
-        // The earlier file goes before the note: a kill between leaves the new file kept.
-        if (!aside_.isEmpty())
+        if (!aside_.isEmpty()) {
+            // Noted before it goes: a kill then leaves the new file kept.
+            note_->step.kind = NoteStep::dropAside;
+            note_->note.rewrite({note_->step});
             QFile::remove(aside_);
+        }
         note_->note.done();
+        removeStrays(path);
         return;
     }
     // The earlier file goes back over whatever was made, in one step. A destructor has no one to
@@ -605,6 +1049,7 @@ FileSetAside::~FileSetAside()
     } else if (made_) {
         QFile::remove(path_);
     }
+    removeStrays(path);
 }
 
 Written FileSetAside::setAside()
@@ -617,9 +1062,13 @@ Written FileSetAside::setAside()
         const QString candidate = UnusedPathBeside(path_, QStringLiteral("old"));
         if (candidate.isEmpty())
             return false;
-        // Noted before it moves: should a kill stop the work, the next session puts it back.
-        note_->note.write({{NoteStep::move, QFile::encodeName(candidate), QFile::encodeName(path_)}});
-        if (!QFile::rename(path_, candidate)) {
+        // Noted before it moves, as it is: should a kill stop the work, the next session puts it back
+        // where nothing else has taken the name.
+        const QByteArray from = QFile::encodeName(path_);
+        const QByteArray to = QFile::encodeName(candidate);
+        note_->step = {NoteStep::putBack, absoluteOf(from), absoluteOf(to), stateAt(from), FileState{}};
+        note_->note.write({note_->step});
+        if (!moveToFreeName(from, to)) {
             note_->note.done();
             return false;
         }
@@ -630,11 +1079,24 @@ Written FileSetAside::setAside()
     return true;
 }
 
+void FileSetAside::noteMade()
+{
+    if (aside_.isEmpty())
+        return;
+    note_->step.targetState = stateAt(QFile::encodeName(path_));
+    note_->note.rewrite({note_->step});
+}
+
 Written FileSetAside::copyFrom(const QString& from)
 {
     if (!setAside())
         return false;
-    made_ = static_cast<bool>(CopyWholeFile(from, path_));
+    made_ = static_cast<bool>(copyToFreeName(from, path_, [this](const FileState& copy) {
+        if (aside_.isEmpty())
+            return;
+        note_->step.targetState = copy;
+        note_->note.rewrite({note_->step});
+    }));
     return made_;
 }
 
@@ -650,10 +1112,9 @@ namespace {
 
 // Whether entry is a file a build beside file made (file, ".new", a number or none) or a temporary of
 // its own.
-bool isBuiltBesideOf(const char* entry, const QByteArray& file)
+bool isBuiltBesideOf(QByteArrayView name, QByteArrayView file)
 {
-    const QByteArray stem = file + ".new";
-    const QByteArrayView name(entry);
+    const QByteArray stem = file.toByteArray() + ".new";
     if (!name.startsWith(stem))
         return false;
     qsizetype end = stem.size();
@@ -662,7 +1123,7 @@ bool isBuiltBesideOf(const char* entry, const QByteArray& file)
     // A number as UnusedPathBeside gives it: none, or from 1 on.
     if (end > stem.size() && (name[stem.size()] == '0' || end - stem.size() > 3))
         return false;
-    return end == name.size() || isTemporaryOf(entry, name.first(end).toByteArray());
+    return end == name.size() || isTemporaryOf(name, name.first(end));
 }
 
 } // namespace
@@ -695,6 +1156,8 @@ Written FileBuiltBeside::write(const QByteArray& content)
 Written FileBuiltBeside::moveOver()
 {
     moved_ = !fresh_.isEmpty() && MoveFileOver(fresh_, target_);
+    if (moved_)
+        removeStrays(QFile::encodeName(target_));
     return moved_;
 }
 

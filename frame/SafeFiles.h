@@ -65,37 +65,51 @@ struct WholeFileChange {
     LinkAtPath link = LinkAtPath::Follow;
 };
 
+// How far a replace of several files together came when it failed.
+struct FilesTogetherFailure {
+    // The first change not made; -1 when all were.
+    qsizetype failed = -1;
+    // How many changes before it took effect (their files are new): none when the new contents could
+    // not all be made, since then no file changes.
+    qsizetype made = 0;
+};
+
 // Replaces the files together, each as SaveWholeFile does: every new content is made whole beside its
 // file first, and only then do they take their names, one after the other. When a content cannot be
 // made, no file changes; a kill leaves every file as it was or, the next session finishing what the
-// note of the replace names (NoteReplacesIn), every file new. *firstFailed, when given, gets the
-// index of the first change not made (-1 when all were): a name that would not go after others did
-// leaves those others new.
-Written SaveWholeFilesTogether(const std::vector<WholeFileChange>& changes, qsizetype* firstFailed = nullptr);
+// note of the replace names (NoteReplacesIn), every file new. A name that would not go after others
+// did leaves those others new: *failure says which. The strays beside each file go, whatever came.
+Written SaveWholeFilesTogether(const std::vector<WholeFileChange>& changes, FilesTogetherFailure* failure = nullptr);
 
 // The permissions of a file mode's lowest nine bits.
 QFileDevice::Permissions PermissionsOfMode(unsigned mode);
 
 // The new file of a replace is made beside its target under a name of this form: the target's, ".~"
 // and ten letters or digits, none of which the library or the user gives a file of their own.
-// A fresh name of that form. Earlier sessions used the target's name, '.' and six or seven letters
-// and digits: those of their strays are known too.
+// A fresh name of that form.
 QString TemporaryPathBeside(const QString& target);
 // Marks the start of this session of the library (its load): the temporaries beside a file older than
 // that were left by a session stopped before it could remove them.
 void StartFileSession();
 // Removes the temporaries beside path (by name and form, files and links alike) that are older than
-// the session: a replace killed part-way leaves its new file there, which may hold a password.
+// the session: a replace killed part-way leaves its new file there, which may hold a password. Names
+// of any other form are left, though earlier builds made some: a user's own backup may bear them.
 void RemoveStrayTemporaries(const QString& path);
 
 // A replace made in steps that a kill may cut (a file set aside for a new one, files replaced
-// together) first notes in the notes folder how the next session finishes it, and removes the note
-// once done; without a notes folder it notes nothing. Sets this session's notes folder (the user's
-// own settings folder, named by the first command's set-up; empty: none) and finishes what the notes
-// of sessions killed before this one name: an earlier file set aside goes back under its name, files
-// replaced together all take their new content, and what the replace left beside those files goes.
-// A note another session alive holds is left to it.
-void NoteReplacesIn(const QString& folder);
+// together) first notes in the notes folder how the next session finishes it, with what it set aside
+// and what it wrote (size, time and the file itself), and removes the note once done; without a notes
+// folder it notes nothing. Sets this session's notes folder (the user's own settings folder, named by
+// the first command's set-up; empty: none) and finishes what the notes of sessions killed before this
+// one name, where every file still stands as the killed session left it: an earlier file set aside
+// goes back under a name that is free or holds what that session wrote, files replaced together all
+// take their new content, and what the replace left beside those files goes. Where the user or
+// another session has changed a file since, both files stay. A note is read only when it is the
+// user's, in a folder only the user may write, and carried out only when each of its steps names a
+// file and its own aside or temporary beside it; a note another session alive holds is left to it.
+// Returns what to tell the user: each file put back or finished, from when, each pair of files left
+// and which is which, each note not carried out; each once a session.
+QStringList NoteReplacesIn(const QString& folder);
 
 // Removes the folders beside target named prefix and tagLength letters or digits (the library's own,
 // for the files of one build) that an earlier session left, with the files in them; a folder that
@@ -117,8 +131,9 @@ Written MoveFileOver(const QString& from, const QString& to);
 
 // A file moved aside while a new one takes its name: unless the new one is kept, it is removed and
 // the earlier file comes back under its name, byte for byte; when kept, the earlier one is removed.
-// The move aside is noted first (NoteReplacesIn): should a kill stop the work before the new file is
-// kept, the next session puts the earlier file back.
+// The move aside is noted first, and what takes the name (NoteReplacesIn): should a kill stop the work
+// before the new file is kept, the next session puts the earlier file back where the name is free or
+// holds that new file still.
 class FileSetAside {
 public:
     explicit FileSetAside(QString path);
@@ -132,6 +147,9 @@ public:
     // Moves an existing regular file aside, leaving its name to a file another writer makes; false
     // when something other than a file stands at the path or it cannot be moved.
     Written setAside();
+    // Notes the file another writer has made under the name as this work's new file, so that the
+    // next session, should a kill stop the work, takes it for one it may replace.
+    void noteMade();
     void keep() { kept_ = true; }
     // Whether an earlier file was moved aside for the new one.
     bool replacing() const { return !aside_.isEmpty(); }

@@ -24,7 +24,7 @@ ObjectData* macroData(ModelObj& macro, const char* method)
 }
 
 // A member as AddObjects tells it apart: a reference within the macro's own part reads the same with
-// or without its empty "occ" (deleting a child part writes one in).
+// or without an empty "occ" (files an earlier stand-in saved carry one).
 QJsonObject memberKey(QJsonObject ref)
 {
     if (!ref.contains("in") && !ref.contains("occ"))

@@ -500,7 +500,8 @@ void Document::finishPartDeletion(PartDeletion& deletion)
                 kept[pathKey(p)] = tables;
         holder.occurrenceTables = std::move(kept);
     };
-    // Macro members are kept relative to the macro's occurrence.
+    // Macro members are kept relative to the macro's occurrence; a macro the removal leaves as it
+    // was is not written, so its members read as before.
     std::set<const ObjectData*> macrosDone;
     auto dropMembers = [&](Document& d, const std::vector<int>& q) {
         forEachObject(d, [&](const std::vector<int>& at, ObjectData& o) {
@@ -508,6 +509,7 @@ void Document::finishPartDeletion(PartDeletion& deletion)
                 return;
             const std::vector<int> newAt = afterRemoval(q, removed, at);
             QJsonArray kept;
+            bool changed = false;
             for (const auto& v : o.extra.value("members").toArray()) {
                 QJsonObject ref = v.toObject();
                 if (!ref.contains("in")) {
@@ -515,14 +517,23 @@ void Document::finishPartDeletion(PartDeletion& deletion)
                     for (int i : pathFromKey(ref.value("occ").toString()))
                         full.push_back(i);
                     full = afterRemoval(q, removed, full);
-                    if (isGone(full) || !startsWith(full, newAt))
+                    if (isGone(full) || !startsWith(full, newAt)) {
+                        changed = true;
                         continue;
-                    ref.insert("occ", key(std::vector<int>(full.begin() + static_cast<long>(newAt.size()), full.end())));
+                    }
+                    if (const QString moved = key(std::vector<int>(full.begin() + static_cast<long>(newAt.size()), full.end()));
+                        moved != ref.value("occ").toString()) {
+                        ref.insert("occ", moved);
+                        changed = true;
+                    }
                 } else if (isGone(pathFromKey(ref.value("occ").toString()))) {
+                    changed = true;
                     continue;
                 }
                 kept.append(ref);
             }
+            if (!changed)
+                return;
             o.extra.insert("members", kept);
             o.memberIndex.reset();
             if (Definition* def = d.definitionAt(at))

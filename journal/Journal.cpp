@@ -44,7 +44,9 @@ struct Journal::Entry {
 
 namespace {
 
-enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone, journalKept, journalAlso };
+// journalGone: a note of an object the host kept that a later deletion took after all; marked, not
+// erased, so that an undo running meanwhile keeps its place among the notes.
+enum JournalNoteKind : int { journalRefused, journalNotDeleted, journalNotUndone, journalKept, journalAlso, journalGone };
 
 // The innermost open journal. The host calls the library on its one thread, so plain statics do; a
 // thread-local of a module the host unloads again would be left behind in the thread's storage.
@@ -144,7 +146,7 @@ QString KeptMessage(const QString& document, const QString& what)
 
 QString WrittenDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& object)
 {
-    if (const IModelObjectPtr model{object}; model && !IPartPtr{object})
+    if (const IModelObjectPtr model{object}; model && !IPartPtr{object} && !PlantedFault("refusalNamesAnotherDocument"))
         return ModelDocumentName(std::move(doc), model->GetPart());
     if (!doc && quorixApp)
         doc = quorixApp->GetActiveDocument();
@@ -152,6 +154,15 @@ QString WrittenDocumentName(IQuorixDocumentPtr doc, const IQuorixAPIObjectPtr& o
 }
 
 namespace {
+
+// The document an object stays in when the host keeps it: a part lies in the model of the part
+// that holds it (a harness's local part in the harness's file), any other object as it is written.
+QString keptInDocument(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& object)
+{
+    if (const IPartPtr part{object})
+        return ModelDocumentName(doc, part->GetParentPart());
+    return WrittenDocumentName(doc, object);
+}
 
 // The document a write on subject is for: a part's properties are its own file's.
 QString subjectDocument(const IQuorixDocumentPtr& doc, const JournalSubject& subject)
@@ -373,6 +384,22 @@ void Journal::commit(const QString& own)
     tell(own);
 }
 
+void Journal::keepForGood(const QString& own)
+{
+    if (!close(State::kept))
+        return;
+    dropRecorded();
+    tell(own);
+}
+
+void Journal::tellOnly(const QString& own)
+{
+    if (!close(State::failed))
+        return;
+    dropRecorded();
+    tell(own);
+}
+
 void Journal::fail(const QString& own)
 {
     if (!close(State::failed))
@@ -438,7 +465,7 @@ void Journal::undo()
     const auto kept = [this](const Entry& entry) {
         if (entry.tablesIn)
             (void)DeleteAllAttributesForDocument(entry.tablesIn, entry.subject.object); // named as not deleted either way
-        noteNotDeletedObject(entryDocument(entry), entry.subject.object);
+        noteNotDeletedObject(entry.name.isEmpty() ? keptInDocument(entry.doc, entry.subject.object) : entry.name, entry.subject.object);
     };
     // The objects a table of which did not come back whole: the tables made on them stay.
     std::unordered_set<const void*> notBack;
@@ -448,6 +475,8 @@ void Journal::undo()
         const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
         const JournalSubject& subject = entry.subject;
         if (undo()) {
+            // A command that could not delete what it made and its undo that did leave nothing kept.
+            dropNotDeleted(entry.made);
             if (subject.whole && subject.unit && !PlantedFault("notUndoneBeforeTheWholeUndo"))
                 notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
                                             [&subject](const Note& n) {
@@ -466,11 +495,14 @@ void Journal::undo()
             notBack.insert(Identity(subject.object).get());
     };
     std::vector<std::size_t> madeTables;
+    bool leaveOne = held_ && PlantedFault("cancelLeavesAWrite");
     for (std::size_t i = entries_.size(); i-- > 0;) {
         Entry& entry = entries_[i];
         if (!entry.live)
             continue;
         entry.live = false;
+        if (std::exchange(leaveOne, false))
+            continue;
         if (entry.made && !entry.undo) {
             // The objects made one after another in one document go in one call: each deletion call
             // may walk the whole document.
@@ -489,9 +521,12 @@ void Journal::undo()
             i = run.back();
             // Named in the order they were made.
             std::reverse(objects.begin(), objects.end());
-            if (!DeleteModelObjects(IQuorixDocument3DPtr(entry.doc), objects))
-                for (auto k = run.rbegin(); k != run.rend(); ++k)
+            const bool deleted = static_cast<bool>(DeleteModelObjects(IQuorixDocument3DPtr(entry.doc), objects));
+            for (auto k = run.rbegin(); k != run.rend(); ++k)
+                if (!deleted)
                     kept(entries_[*k]);
+                else
+                    dropNotDeleted(entries_[*k].made);
             continue;
         }
         // A table the journal made goes last: the tables the undo brings back on its object stand
@@ -532,7 +567,8 @@ void Journal::tellLeftovers()
 
 bool Journal::refused() const
 {
-    return std::any_of(notes_.begin(), notes_.end(), [](const Note& n) { return n.kind != journalKept && n.kind != journalAlso; });
+    return std::any_of(notes_.begin(), notes_.end(),
+                       [](const Note& n) { return n.kind != journalKept && n.kind != journalAlso && n.kind != journalGone; });
 }
 
 QString Journal::message(const QString& own) const
@@ -613,7 +649,7 @@ void Journal::tell(const QString& own)
     headline_.clear();
 }
 
-void Journal::forget()
+void Journal::dropRecorded()
 {
     entries_.clear();
     made_.clear();
@@ -675,6 +711,9 @@ void Journal::recordMade(const IQuorixDocument3DPtr& doc, const IQuorixAPIObject
 void Journal::deleted(const std::vector<IQuorixAPIObjectPtr>& objects)
 {
     for (Journal* journal = openJournal; journal; journal = journal->outer_) {
+        // One the host kept at an earlier try is no longer kept.
+        for (const IQuorixAPIObjectPtr& object : objects)
+            journal->dropNotDeleted(Identity(object).get());
         if (journal->made_.empty())
             continue;
         for (const IQuorixAPIObjectPtr& object : objects) {
@@ -732,9 +771,19 @@ void Journal::noteNotDeleted(const IQuorixDocumentPtr& doc, const std::vector<IQ
     if (!recording())
         return;
     for (const IQuorixAPIObjectPtr& object : objects)
-        openJournal->noteNotDeletedObject(WrittenDocumentName(doc, object), object);
+        openJournal->noteNotDeletedObject(keptInDocument(doc, object), object);
     if (objects.empty())
         openJournal->note(journalNotDeleted, WrittenDocumentName(doc), {});
+}
+
+void Journal::dropNotDeleted(const void* identity)
+{
+    if (notes_.empty() || !identity)
+        return;
+    const QString unitName = QString::number(quintptr(identity));
+    for (Note& n : notes_)
+        if (n.kind == journalNotDeleted && n.unit == &notDeletedUnit && n.unitName == unitName)
+            n.kind = journalGone;
 }
 
 void Journal::noteNotDeletedObject(const QString& document, const IQuorixAPIObjectPtr& object)
@@ -765,12 +814,12 @@ void Journal::foldNotes()
     // What a writer refused within an undo is that undo's to name, as not undone; only what it left
     // behind passes.
     for (Note& n : notes_)
-        if (!withinUndo() || n.kind != journalRefused)
+        if (n.kind != journalGone && (!withinUndo() || n.kind != journalRefused))
             outer->note(n.kind, n.document, n.what, n.unit, n.unitName);
     notes_.clear();
 }
 
-Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects)
+Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQuorixAPIObjectPtr>& objects, DeletionRefused refused)
 {
     if (!doc)
         return objects.empty();
@@ -778,7 +827,8 @@ Written DeleteModelObjects(const IQuorixDocument3DPtr& doc, const std::vector<IQ
         Journal::deleted(objects);
         return true;
     }
-    Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
+    if (refused == DeletionRefused::Noted)
+        Journal::noteNotDeleted(IQuorixDocumentPtr(doc), objects);
     return false;
 }
 
@@ -799,21 +849,23 @@ void TellRefused(const IQuorixDocumentPtr& doc, const IQuorixAPIObjectPtr& objec
     told.commit();
 }
 
-IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type, const MadeObject& how)
+void RecordMadeObject(const IQuorixDocument3DPtr& doc, const IQuorixAPIObjectPtr& made, const MadeObject& how)
 {
-    const IModelObjectPtr made = container ? container->CreateObject(type) : IModelObjectPtr();
     if (!made) {
         if (!how.unnoted)
             Journal::noteRefused(IQuorixDocumentPtr(doc), how.inModel);
-        return made;
+        return;
     }
-    const IQuorixAPIObjectPtr object(made);
     std::function<Written()> deleteIt;
     if (how.deleteIt)
-        deleteIt = [deleteIt = how.deleteIt, object] { return deleteIt(object); };
+        deleteIt = [deleteIt = how.deleteIt, made] { return deleteIt(made); };
     // Without a document given, the object is the active document's, whose model holds it.
-    Journal::recordMade(doc ? doc : ActiveDocument3D(), object, std::move(deleteIt));
-    return made;
+    Journal::recordMade(doc ? doc : ActiveDocument3D(), made, std::move(deleteIt));
+}
+
+IModelObjectPtr MakeModelObject(const IQuorixDocument3DPtr& doc, const IModelContainerPtr& container, int type, const MadeObject& how)
+{
+    return MakeObject(doc, [&] { return container ? container->CreateObject(type) : IModelObjectPtr(); }, how);
 }
 
 void ReportJournalFault(const QString& what) { qCCritical(journalLog).noquote() << what; }

@@ -1,11 +1,17 @@
 // One journal of a command's host writes, so that a command the host refuses part-way is undone
 // whole, and what could not be undone is told exactly.
 //
-// A journal ends in exactly one of three ways:
-//   commit(own)  kept: the writes stand; with no journal around it tells what it noted (own first,
-//                when given; nothing noted, nothing shown), inside another it hands it all on;
-//   fail(own)    taken back, newest first, and told (own, or the documents refused, and what stayed);
-//   giveUp(why)  given up on purpose, nothing written being wanted: taken back, what stayed told.
+// A journal ends in exactly one of five ways:
+//   commit(own)       kept: the writes stand; with no journal around it tells what it noted (own
+//                     first, when given; nothing noted, nothing shown), inside another it hands it
+//                     all on;
+//   keepForGood(own)  kept for good: the writes stand out of reach of the journal around, which
+//                     gets only the notes (a document saved or discarded meanwhile took them);
+//   fail(own)         taken back, newest first, and told (own, or the documents refused, and what
+//                     stayed);
+//   tellOnly(own)     told as fail tells, nothing taken back: what was written went otherwise (the
+//                     command deleted it whole, or its document was closed);
+//   giveUp(why)       given up on purpose, nothing written being wanted: taken back, what stayed told.
 //
 //     Journal journal;
 //     if (!SaveStoragesData(doc, name, rows) || !AddRowAttributeForDocument(doc, part, 0, key, value, {}))
@@ -34,15 +40,18 @@
 // Writers: every frame writer (attribute tables, rows and cells, storages, property values, material
 // tubes) records here, while a journal is open, how to undo each write it made, and notes each write
 // the host refused. A writer outside frame/ does the same with record() and noteRefused(); it reads
-// what it overwrites only while recordingFor() says the write will be recorded. An object a command
-// makes is recorded with recordMade(), so that the undo deletes it; what is then written on its
-// tables and properties in the same journal goes with it and is not recorded one by one:
+// what it overwrites only while recordingFor() says the write will be recorded. Whatever a command
+// makes (a model object, a part, a mate, a leader) is made through the one maker, MakeObject, with
+// the host call that makes it, and recorded as made, so that the undo deletes it; what is then
+// written on its tables and properties in the same journal goes with it and is not recorded one by
+// one:
 //
 //     IModelObjectPtr made = MakeModelObject(doc, container, qx3d_spline, inModel);
+//     IMateConstraint3DPtr mate = MakeObject(doc, [&] { return mates->AddMate(mc_Coincidence); });
 //
 // Deletions cannot be undone: DeleteModelObjects notes a refused one, and a command deletes what it
-// replaces last. An object the journal made and the command deleted again needs no undo. forget()
-// drops the writes of a document saved or discarded meanwhile.
+// replaces last. An object the journal made and the command deleted again needs no undo, and is no
+// longer named as one the host kept.
 #pragma once
 
 #include "journal/Written.h"
@@ -107,6 +116,8 @@ struct JournalSite {
     unsigned line;
 };
 
+struct MadeObject;
+
 class Journal {
 public:
     explicit Journal(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
@@ -131,6 +142,15 @@ public:
     void commit(const QString& own = {});
     // undo(), then tells own (or the documents refused) with what stayed, and closes the journal.
     void fail(const QString& own = {});
+    // Keeps every write recorded so far for good and closes the journal: none is handed to the
+    // journal around, which can no longer take them back (writes to a document saved or discarded
+    // meanwhile, or work that stands whatever becomes of the command); what was noted is told, or
+    // handed on, as commit tells it.
+    void keepForGood(const QString& own = {});
+    // Tells own (or the documents refused) with what stayed, as fail does, and closes the journal
+    // taking nothing back: what was recorded went otherwise (deleted whole by the command, or with
+    // a document closed without saving).
+    void tellOnly(const QString& own = {});
     // Takes back every write recorded, on purpose, and closes the journal: why says why nothing of it
     // was wanted. The notes pass to the journal around; with none, what could not be undone is told.
     // Returns the notes it passed on.
@@ -139,9 +159,6 @@ public:
     // Undoes every write recorded since the journal opened or last committed, newest first, reading
     // each undo: one the host refuses is noted with what stayed changed. The journal stays open.
     void undo();
-    // Drops what was recorded without undoing it: writes to a document closed without saving went
-    // with it, and those of a document saved and closed can no longer be undone. Stays open.
-    void forget();
     // Whether a write was refused (a deletion, an undo) since the journal opened or last told; what
     // is kept is no refusal.
     bool refused() const;
@@ -174,11 +191,6 @@ public:
     // The same for a write named by its document's name, on an object that may be gone by the time
     // the message names it (subject.name then names it).
     static void record(const QString& document, JournalSubject subject, std::function<Written()> undo);
-    // Records an object just made in doc (a model object, a part, a mate, a leader): the undo
-    // deletes it, through DeleteModelObjects unless delete is given. One the host keeps is named as
-    // an object it refused to delete.
-    static void recordMade(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& object,
-                           std::function<Written()> deleteIt = {});
     // Notes a write the host refused in doc (null: the active document), on object when given: a
     // model object of a component part edited in place is written for that component's document.
     static void noteRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
@@ -195,6 +207,13 @@ public:
     static void deleted(const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
 
 private:
+    friend void RecordMadeObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& made,
+                                 const MadeObject& how);
+    // Records an object just made in doc (a model object, a part, a mate, a leader): the undo
+    // deletes it, through DeleteModelObjects unless delete is given. One the host keeps is named as
+    // an object it refused to delete. Only the maker records what is made.
+    static void recordMade(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& object,
+                           std::function<Written()> deleteIt = {});
     enum class State : unsigned char { open, kept, failed, givenUp };
     struct Entry;
     struct Note;
@@ -203,6 +222,10 @@ private:
     // A property written: the refusals of it noted in the open journals are made good.
     static void makeGoodProperty(const qxapi::IQuorixDocumentPtr& doc, const JournalSubject& subject);
     void foldNotes();
+    // Drops what was recorded without undoing it.
+    void dropRecorded();
+    // A note of an object the host kept from deletion no longer holds: the object is gone.
+    void dropNotDeleted(const void* identity);
     // Shows the message once (ShowNotStored) and forgets the notes; nothing is shown when it is
     // empty. In a journal opened inside another, the outer one tells instead.
     void tell(const QString& own = {});
@@ -270,25 +293,45 @@ QString WrittenDocumentName(qxapi::IQuorixDocumentPtr doc, const qxapi::IQuorixA
 // in place that holds it, else doc's.
 QString ModelDocumentName(qxapi::IQuorixDocumentPtr doc, qxapi::IPartPtr part);
 
-// Deletes objects of doc in one host call. False, noted in the open journal with the objects, when
-// the host refused: nothing was deleted. A deletion is a command's last write.
-Written DeleteModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
+// What a refused deletion is to the open journal: objects kept, noted with them; or nothing, where
+// the caller answers the refusal by taking away the whole of what holds them and tells it in words
+// of its own, so that no object of it stays to name.
+enum class DeletionRefused { Noted, CallerTakesAllBack };
+// Deletes objects of doc in one host call. False, noted in the open journal with the objects (unless
+// refused says otherwise), when the host refused: nothing was deleted. A deletion is a command's
+// last write.
+Written DeleteModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects,
+                           DeletionRefused refused = DeletionRefused::Noted);
 // DeleteModelObjects of what a command clears away or takes back of its own making, where nothing
 // else hangs on the deletion: what the host keeps is named by the open journal, else told at once.
 void DropModelObjects(const qxapi::IQuorixDocument3DPtr& doc, const std::vector<qxapi::IQuorixAPIObjectPtr>& objects);
 // A write the host refused in doc on object (see noteRefused): named by the open journal, else told
 // at once.
 void TellRefused(const qxapi::IQuorixDocumentPtr& doc, const qxapi::IQuorixAPIObjectPtr& object = {});
-// The one maker of model objects: a new object of type in container, in doc's model (null: the
-// active document's), recorded as made in the open journal, which deletes it when undone (through
-// deleteIt when given, else DeleteModelObjects); empty, and noted refused (for the document of
-// inModel, when given), when the host made none. unnoted: a refusal its caller tells in words of
-// its own, or of a temporary that only serves a search, is not noted.
+// How the maker records what it made: inModel, the object whose document a refusal is noted for
+// (else doc's); unnoted, a refusal its caller tells in words of its own, or of a temporary that
+// only serves a search, is not noted; deleteIt, how the undo takes it back (else DeleteModelObjects
+// in doc).
 struct MadeObject {
     qxapi::IQuorixAPIObjectPtr inModel = {};
     bool unnoted = false;
     std::function<Written(const qxapi::IQuorixAPIObjectPtr&)> deleteIt = {};
 };
+// What the maker does with the result of its host call: made, recorded in the open journal; none,
+// noted refused as how says.
+void RecordMadeObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IQuorixAPIObjectPtr& made, const MadeObject& how);
+// The one maker of what a command adds to a document: make is the one host call that makes it (a
+// model object, a part added from a file, formed of others or made in a file of its own, a mate, a
+// leader) in doc (null: the active document), and what it returns is recorded as made in the open
+// journal, which deletes it when undone; empty, and noted refused, when the host made none.
+template <class Make>
+auto MakeObject(const qxapi::IQuorixDocument3DPtr& doc, Make&& make, const MadeObject& how = {}) -> decltype(make())
+{
+    auto made = make();
+    RecordMadeObject(doc, qxapi::IQuorixAPIObjectPtr(made), how);
+    return made;
+}
+// A new model object of type in container, through the maker.
 qxapi::IModelObjectPtr MakeModelObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IModelContainerPtr& container,
                                        int type, const MadeObject& how);
 inline qxapi::IModelObjectPtr MakeModelObject(const qxapi::IQuorixDocument3DPtr& doc, const qxapi::IModelContainerPtr& container,

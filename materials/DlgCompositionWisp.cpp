@@ -236,6 +236,8 @@ void DlgCompositionWisp::fillComboBox_ApplyTo(int mode, const QString& nameWisp)
 
 void DlgCompositionWisp::onTreeItemClicked(QTreeWidgetItem* item, int)
 {
+    if (!actInOwnDocument())
+        return;
     if (item == lastClickedItem)
         return;
     lastClickedItem = item;
@@ -311,6 +313,8 @@ void DlgCompositionWisp::closeDialog()
 
 void DlgCompositionWisp::on_pushButton_Ok_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     // Not saved: the dialog stays open with what the user edited, the tube changes still its own.
     if (!SaveMaterialsToCord())
         return;
@@ -321,13 +325,20 @@ void DlgCompositionWisp::on_pushButton_Ok_clicked()
 
 void DlgCompositionWisp::reject()
 {
-    if (cancel_.open())
-        cancel_.fail();
+    // A document closed meanwhile took the tubes with it; else they are taken back there.
+    if (cancel_.open()) {
+        if (held_.bringForward())
+            cancel_.fail();
+        else
+            cancel_.tellOnly();
+    }
     QDialog::reject();
 }
 
 void DlgCompositionWisp::on_pushButton_Cancel_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     if (flgAddMaterial) {
         showMinimized();
         return;
@@ -349,6 +360,8 @@ IPartPtr DlgCompositionWisp::shownHarnessPart() const
 
 void DlgCompositionWisp::on_pushButton_Add_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     if (ui->treeWidget->selectedItems().isEmpty()) {
         ShowSettingsWarning(this, MsgWarningNoSelectElementTree);
         return;
@@ -408,6 +421,8 @@ void DlgCompositionWisp::appendPickedMaterials()
 
 void DlgCompositionWisp::on_pushButton_Del_clicked()
 {
+    if (!actInOwnDocument())
+        return;
     QTableWidget* table = ui->tableWidget;
     const QModelIndexList selected = table->selectionModel() ? table->selectionModel()->selectedIndexes() : QModelIndexList();
     if (selected.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "journal/Written.h"
 
 #include "journal/Journal.h"
+#include "frame/HeldDocument.h"
 #include "materials/CompositionData.h"
 
 #include <QDialog>
@@ -94,6 +95,9 @@ private:
     // What this opening did to the tubes in the model (the tubes its Adds laid, those its Dels
     // removed), kept at OK and taken back when it closes otherwise.
     Journal cancel_{Journal::Held{}};
+    // The document the composition was opened on: every action and the OK work there.
+    HeldDocument held_;
+    bool actInOwnDocument() { return ActInHeldDocument(this, held_); }
     Ui::DlgCompositionWisp* ui;
 
     void closeDialog();

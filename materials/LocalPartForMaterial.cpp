@@ -187,6 +187,8 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
         return part;
     }
 
+    // The part goes into the document the harness is edited in, active now.
+    const IQuorixDocument3DPtr into = ActiveDocument3D();
     const IDocumentsPtr docs = quorixApp->GetDocuments();
     const IQuorixDocument3DPtr doc(docs ? docs->Create(qxDocumentPart, false) : IQuorixDocumentPtr());
     const IPartPtr top = doc ? doc->GetTopPart() : IPartPtr();
@@ -197,17 +199,14 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
         *refused = true;
         return {};
     }
-    // What is written on the new part and on its passing document goes with them: neither needs an
-    // undo, and the caller records the part as made. Refusals are noted all the same.
-    std::optional<Journal> made;
+    // What is written on the passing document goes with it: it needs no undo. Refusals are noted
+    // all the same.
+    std::optional<Journal> passing;
     if (Journal::recording())
-        made.emplace();
-    const auto finish = [&made](IPartPtr result) {
-        if (made) {
-            made->forget();
-            made->commit();
-        }
-        return result;
+        passing.emplace();
+    const auto passed = [&passing] {
+        if (passing)
+            passing->keepForGood();
     };
     top->SetName(ws(namePart));
     top->SetMarking(ws(markPart));
@@ -226,14 +225,19 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
     if (nameLocalPart.isEmpty()) {
         files->noteUnwritten(QDir(QDir::tempPath()).filePath(QStringLiteral("material.qxp")));
         doc->Close(qxCloseDiscard);
-        return finish({});
+        passed();
+        return {};
     }
     // Saved once: the document has nothing more to keep.
     const bool saved = doc->SaveAs(ws(nameLocalPart));
     if (!saved)
         files->noteUnwritten(nameLocalPart);
     doc->Close(qxCloseDiscard);
-    const IPartPtr part = saved ? parts->AddFromFile(ws(nameLocalPart), false, true) : IPartPtr();
+    passed();
+    // Made in the open journal, which takes it back with what is written on it when the bill is not
+    // made whole; its refusal is the bill's, told by the caller.
+    const IPartPtr part =
+        saved ? MakeObject(into, [&] { return parts->AddFromFile(ws(nameLocalPart), false, true); }, {{}, true}) : IPartPtr();
     if (saved && !part)
         *refused = true;
     // The embedded part no longer needs its file; the next part is written under the same name.
@@ -244,5 +248,5 @@ IPartPtr CreatePartForMaterial(IPartPtr partCord, QString namePart, QString mark
                 *refused = true;
     if (part)
         index->insert(key, amounts ? LocalPart{part, *amounts, true} : LocalPart{part, {}, false});
-    return finish(part);
+    return part;
 }

@@ -84,11 +84,10 @@ struct LocalPartsRun {
         const IPartPtr part =
             CreatePartForMaterial(partCord, namePart, markPart, namePropertyes, propertyes, propParams, &index, &files, &amounts,
                                   &refused);
-        if (part && index.size() > made) {
+        // Made in this run, recorded by the maker: a bill not made whole takes it back with its
+        // journal.
+        if (part && index.size() > made)
             spcobjects.push_back(part);
-            // Made in this run: a bill not made whole takes it back with its journal.
-            Journal::recordMade(docMain ? docMain : ActiveDocument3D(), IQuorixAPIObjectPtr(part));
-        }
     }
 };
 
@@ -266,8 +265,7 @@ void MaterialParts(LocalPartsRun& run)
                 Journal journal;
                 if (!run.refused && write(valueRow, again) && write(MaterialFieldOf(&MaterialRecord::body), ModelMeasureMark(again))) {
                     // Kept whatever becomes of the bill: no journal around takes it back.
-                    journal.forget();
-                    journal.commit();
+                    journal.keepForGood();
                     material.value = again;
                     run.measured[WrittenDocumentName(run.docMain, holder)] << material.mark;
                 } else {

@@ -67,6 +67,9 @@ void CBuildCord::CreateSelectRout()
 
         bool changed = false;
         bool unbuilt = false;
+        // Nothing of the journal's is left to take back: the drawn route went again, its rows with
+        // it, or the process took back what it made.
+        bool asIs = false;
         {
             // The drawn route is laid whole before the earlier one goes, so that a refusal anywhere
             // leaves the connection its route; the journal holds the new route's rows.
@@ -86,14 +89,14 @@ void CBuildCord::CreateSelectRout()
                 } else if (DeleteModelObjects(docCord, {IQuorixAPIObjectPtr(buildRoute.Route())})) {
                     // The connection keeps its earlier route, and the drawn one goes again with its
                     // rows; what the host keeps of either is named.
-                    journal.forget();
+                    asIs = true;
                 } else {
                     // Its rows at least, so that the connection has not two routes.
                     journal.undo();
                 }
             } else {
                 // Whatever the process made of the route it took back itself.
-                journal.forget();
+                asIs = true;
                 // A cancelled drawing leaves the connection without its route; a failed one keeps it.
                 if (buildRoute.Cancelled() && !earlier.empty() && DeleteModelObjects(docCord, earlier)) {
                     routed = false;
@@ -117,6 +120,8 @@ void CBuildCord::CreateSelectRout()
                 unbuilt = false;
             if (buildRoute.RouteBuilt() && changed) {
                 journal.commit();
+            } else if (asIs) {
+                journal.tellOnly();
             } else if (journal.refused()) {
                 journal.fail();
             } else {

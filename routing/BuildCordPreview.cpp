@@ -88,6 +88,9 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
         // A harness the host does not open gets no stand-in ends, told: the search goes on without them.
         if ((!edges.first || !edges.second) && IsPanelBoxChecked(butCreateBrush) && BrushMode() == 0) {
             if (BeginEditHarness(part)) {
+                // A segment the host refuses is told as the preview shows without it, not when the
+                // panel closes.
+                Journal segments;
                 if (!edges.first) {
                     edges.first = CreateContactForAdress(part, PartsPins, adress, true);
                     phantomEdges.first = edges.first;
@@ -97,6 +100,7 @@ void CBuildCord::SelectCell(const IPropertyControlPtr& control, int row, int col
                     phantomEdges.second = edges.second;
                 }
                 part->EndEdit(false);
+                segments.commit();
             } else {
                 ShowNotWritten(doc, part);
             }

@@ -483,14 +483,13 @@ void CWireBrush::CreateWireBrush()
         if (unbuilt.spline)
             pressed.push_back(brushApiObject(unbuilt.spline));
         drawn.splines.resize(drawnBefore);
-        if (BeginEditPart(partCord)) {
+        const bool opened = static_cast<bool>(BeginEditPart(partCord));
+        if (opened) {
             journal.undo();
             partCord->EndEdit(true);
-        } else {
+        } else if (!pressed.empty()) {
             // Nothing made, nothing to name.
-            if (!pressed.empty())
-                Journal::noteNotDeleted(IQuorixDocumentPtr(doc), pressed);
-            journal.forget();
+            Journal::noteNotDeleted(IQuorixDocumentPtr(doc), pressed);
         }
         // The press's own failure is named where the harness file lacks some of its work. Where the
         // host keeps every spline of the press, each whole but the last one unbuilt, the file holds
@@ -499,16 +498,19 @@ void CWireBrush::CreateWireBrush()
         for (const QStringList& objects : journal.notes().notDeleted)
             kept += objects.size();
         const bool holdsAll = unbuilt.whole && k + 1 == pins.size() && kept == qsizetype(pressed.size());
-        journal.fail(holdsAll ? QString()
-                              : translateTextToQString(L"Не удалось построить кисточку в документе %1.")
-                                    .arg(ModelDocumentName(IQuorixDocumentPtr(doc), partCord)));
+        const QString own = holdsAll ? QString()
+                                     : translateTextToQString(L"Не удалось построить кисточку в документе %1.")
+                                           .arg(ModelDocumentName(IQuorixDocumentPtr(doc), partCord));
+        if (opened)
+            journal.fail(own);
+        else
+            journal.tellOnly(own);
         // Splines the host keeps end at their pins as drawn ones do.
         ReportRowsLeftUnrouted(unroutedBefore);
         return;
     }
     // The splines drawn are the user's: nothing after the press takes them back.
-    journal.forget();
-    journal.commit();
+    journal.keepForGood();
     if (drawn.splines.size() != drawnBefore)
         ReportRowsLeftUnrouted(unroutedBefore);
 }

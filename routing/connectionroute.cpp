@@ -44,8 +44,8 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
     IContour3DPtr path;
     bool whole = false;
     {
-        // The contour, its rows and its tube are recorded together; kept together, or forgotten
-        // together once the contour goes with what hangs on it.
+        // The contour, its rows and its tube are recorded together: kept together, or left to go
+        // below with the contour, which takes what hangs on it; the caller's journal tells.
         Journal route;
         path = CreatePath(part, curves, radius, RoutePathName(adress));
         if (!path) {
@@ -59,8 +59,7 @@ IContour3DPtr CreateConnectionRoute(const IPartPtr& part, const std::vector<IMod
         if (whole) {
             route.commit();
         } else {
-            route.forget();
-            route.giveUp("a write refused: taken back whole, the caller tells it");
+            route.tellOnly();
         }
     }
     // A contour without its rows, or without its whole tube, is no route: it goes, and the record

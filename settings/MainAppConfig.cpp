@@ -272,20 +272,31 @@ void MainAppConfig::on_pushButton_Accept_clicked()
     }
     changes.push_back({settingsFile, SettingsFileContent(values)});
     files.append(settingsFile);
-    qsizetype failed = -1;
-    if (!SaveWholeFilesTogether(changes, &failed)) {
-        warnNotWritten(files.mid(std::max<qsizetype>(failed, 0)));
+    FilesTogetherFailure failure;
+    const Written saved = SaveWholeFilesTogether(changes, &failure);
+    // What a killed write of a password left beside its file goes, whether or not this OK has a
+    // password file to write or remove.
+    RemoveStrayTemporaries(GetPasswordSecretPath());
+    if (!saved) {
+        QStringList lines{files.mid(std::max<qsizetype>(failure.failed, 0))};
+        // The password file took its change before the settings file could: both named, with what each holds.
+        if (failure.made > 0 && files.size() > 1)
+            lines.append((password.isEmpty() ? translateTextToQString(L"Файл пароля «%1» уже удалён, а в «%2» остались прежние настройки.")
+                                             : translateTextToQString(L"Файл пароля «%1» уже содержит новый пароль, а в «%2» остались "
+                                                                      L"прежние настройки."))
+                             .arg(QDir::toNativeSeparators(files.front()), QDir::toNativeSeparators(settingsFile)));
+        warnNotWritten(lines);
         return;
     }
     accept();
 }
 
-void MainAppConfig::warnNotWritten(const QStringList& files)
+void MainAppConfig::warnNotWritten(const QStringList& lines)
 {
     QString text = MsgWarningNoWriteFile;
-    for (const QString& file : files)
-        if (!file.isEmpty())
-            text += u'\n' + QDir::toNativeSeparators(file);
+    for (const QString& line : lines)
+        if (!line.isEmpty())
+            text += u'\n' + QDir::toNativeSeparators(line);
     warn(text);
 }
 

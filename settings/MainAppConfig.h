@@ -58,8 +58,9 @@ private:
     void chooseColour(QColor& colour, QPushButton* button);
     QString chooseFolder(const QString& start) const;
     void warn(const QString& text);
-    // The warning that "ОК" could not write, naming each of files (empty names left out).
-    void warnNotWritten(const QStringList& files);
+    // The warning that "ОК" could not write, a line for each of lines (the files, then what a file
+    // written before the failure holds; empty ones left out).
+    void warnNotWritten(const QStringList& lines);
 
     // Colour of the tubes of shared stretches, and of the bodies of route checking.
     QColor color;

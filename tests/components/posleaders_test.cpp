@@ -3,6 +3,9 @@
 
 #include "components/MarkBlock.h"
 #include "components/PosLeaders.h"
+#include "journal/Journal.h"
+
+#include "host/writegate.h"
 
 #include <map>
 
@@ -133,4 +136,21 @@ TEST_F(PosLeadersTest, DeletingByDesignationKeepsOtherBlocksLeadersInOneCall)
     EXPECT_EQ(calls[0].arguments, L"3");
     EXPECT_EQ(calls[1].arguments, L"0");
     EXPECT_EQ(calls[2].arguments, L"0");
+}
+
+// A leader the host made but would not update, and then kept from its deletion, stands named as
+// kept; the command's journal, taken back, deletes it at last, and no longer calls it kept.
+TEST_F(PosLeadersTest, ALeaderTheHostKeptGoesWhenItsCommandIsTakenBack)
+{
+    ASSERT_TRUE(DesignBlockAsElectricalComponent(at({1}), "A2"));
+    Journal journal;
+    world().writes().refuseNth(1, qxhost::Write::UpdateObject);
+    world().writes().refuseNth(1, qxhost::Write::DeleteObjects);
+    EXPECT_TRUE(AddPosLeaderBlock(at({1})));
+    world().writes().disarm();
+    EXPECT_EQ(leaders(assemblyDoc()).size(), 1u);
+    EXPECT_EQ(journal.notes().notDeleted.size(), 1);
+    journal.fail();
+    EXPECT_TRUE(leaders(assemblyDoc()).empty());
+    EXPECT_TRUE(world().messages.empty());
 }

@@ -137,9 +137,30 @@ protected:
         return out;
     }
     static Point plus(const Point& a, const Point& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+    // What a model file of the models folder holds as its own name and marking, as the host has it in
+    // memory.
+    std::pair<std::wstring, std::wstring> modelNames(const QString& file)
+    {
+        const qxhost::DefinitionPtr model = world().loadDefinition((models + "/" + file).toStdWString());
+        return model ? std::pair(model->name, model->marking) : std::pair<std::wstring, std::wstring>();
+    }
+    // Every write of the kit refused in turn, in one way, each point in a project of its own, which
+    // judge builds.
+    int everyRefusalFresh(Refusing way, const std::function<void(RefusalPoint&)>& judge)
+    {
+        return EveryRefusal(way, std::nullopt, [&](RefusalPoint& point) {
+            if (!fresh) {
+                TearDown();
+                SetUp();
+            }
+            fresh = false;
+            judge(point);
+        });
+    }
 
     QString models;
     QString folder;
+    bool fresh = true;
 };
 
 TEST_F(TerminalKit, ThreeMatedTerminalsBecomeOneKitBesideTheAssembly)
@@ -320,12 +341,7 @@ TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
     open();
     const std::vector<QString> storedBefore = stored();
     const QString kitFile = folder + "/Terminal_XT1.qxa";
-    // What the model file holds as its own, as the host has it in memory.
-    const auto modelNames = [this] {
-        const qxhost::DefinitionPtr model = world().loadDefinition((models + "/terminal.qxa").toStdWString());
-        return model ? std::pair(model->name, model->marking) : std::pair<std::wstring, std::wstring>();
-    };
-    const auto modelOwn = modelNames();
+    const auto modelOwn = modelNames("terminal.qxa");
     ASSERT_EQ(modelOwn.first, L"Клемма");
     EveryRefusal(Refusing::One, GetParam(), [&](RefusalPoint& point) {
         select({"XT1_1", "XT1_2"});
@@ -355,7 +371,7 @@ TEST_P(TerminalKitRefused, AKitTheHostRefusesAnywhereIsTakenOutWholeAndToldOnce)
             << told.join(" / ").toStdString();
         EXPECT_EQ(children()->GetCount(), 0);
         EXPECT_FALSE(QFileInfo::exists(kitFile));
-        EXPECT_TRUE(modelNames() == modelOwn) << point.describe();
+        EXPECT_TRUE(modelNames("terminal.qxa") == modelOwn) << point.describe();
         EXPECT_EQ(stored(), storedBefore);
         EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
         EXPECT_EQ(column(3), (QStringList{"", ""}));
@@ -370,6 +386,50 @@ INSTANTIATE_TEST_SUITE_P(Writes, TerminalKitRefused,
                          [](const ::testing::TestParamInfo<qxhost::Write>& kind) {
                              return std::string(qxhost::writeName(kind.param));
                          });
+
+// A kit of terminals it inserts, with each write of any kind refused in turn, that write alone and
+// every write from it on: the kit's journal takes back the terminals it inserted and the kit formed
+// of them wherever it gives up, their model file getting its own name and marking back. Refused
+// once, the state it started from stands; refused for good, each part the host keeps is named, and
+// the kit's file stays only with a kit it keeps, named as kept. Told once either way.
+TEST_F(TerminalKit, AKitGivenUpLeavesItsStartOrNamesWhatTheHostKept)
+{
+    for (const Refusing way : {Refusing::One, Refusing::EverythingFrom}) {
+        const int refused = everyRefusalFresh(way, [&](RefusalPoint& point) {
+            matedTerminal("terminal.qxa");
+            list({L"Клемма проходная#ЗНИ#XT1_1#terminal.qxa#", L"Клемма проходная#ЗНИ#XT1_2#terminal.qxa#"});
+            open();
+            const std::vector<QString> storedBefore = stored();
+            const auto modelOwn = modelNames("terminal.qxa");
+            select({"XT1_1", "XT1_2"});
+            const bool refusedHere = point.refusing(world(), [this] { makeKit(); });
+            EXPECT_TRUE(dialog->isEnabled());
+            if (!refusedHere) {
+                EXPECT_TRUE(world().messages.empty());
+                ASSERT_EQ(children()->GetCount(), 1);
+                EXPECT_EQ(ReadPartMark(children()->GetItem(0), "refdes_1"), "XT1");
+                return;
+            }
+            ASSERT_EQ(world().messages.size(), 1u) << point.describe();
+            const QString told = QString::fromStdWString(world().messages[0].text);
+            EXPECT_TRUE(modelNames("terminal.qxa") == modelOwn) << point.describe();
+            EXPECT_EQ(stored(), storedBefore) << point.describe();
+            EXPECT_EQ(column(2), (QStringList{"XT1_1", "XT1_2"}));
+            EXPECT_EQ(column(3), (QStringList{"", ""}));
+            for (int i = 0; i < children()->GetCount(); ++i) {
+                const QString name = QString::fromStdWString(children()->GetItem(i)->GetName());
+                EXPECT_NE(way, Refusing::One) << name.toStdString() << " stays at " << point.describe();
+                EXPECT_TRUE(told.contains("Не удалось удалить объекты документа cabinet.qxa: ") && told.contains("«" + name))
+                    << name.toStdString() << " stays unnamed at " << point.describe() << ": " << told.toStdString();
+            }
+            if (QFileInfo::exists(folder + "/Terminal_XT1.qxa")) {
+                EXPECT_TRUE(told.contains("Сохранены изменения в документе Terminal_XT1.qxa: Клеммник наборный XT1."))
+                    << point.describe() << ": " << told.toStdString();
+            }
+        });
+        EXPECT_GT(refused, 10);
+    }
+}
 
 // Terminals placed before hold the user's work: a kit of them whose contacts or mates the host
 // refuses, or whose host mate it keeps, keeps them, formed, and tells once what its file lacks and
@@ -426,15 +486,8 @@ TEST_F(TerminalKit, AKitOfPlacedTerminalsKeepsThemAndTellsWhatItLacks)
 TEST_F(TerminalKit, AKitLeftWithoutItsDesignationNamesEveryTerminalThatGaveItsUp)
 {
     int undesignated = 0;
-    bool fresh = true;
     for (const Refusing way : {Refusing::One, Refusing::EverythingFrom}) {
-        const int refused = EveryRefusal(way, std::nullopt, [&](RefusalPoint& point) {
-            // Each point in a project of its own.
-            if (!fresh) {
-                TearDown();
-                SetUp();
-            }
-            fresh = false;
+        const int refused = everyRefusalFresh(way, [&](RefusalPoint& point) {
             matedTerminal("terminal.qxa");
             for (const wchar_t* designation : {L"XT1_1", L"XT1_2"})
                 top->insert(models + "/terminal.qxa").designate(designation);

@@ -644,6 +644,41 @@ TEST_F(ConnectionEditingTable, MoveRewritesTheRecordsAndCleansTheOldHarness)
     EXPECT_EQ(harnessRows(), QStringList({"W1", "W2"}));
 }
 
+// W2 has its own XS1 and XS2 and no other connector: a row through XS3 or XS4 of W1 would be
+// addressed in W2 to connectors its model lacks.
+TEST_F(ConnectionEditingTable, MoveTakesOnlyTheRowsWhoseConnectorsTheTargetHas)
+{
+    const QString throughXs3 = contactRecord("W1", 2, "2", wire("2")).replace("W1*XS2:2", "W1*XS3:2");
+    const QString throughXs4 = contactRecord("W1", 1, "4", wire("4")).replace("W1*XS1:1", "W1*XS4:1").replace("W1*XS2:1", "W1*XS5:1");
+    const QString moving = contactRecord("W1", 1, "1", wire("1"));
+    store({moving, throughXs3, throughXs4});
+    open();
+    dialog->findChild<QComboBox*>("comboBox_Connect_MoveWisp")->setCurrentText("W2");
+    ModalScript script(world());
+    script.answerMessage().answerMessage();
+    select({row("W1", 0), row("W1", 1), row("W1", 2)});
+    click("pushButton_Connect_MoveWisp");
+
+    // One message names every row that stays with the connectors W2 lacks; the moved row's routes
+    // left W1, the staying rows' routes did not.
+    ASSERT_EQ(script.messages().size(), 2u);
+    EXPECT_EQ(script.messages()[0].text, "Трассы перемещенных соединений удалены. Сформируйте жгут заново:\nW1");
+    EXPECT_EQ(script.messages()[1].text, "Соединения не перемещены: в жгуте W2 нет их соединителей:\n"
+                                         "A1*X1:2-A2*X1:2: XS3\n"
+                                         "A1*X1:1-A2*X1:1: XS4, XS5");
+    EXPECT_EQ(Stored(dialog->records()), (std::vector<QString>{QString(moving).replace("W1*", "W2*"), throughXs3, throughXs4}));
+    EXPECT_EQ(objects(*w1, qxapi::qx3d_Contour3D), QStringList({"Контур пользователя", "Трасса 1б", "Трасса 2"}));
+    EXPECT_EQ(harnessRows(), QStringList({"W1", "W2"}));
+    ASSERT_EQ(harnessRow("W1")->childCount(), 2);
+    EXPECT_TRUE(harnessRow("W1")->child(0)->isSelected());
+    EXPECT_TRUE(harnessRow("W1")->child(1)->isSelected());
+    EXPECT_EQ(harnessRow("W2")->childCount(), 1);
+    QStringList w1Ids;
+    for (const QStringList& cached : dialog->cachedRows().value("W1"))
+        w1Ids << cached.value(14);
+    EXPECT_EQ(w1Ids, QStringList({"2", "4"}));
+}
+
 } // namespace
 
 namespace {

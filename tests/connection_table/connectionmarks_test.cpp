@@ -29,6 +29,8 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <algorithm>
+
 using namespace qxhost;
 namespace standin = qxequip::standin;
 
@@ -171,10 +173,10 @@ TEST_F(ConnectionColour, ATubeNeverShowsAColourItsRouteDoesNotHoldAndARefusalIsT
     const std::pair<Ref<ModelObj>, Ref<ModelObj>> routed[] = {{route1, tube1}, {route1b, tube1b}, {route3, tube3}};
     for (const qxhost::Write kind : {qxhost::Write::BeginEdit, qxhost::Write::SetCell, qxhost::Write::UpdateObject})
         EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
-            for (const auto& [route, tube] : routed) {
+            for (const auto& [route, tube] : routed)
                 tube->GetColorParam()->SetColor(111);
+            for (const Ref<ModelObj>& route : {route1, route1b, route2, route3})
                 ASSERT_TRUE(AddRowAttribute(qxapi::IQuorixAPIObjectPtr(route.get()), 0, "color", "111", "color"));
-            }
             world().messages.clear();
             ModalScript script(world());
             chooseColour(script, "Красный");
@@ -193,6 +195,13 @@ TEST_F(ConnectionColour, ATubeNeverShowsAColourItsRouteDoesNotHoldAndARefusalIsT
             }
             ASSERT_EQ(world().messages.size(), 1u);
             EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+            // Called not written, the document does not hold all the colour: a tube whose update
+            // the host refused shows the colour it had.
+            const Ref<ModelObj> routes[] = {route1, route1b, route2, route3};
+            EXPECT_TRUE(std::any_of(std::begin(routed), std::end(routed), [](const auto& r) { return colourOf(r.second) == 111u; }) ||
+                        std::any_of(std::begin(routes), std::end(routes),
+                                    [](const Ref<ModelObj>& r) { return rowValue(qxapi::IModelObjectPtr(r.get()), "color") == "111"; }))
+                << qxhost::writeName(kind) << " " << point.n;
         });
 }
 

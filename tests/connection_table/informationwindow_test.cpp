@@ -200,6 +200,7 @@ TEST_F(InformationWindowReport, ConnectorOfABlockListsItsContactsAndEveryConnect
     store({
         "A1*X1:1#W1*XS1:1#A2*X2:1#W1*XS2:1#ПВ#0#1#ПВ$1$$1$$$$$$1$$$$$#$#0#Ц1#",
         "A3*X3:2#W2*XS5:2#A1*X1:2#W2*XS6:2#ПВ#0#2##$#0##",
+        // A1 at one end, X1 at the other (A4's): not through A1's X1.
         "A1*X9:1##A4*X1:1##ПВ#0#3##$#0##",
         "A5*X1:1##A6*X2:1##ПВ#0#4##$#0##",
         "",
@@ -216,7 +217,6 @@ TEST_F(InformationWindowReport, ConnectorOfABlockListsItsContactsAndEveryConnect
                              "Соединения:\r\n"
                              "A1*X1:1_A2*X2:1 (XS1:1_XS2:1)\r\n"
                              "A3*X3:2_A1*X1:2 (XS5:2_XS6:2)\r\n"
-                             "A1*X9:1_A4*X1:1 (_)\r\n"
                              "A1*X1:1_A2*X2:1 (XS1:1_XS2:1)\r\n" +
                              sep;
     EXPECT_EQ(report(objectOf(*x1, L"pin_1")), expected);
@@ -304,6 +304,54 @@ TEST_F(InformationWindowReport, ConnectorOfAHarnessAndObjectsOutsideEverything)
     // So does an object of a part that carries no rows at all.
     Ref<ModelObj> plain = top->child(L"Кронштейн", true).object(qxapi::qx3d_face, L"грань");
     EXPECT_EQ(report(api(plain)), "");
+}
+
+// Connectors are named alike on both sides, as real files name them: block A3's sockets X1 and X2,
+// the harness W5's plugs X1 and X2. A record is listed for a connector only where one of its ends
+// holds both the connector and its carrier.
+TEST_F(InformationWindowReport, AConnectorListsTheRecordsOneOfWhoseEndsHoldsItAndItsCarrier)
+{
+    PartBuilder a3 = top->block(L"Блок управления", L"A3");
+    PartBuilder a3x1 = a3.connector(L"Розетка X1", {L"pin_1"});
+    a3x1.designate(L"A3", L"X1");
+    PartBuilder a3x2 = a3.connector(L"Розетка X2", {L"pin_1"});
+    a3x2.designate(L"A3", L"X2");
+    PartBuilder w5 = top->harnessPart(L"Жгут управления", L"W5");
+    PartBuilder w5x1 = w5.connector(L"Вилка X1", {L"pin_1"});
+    w5x1.designate(L"W5", L"X1");
+    PartBuilder w5x2 = w5.connector(L"Вилка X2", {L"pin_1"});
+    w5x2.designate(L"W5", L"X2");
+    Ref<ModelObj> a3Body = a3.object(qxapi::qx3d_face, L"Корпус A3");
+    Ref<ModelObj> w5Curve = w5.spline(L"кривая W5", {{0, 0, 0}, {5, 0, 0}});
+    const QString viaPlugs = "A3*X1:1_A4*X1:1 (X1:1_X2:1)";   // A3's X1 to A4's X1 through W5's X1 and X2
+    const QString fromX2 = "A3*X2:1_A4*X1:2 (X3:1_X2:2)";     // A3's X2 to A4's X1 through W5's X3 and X2
+    const QString intoX1 = "A4*X2:1_A3*X1:2 (_)";             // A4's X2 to A3's X1, no harness
+    const QString fromX2Free = "A3*X2:2_A5*X1:1 (_)";         // A3's X2 to A5's X1, no harness
+    store({
+        "A3*X1:1#W5*X1:1#A4*X1:1#W5*X2:1#ПВ#0#1##$#0##",
+        "A3*X2:1#W5*X3:1#A4*X1:2#W5*X2:2#ПВ#0#2##$#0##",
+        "A4*X2:1##A3*X1:2##ПВ#0#3##$#0##",
+        "A3*X2:2##A5*X1:1##ПВ#0#4##$#0##",
+    });
+    const struct {
+        const char* what;
+        qxapi::IQuorixAPIObjectPtr selected;
+        QStringList listed;
+    } cases[] = {
+        {"the block's socket X1", objectOf(a3x1, L"pin_1"), {viaPlugs, intoX1}},
+        {"the block's socket X2", objectOf(a3x2, L"pin_1"), {fromX2, fromX2Free}},
+        {"the block", api(a3Body), {viaPlugs, fromX2, intoX1, fromX2Free}},
+        {"the harness plug X1", objectOf(w5x1, L"pin_1"), {viaPlugs}},
+        {"the harness plug X2", objectOf(w5x2, L"pin_1"), {viaPlugs, fromX2}},
+        {"the harness", api(w5Curve), {viaPlugs, fromX2}},
+    };
+    for (const auto& c : cases) {
+        const QString text = report(c.selected);
+        const qsizetype from = text.indexOf("Соединения:\r\n");
+        ASSERT_GE(from, 0) << c.what << ": " << text.toStdString();
+        const QString section = text.mid(from + 13).section(sep, 0, 0);
+        EXPECT_EQ(section.split("\r\n", Qt::SkipEmptyParts), c.listed) << c.what;
+    }
 }
 
 TEST_F(InformationWindowReport, AHarnessInsideABlockIsReportedAsTheHarness)

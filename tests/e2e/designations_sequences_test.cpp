@@ -7,12 +7,18 @@
 #include "host/runner/module.h"
 #include "support/modulefixture.h"
 #include "support/refusals.h"
+#include "support/samplerun.h"
+#include "support/designatedparts.h"
 #include "support/storagevalues.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <functional>
@@ -32,13 +38,6 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
-        // Blocks: a housing with a face to pick, and connector X1.
-        const auto blockFile = [this](const QString& file, const std::wstring& name) {
-            return scene().file(file, name, [](qxhost::PartBuilder& b) {
-                b.child(L"Корпус", true).object(qxapi::qx3d_face, L"face");
-                b.child(L"Вилка X1").designate(L"X1");
-            });
-        };
         powerFile = blockFile("power_unit.qxa", L"Блок питания");
         fanFile = blockFile("fan.qxa", L"Вентилятор");
         controlFile = blockFile("control_unit.qxa", L"Блок управления");
@@ -60,6 +59,14 @@ protected:
                            .toUtf8());
         exchange.close();
         ASSERT_NO_FATAL_FAILURE(loadModule());
+    }
+    // A block's file: a housing with a face to pick, and connector X1.
+    QString blockFile(const QString& file, const std::wstring& name)
+    {
+        return scene().file(file, name, [](qxhost::PartBuilder& b) {
+            b.child(L"Корпус", true).object(qxapi::qx3d_face, L"face");
+            b.child(L"Вилка X1").designate(L"X1");
+        });
     }
     void TearDown() override
     {
@@ -114,38 +121,15 @@ protected:
             designations << QString::fromStdWString(row).split('#').value(2);
         return designations;
     }
-    std::wstring mark(const std::vector<int>& path, const std::wstring& key) const
-    {
-        const auto& tables = top->document().definition()->occurrenceTables;
-        const auto it = tables.find(qxhost::pathKey(path));
-        if (it == tables.end() || it->second.empty() || !it->second.front() || it->second.front()->deleted)
-            return {};
-        for (const auto& row : it->second.front()->rows())
-            if (row.size() > 1 && row[0] == key)
-                return row[1];
-        return {};
-    }
     // Every marked part of the cabinet, depth first: "name=A1" for a block or harness, "name=A1*X1"
     // for a connector.
     QStringList markings() const
     {
         QStringList out;
-        std::function<void(const qxapi::IPartPtr&, const std::vector<int>&)> walk = [&](const qxapi::IPartPtr& part,
-                                                                                      const std::vector<int>& path) {
-            const qxapi::IPartsPtr children = part ? part->GetParts() : qxapi::IPartsPtr();
-            for (int i = 0; children && i < children->GetCount(); ++i) {
-                std::vector<int> at = path;
-                at.push_back(i);
-                const qxapi::IPartPtr child = children->GetItem(i);
-                const std::wstring block = mark(at, L"refdes_1");
-                const std::wstring connector = mark(at, L"refdes_2");
-                if (!block.empty())
-                    out << QString::fromStdWString(child->GetName() + L"=" + block +
-                                                   (connector.empty() ? L"" : L"*" + connector));
-                walk(child, at);
-            }
-        };
-        walk(top->part(), {});
+        forEachPartDesignation(top->document(), [&out](const qxapi::IPartPtr& part, const QString& designation) {
+            if (!designation.isEmpty())
+                out << QString::fromStdWString(part->GetName()) + u'=' + designation;
+        });
         return out;
     }
 
@@ -197,6 +181,21 @@ protected:
         play(Step::qtTrigger("action_SpecModelInAssembly"));
     }
     void answer() { world().agent() << Step::answer(qxapi::qxAnswerOk); }
+    // The scripted user's failures made the test's, and its queue emptied.
+    void userDone()
+    {
+        for (const std::string& failure : world().agent().takeFailures())
+            ADD_FAILURE() << failure;
+        world().agent().clear();
+    }
+    // The host's message boxes shown, one a line.
+    QString told()
+    {
+        QStringList texts;
+        for (const auto& message : world().messages)
+            texts << QString::fromStdWString(message.text);
+        return texts.join('\n');
+    }
     // The exchange file imported through the menu "Импорт" with the panel as it opens.
     void import()
     {
@@ -234,6 +233,22 @@ protected:
     }
     void cancel() { play(Step::qtClick("pushButton_Cancel")); }
     void ok() { play(Step::qtClick("pushButton_Ok")); }
+    // Esc pressed in the window, as the key reaches the widget with the focus.
+    void escape()
+    {
+        play(Step::qt(
+            [](QWidget* dialog) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog, &esc);
+                return true;
+            },
+            "Esc"));
+    }
+    // The window's close button.
+    void closeButton()
+    {
+        play(Step::qt([](QWidget* dialog) { return dialog->close(); }, "the window's close button"));
+    }
 
     QString powerFile, fanFile, controlFile, sensorFile, terminalFile, cableFile, cablePath, exchangeFile;
     std::unique_ptr<qxhost::PartBuilder> top;
@@ -553,6 +568,149 @@ TEST_F(DesignationsSequences, CancelTakesBackExactlyThisOpeningAndNoDesignationL
     }
 }
 
+// Each action of the dialog, then each way the window closes. Cancel takes back what it takes back;
+// OK, Esc and the window's close button leave what OK's actions give: a link's former part unmarked
+// with it. After every closing no designation stands on two parts, in the cabinet or in the power
+// cable's own file, and nothing is told.
+TEST_F(DesignationsSequences, EveryWayOfClosingEndsEachActionWhole)
+{
+    // marksAtOpening with the entries of a part taken out and others put in at a place.
+    const auto without = [](QStringList marks, const QStringList& gone) {
+        for (const QString& mark : gone)
+            marks.removeAll(mark);
+        return marks;
+    };
+    const QStringList powerUnit{"Блок питания=A1", "Вилка X1=A1*X1"};
+    QStringList sensorAdded = marksAtOpening;
+    sensorAdded.insert(marksAtOpening.indexOf("Вилка X1=A2*X1") + 1, "Вилка X1=A3*X1");
+    sensorAdded.insert(marksAtOpening.indexOf("Вилка X1=A2*X1") + 1, "Датчик=A3");
+    QStringList kitMarks = without(marksAtOpening, {"Клемма=XT1_1", "Клемма=XT1_2"});
+    kitMarks.insert(kitMarks.indexOf("Жгут=W1") + 1, "Клеммник наборный XT1=XT1");
+    const QStringList harnessRows{"cord_name", "refdes", "refdes_1", "name", "number"};
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QStringList list;
+        QStringList marks;
+        QStringList cableFile;
+        // Cancel keeps it too: the action stores at once.
+        bool cancelKeeps;
+    } actions[] = {
+        {"link M1's row to the power unit",
+         [&] {
+             select({"M1"});
+             link(power);
+         },
+         listAtOpening,
+         // The fan, which OK unmarks, goes bare.
+         {"Блок питания=M1", "Вилка X1=M1*X1", "Блок управления=A2", "Вилка X1=A2*X1", "Жгут=W1", "Клемма=XT1_1",
+          "Клемма=XT1_2", "Клемма=XT2_1", "Клемма=XT2_2"},
+         {},
+         false},
+        {"place a model for A1",
+         [&] {
+             select({"A1"});
+             placeModel();
+         },
+         // The model placed takes the row's name.
+         listAtOpening, appended(without(marksAtOpening, powerUnit), {"Блок питания=A1", "Вилка X1=A1*X1"}), {}, false},
+        {"add the sensor as A3", [&] { add(sensor, L"A3"); }, appended(listAtOpening, {"A3"}), sensorAdded, {}, false},
+        {"add the power cable as W2 and assign it as a harness",
+         [&] {
+             add(cable, L"W2");
+             select({"W2"});
+             play(Step::qtTrigger("action_AssignCableOrWisp"));
+         },
+         appended(listAtOpening, {"W2"}), appended(marksAtOpening, {"Кабель питания=W2", "Вилка X1=W2*X1"}), harnessRows, false},
+        {"form the terminal kit XT1",
+         [&] {
+             select({"XT1_1", "XT1_2"});
+             play(Step::qtTrigger("action_CreateTerminalBlockKit"));
+         },
+         {"A1", "A2", "M1", "XT2_1", "XT2_2", "XT1"}, kitMarks, {}, true},
+    };
+    const struct {
+        const char* what;
+        std::function<void()> close;
+        bool takesBack;
+    } closings[] = {
+        {"OK", [&] { ok(); }, false},
+        {"Cancel", [&] { cancel(); }, true},
+        {"Esc", [&] { escape(); }, false},
+        {"the window's close button", [&] { closeButton(); }, false},
+    };
+    int n = 0;
+    for (const auto& action : actions)
+        for (const auto& closing : closings) {
+            SCOPED_TRACE(std::string(action.what) + ", then " + closing.what);
+            // The sensor's and the power cable's own files are each case's: a placement names its
+            // model after the row, an assigning writes into the cable's.
+            ++n;
+            sensorFile = blockFile(QString("sensor%1.qxa").arg(n), L"Датчик");
+            cableFile = blockFile(QString("power_cable%1.qxa").arg(n), L"Кабель питания");
+            cabinet(QString("closing%1").arg(n));
+            const std::size_t messagesBefore = world().qtMessages.size() + world().messages.size();
+            module.run(300);
+            action.act();
+            closing.close();
+            userDone();
+            EXPECT_FALSE(visibleWindow(dialogTitle));
+
+            const auto text = [](const QStringList& list) { return list.join(", ").toStdString(); };
+            EXPECT_EQ(text(designationsOnSeveralParts(top->document())), "");
+            const bool back = closing.takesBack && !action.cancelKeeps;
+            EXPECT_EQ(text(listed()), text(back ? listAtOpening : action.list));
+            EXPECT_EQ(text(markings()), text(back ? marksAtOpening : action.marks));
+            EXPECT_EQ(text(cableFileKeys()), text(back ? QStringList() : action.cableFile));
+            EXPECT_EQ(world().qtMessages.size() + world().messages.size(), messagesBefore);
+            if (visibleWindow(dialogTitle))
+                cancel();
+        }
+}
+
+// M1's row linked to the power unit, then Esc with each write of the closing refused in turn, once
+// and for good: the link finished (the fan bare) or taken back whole and told; what the host keeps of
+// two parts under one designation named as not undone.
+TEST_F(DesignationsSequences, ALinkClosedByEscIsFinishedOrTakenBackWhole)
+{
+    const QStringList linked{"Блок питания=M1", "Вилка X1=M1*X1", "Блок управления=A2", "Вилка X1=A2*X1", "Жгут=W1",
+                             "Клемма=XT1_1",    "Клемма=XT1_2",   "Клемма=XT2_1",     "Клемма=XT2_2"};
+    int n = 0;
+    int takenBack = 0;
+    for (const Refusing way : {Refusing::One, Refusing::EverythingFrom}) {
+        const int refused = EveryRefusal(way, std::nullopt, [&](RefusalPoint& point) {
+            SCOPED_TRACE(point.describe());
+            cabinet(QString("escaped%1").arg(++n));
+            module.run(300);
+            select({"M1"});
+            link(power);
+            point.refusing(world(), [&] { escape(); });
+            userDone();
+            EXPECT_FALSE(visibleWindow(dialogTitle));
+
+            const QString text = told();
+            const bool finished = markings() == linked;
+            const bool back = markings() == marksAtOpening;
+            const bool notUndone = text.contains("Не удалось отменить изменения в документе cabinet.qxa");
+            EXPECT_TRUE(finished || back || notUndone) << markings().join(", ").toStdString() << "\n" << text.toStdString();
+            takenBack += back ? 1 : 0;
+            EXPECT_TRUE(designationsOnSeveralParts(top->document()).isEmpty() || notUndone)
+                << designationsOnSeveralParts(top->document()).join(", ").toStdString() << "\n" << text.toStdString();
+            EXPECT_EQ(listed(), listAtOpening);
+            if (!finished) {
+                EXPECT_TRUE(text.contains("Не удалось записать изменения в документ cabinet.qxa")) << text.toStdString();
+            }
+            if (!point.refused()) {
+                EXPECT_TRUE(finished);
+                EXPECT_EQ(text, "");
+            }
+        });
+        EXPECT_GT(refused, 0);
+    }
+    // The fan's unmarking refused takes the link back.
+    EXPECT_GT(takenBack, 0);
+}
+
 // A model placed for a row this opening added, then Cancel with each of its writes refused in turn,
 // once and for good: the cabinet as it was at opening, or what stayed changed named; no marking of
 // the opening lost, and nothing called not undone that is back.
@@ -571,15 +729,10 @@ TEST_F(DesignationsSequences, CancelTakesAPlacedModelBackWhole)
             ASSERT_EQ(parts(), partsAtOpening + 1);
             ASSERT_TRUE(markings().contains("Датчик=A3"));
             point.refusing(world(), [&] { cancel(); });
-            for (const std::string& failure : world().agent().takeFailures())
-                ADD_FAILURE() << failure;
-            world().agent().clear();
+            userDone();
             EXPECT_FALSE(visibleWindow(dialogTitle));
 
-            QStringList told;
-            for (const auto& message : world().messages)
-                told << QString::fromStdWString(message.text);
-            const QString text = told.join('\n');
+            const QString text = told();
             for (const QString& mark : marksAtOpening)
                 EXPECT_TRUE(markings().contains(mark)) << mark.toStdString();
             const bool listBack = listed() == listAtOpening;
@@ -646,6 +799,59 @@ TEST_F(DesignationsSequences, TheLeadersOfBlocksListedAtOpeningGoAtOkAndStayWith
             EXPECT_FALSE(visibleWindow(dialogTitle));
             EXPECT_EQ(leaders(), left);
         }
+}
+
+// The cancel sample's road to the formed W1, then M1's row linked to the relay K2's part and the
+// window closed by Esc: the fan lets M1 go as OK would let it, so the saved cabinet holds M1 and
+// M1*X1 once each. With the close's second half planted away, the same road leaves both on two parts.
+TEST(DesignationsRoad, ALinkClosedByEscLeavesOnePartPerDesignation)
+{
+    const QString on = QString::fromStdWString(dialogTitle);
+    const QString picking = QStringLiteral("Выбрать компонент");
+    const QJsonArray then{
+        QJsonObject{{"command", 300}},
+        QJsonObject{{"qt", "selectRows"}, {"name", "treeWidget"}, {"column", 2}, {"texts", QJsonArray{"M1"}}, {"on", on}},
+        QJsonObject{{"qt", "trigger"},
+                    {"name", "action_SpecModelInAssembly"},
+                    {"on", on},
+                    {"user", QJsonArray{QJsonObject{{"pick", QJsonObject{{"document", "cabinet.qxa"}, {"part", QJsonArray{6, 0}}, {"object", "Connect"}}},
+                                                    {"on", picking}},
+                                        QJsonObject{{"pressButton", "enter"}, {"on", picking}}}}},
+        QJsonObject{{"qt", "reject"}, {"on", on}},
+    };
+    for (const bool planted : {false, true}) {
+        SCOPED_TRACE(planted ? "the close's second half planted away" : "the module a user loads");
+        QTemporaryDir dir;
+        qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), cancelSampleThen(dir.path(), 15, then));
+        if (planted) {
+            options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
+            qputenv("VIVEV_PLANTED_FAULT", "linkClosedHalf");
+        }
+        QStringList several;
+        QMap<QString, int> carried;
+        options.stepHooks.after = [&](int step, const QString&, qxhost::World& world) {
+            if (step == 15 + int(then.size()))
+                for (const auto& document : world.app().documents())
+                    if (document->GetName() == L"cabinet.qxa") {
+                        several = designationsOnSeveralParts(*document);
+                        carried = carriedDesignations(*document);
+                    }
+            return true;
+        };
+        const SessionRun run = runSession(options);
+        qunsetenv("VIVEV_PLANTED_FAULT");
+        EXPECT_EQ(run.status, qxhost::ExitOk) << run.err.toStdString();
+        const QString linked = reportOfStep(run.out, 18);
+        EXPECT_TRUE(linked.contains("K2 unmarked")) << linked.toStdString();
+        if (planted) {
+            EXPECT_EQ(several, (QStringList{"M1×2", "M1*X1×2"}));
+            continue;
+        }
+        EXPECT_EQ(several, QStringList());
+        EXPECT_EQ(carried.value("M1"), 1);
+        EXPECT_FALSE(carried.contains("K2"));
+        EXPECT_FALSE(reportOfStep(run.out, 19).contains("message")) << reportOfStep(run.out, 19).toStdString();
+    }
 }
 
 } // namespace designations_sequences

@@ -51,6 +51,16 @@ protected:
                 return row[1];
         return {};
     }
+    // The user opens the file, goes back to the cabinet and closes the file's document.
+    void openAndClose(const QString& file)
+    {
+        ASSERT_TRUE(world().agent().play(Step::open(file.toStdWString())));
+        const qxhost::Ref<qxhost::Document> opened = world().app().active();
+        ASSERT_NE(opened.get(), &top->document());
+        ASSERT_TRUE(world().agent().play(Step::activate(qxapi::IQuorixDocumentPtr(&top->document()))));
+        ASSERT_TRUE(world().agent().play(Step::close(qxapi::IQuorixDocumentPtr(opened.get()), qxapi::qxCloseDiscard)));
+        ASSERT_TRUE(opened->closed());
+    }
     void play(Step step)
     {
         EXPECT_TRUE(world().agent().play(std::move(step.on(dialogTitle))));
@@ -172,12 +182,7 @@ TEST_F(DesignationsCommandTest, ContactsUntickedByTheUserSurviveAHarnessCloseAnd
 
     // A row the re-marking does not write back shows that it ran.
     w1.rows({{L"note", L"x", L""}});
-    ASSERT_TRUE(world().agent().play(Step::open(harnessFile.toStdWString())));
-    const qxhost::Ref<qxhost::Document> opened = world().app().active();
-    ASSERT_NE(opened.get(), &top->document());
-    ASSERT_TRUE(world().agent().play(Step::activate(qxapi::IQuorixDocumentPtr(&top->document()))));
-    ASSERT_TRUE(world().agent().play(Step::close(qxapi::IQuorixDocumentPtr(opened.get()), qxapi::qxCloseDiscard)));
-    ASSERT_TRUE(opened->closed());
+    ASSERT_NO_FATAL_FAILURE(openAndClose(harnessFile));
     for (const auto& row : rowsOf(w1.path()))
         EXPECT_NE(row.front(), L"note");
     EXPECT_EQ(storage(L"ContactW1"), kept);
@@ -187,6 +192,28 @@ TEST_F(DesignationsCommandTest, ContactsUntickedByTheUserSurviveAHarnessCloseAnd
     play(Step::qtTrigger("action_UpdateContentBlock"));
     EXPECT_EQ(storage(L"ContactW1"), kept);
     play(Step::qtClick("pushButton_Cancel"));
+}
+
+// A harness marked as the sample's W1 is, its rows without labels and without a name row: each close
+// of its document marks its copy in the cabinet anew, and the rows read the same after the first
+// close as after the second, labelled as a harness's.
+TEST_F(DesignationsCommandTest, AHarnessKeepsItsMarkingRowsAndLabelsOverSuccessiveCloses)
+{
+    const QString harnessFile = scene().file("W1.qxa", L"Жгут W1", [](qxhost::PartBuilder& b) { b.harness(L"W1"); });
+    qxhost::PartBuilder w1 = top->insert(harnessFile);
+    w1.rows({{L"refdes", L"W1", L""}, {L"refdes_1", L"W1", L""}, {L"cord_name", L"W1", L""}});
+    module.run(0);
+    std::vector<std::vector<std::vector<std::wstring>>> afterCloses;
+    for (int close = 0; close < 2; ++close) {
+        ASSERT_NO_FATAL_FAILURE(openAndClose(harnessFile));
+        afterCloses.push_back(rowsOf(w1.path()));
+    }
+    const std::vector<std::vector<std::wstring>> harnessRows{{L"refdes_1", L"W1", L"БЦО Жгута"},
+                                                             {L"name", L"Жгут W1", L"Наименование жгута"},
+                                                             {L"cord_name", L"W1", L"БЦО Жгута"},
+                                                             {L"refdes", L"W1", L"БЦО Жгута"}};
+    EXPECT_EQ(afterCloses.front(), harnessRows);
+    EXPECT_EQ(afterCloses.back(), harnessRows);
 }
 
 } // namespace

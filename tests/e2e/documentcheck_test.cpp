@@ -36,6 +36,16 @@ documentcheck::Harness& harness(Read& read, const char* file, const char* cord)
     return none;
 }
 
+documentcheck::Assembly& assembly(Read& read, const char* file)
+{
+    for (documentcheck::Assembly& a : read.assemblies)
+        if (a.file == QLatin1String(file))
+            return a;
+    ADD_FAILURE() << "no assembly " << file;
+    static documentcheck::Assembly none;
+    return none;
+}
+
 documentcheck::Route& route(documentcheck::Harness& h, const QString& name)
 {
     for (documentcheck::Route& r : h.routes)
@@ -144,6 +154,22 @@ TEST(SampleRunDocumentCheck, AFaultPlantedAfterAStepIsNamedByItsRule)
         // A route laid in the step with another chain than its record's.
         {"route rows", 69, "pressControl",
          [](Read& r) { route(harness(r, "cabinet.qxa", "W1"), QStringLiteral("Трасса_XS2_XS3")).rows["chain"] = QStringLiteral("K9"); }},
+        // One element, one designation: a designation on a second part, a block marked under a
+        // designation the element list lacks, a designation listed twice, an exchange id listed twice.
+        {"designations", 72, "pressControl", [](Read& r) { ++assembly(r, "cabinet.qxa").partsOf["A2"]; }},
+        {"designations", 72, "pressControl", [](Read& r) { assembly(r, "cabinet.qxa").partsOf["K9"] = 1; }},
+        {"designations", 72, "pressControl",
+         [](Read& r) {
+             documentcheck::Assembly& a = assembly(r, "cabinet.qxa");
+             a.elements << QStringLiteral("K1");
+             a.elementIds << QString();
+         }},
+        {"designations", 95, "pushButton_Ok",
+         [](Read& r) {
+             documentcheck::Assembly& a = assembly(r, "stand.qxa");
+             ASSERT_TRUE(a.elementIds.contains("705"));
+             a.elementIds[a.elementIds.indexOf("705") == 0 ? 1 : 0] = QStringLiteral("705");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -454,4 +480,175 @@ TEST(DocumentCheckFormingPanel, APreviewsContactSegmentsMarkNoRow)
     const QStringList found = documentcheck::checkDocuments(run.documentsBefore(15), previewed);
     EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^forming panel: 1 of 3 rows of W1 without route, where 0 of 3 "))).size(), 1)
         << found.join('\n').toStdString();
+}
+
+namespace documentcheckfaults {
+
+// An assembly of the given stored records, open and active.
+Read withRecords(const std::vector<QString>& table)
+{
+    Read read;
+    read.assemblies.push_back({});
+    documentcheck::Assembly& a = read.assemblies.back();
+    a.file = QStringLiteral("bench.qxa");
+    a.records = documentcheck::readRecords(table);
+    for (std::size_t k = a.records.size(); k-- > 0;)
+        a.recordOfId.insert(a.records[k].id, k);
+    read.active = a.file;
+    return read;
+}
+
+} // namespace documentcheckfaults
+
+// The information window on a connector lists the records one of whose ends holds both the connector
+// and its carrier: a block's end its block and connector, a harness's end its harness and connector.
+// A block of two sockets X1 and X2, a record from its X2 to another block's X1, and a harness plug X1
+// of the same designation as the sockets: the report as the rule lists it agrees, one that tests the
+// carrier and the connector at different ends is named.
+TEST(DocumentCheckInformation, AConnectorListsTheRecordsOfItsOwnEnds)
+{
+    const Read before = documentcheckfaults::withRecords({
+        "A1*X2:1#W1*X1:1#A2*X1:1#W1*X2:1#ПВ-3#0#1#ПВ-3$1$$$$2$$$$1$$0$$$#$#1##$&$",
+        "A1*X1:1#W1*X3:1#A3*X1:1#W1*X4:1#ПВ-3#0#2#ПВ-3$1$$$$2$$$$2$$0$$$#$#1##$&$",
+        "A4*X1:1#W2*#A1*X1:2#W2*#ПВ-3#0#3#ПВ-3$1$$$$2$$$$3$$0$$$#$#0##$&$",
+    });
+    const QString first = "A1*X2:1_A2*X1:1 (X1:1_X2:1)", second = "A1*X1:1_A3*X1:1 (X3:1_X4:1)", third = "A4*X1:1_A1*X1:2 (_)";
+    const struct {
+        const char* designation;
+        const char* carrier;
+        QStringList listed;
+        bool named;
+    } cases[] = {
+        {"X1", "A1 Блок", {second, third}, false},
+        {"X2", "A1 Блок", {first}, false},
+        // Connector X1 of block A1 does not hold the first record, which runs through X2 to A2's X1.
+        {"X1", "A1 Блок", {first, second, third}, true},
+        {"X1", "W1 Жгут W1", {first}, false},
+        {"X1", "W1 Жгут W1", {first, second}, true},
+        // The block lists every record it is at an end of.
+        {"A1", nullptr, {first, second, third}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.designation) + " of " + (c.carrier ? c.carrier : "itself") + ": " + c.listed.join("; ").toStdString());
+        Read after = before;
+        QString text = QStringLiteral("БЦО: %1\r\nОбозначение: \r\nНаименование: \r\n").arg(QString::fromUtf8(c.designation));
+        if (c.carrier)
+            text += QStringLiteral("Входит в: %1\r\n").arg(QString::fromUtf8(c.carrier));
+        text += QStringLiteral("Контакт - Цепь\r\nСоединения:\r\n");
+        for (const QString& line : c.listed)
+            text += line + QStringLiteral("\r\n");
+        after.information = text + QString(63, u'-') + QStringLiteral("\r\n");
+        const QStringList found = documentcheck::checkDocuments(before, after);
+        EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^information window: "))).size(), c.named ? 1 : 0) << found.join('\n').toStdString();
+    }
+}
+
+// The cores of one cable with different masses of a metre, on routes of 1 and 2 m: each core is cut
+// to the cable's longest route and takes its share of the cable (half each), weighed by its own mass
+// of a metre, so the cable's part weighs 1 m × 0.05 + 1 m × 0.09. A bill that weighs the whole cable
+// by the longest core's mass is named.
+TEST(DocumentCheckBills, TheCoresOfACableWeighEachByItsOwnMass)
+{
+    Read after = documentcheckfaults::withRecords({
+        "A1*X1:1#W1*XS1:1#A2*X1:1#W1*XS2:1#К#0#1#К$1$$2$$5$0.05$$$7$$1$1$#$#1##$&$",
+        "A1*X1:2#W1*XS1:2#A2*X1:2#W1*XS2:2#К#0#2#К$1$$2$$5$0.09$$$7$$1$2$#$#1##$&$",
+    });
+    documentcheck::Assembly& a = after.assemblies.back();
+    a.points[QStringLiteral("W1*XS1")] = {{QStringLiteral("pin_1"), {0, 0, 0}}, {QStringLiteral("pin_2"), {0, 10, 0}}};
+    a.points[QStringLiteral("W1*XS2")] = {{QStringLiteral("pin_1"), {1000, 0, 0}}, {QStringLiteral("pin_2"), {2000, 10, 0}}};
+    documentcheck::Harness w1;
+    w1.cord = QStringLiteral("W1");
+    for (const int k : {1, 2}) {
+        documentcheck::Route route;
+        route.id = QString::number(k);
+        route.name = QStringLiteral("Трасса_XS1:%1_XS2:%1").arg(k);
+        route.object = 10 + k;
+        route.rows = {{"trassa_id", route.id},
+                      {"cord_name", "W1"},
+                      {"refBegin", QStringLiteral("XS1:%1").arg(k)},
+                      {"refEnd", QStringLiteral("XS2:%1").arg(k)},
+                      {"diam", "5"},
+                      {"color", "0"}};
+        route.cables.push_back({{{"cable_name", "К"}, {"n_cable", "1"}, {"diam", "5"}, {"ID_Cable", "7"}, {"number_thread", route.id}}});
+        route.metres = k;
+        const double y = k == 1 ? 0 : 10;
+        route.ends = std::array<documentcheck::Point, 2>{documentcheck::Point{0, y, 0}, documentcheck::Point{1000.0 * k, y, 0}};
+        w1.curveEnds.push_back(*route.ends);
+        w1.routes.push_back(route);
+    }
+    a.harnesses.push_back(w1);
+    Read before = after;
+    const struct {
+        const char* mass;
+        bool named;
+    } cases[] = {{"0.140", false}, {"0.180", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mass);
+        a.harnesses.back().bill = documentcheck::Bill{1, {{QStringLiteral("К"), QString(), QStringLiteral("2.000"), QString::fromUtf8(c.mass)}}};
+        const QStringList found = documentcheck::checkDocuments(before, after);
+        EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^bill of materials: W1 in bench.qxa: К «Масса» "))).size(), c.named ? 1 : 0)
+            << found.join('\n').toStdString();
+        EXPECT_EQ(found.filter(QRegularExpression(QStringLiteral("^bill of materials: W1 in bench.qxa: К «Масса» "))), found) << found.join('\n').toStdString();
+    }
+}
+
+// Faults planted in the library alone (the test module vivev_planted.so), each in a rule the check
+// reads on its own: the wire table numbering cores from 2, and a record whose mark is not its cable's
+// taken into the documents. The editing road's rack, its records as another program left them (the
+// two cores of its cable without core numbers, the second under another mark), formed, then 540 and
+// 591: the module a user loads agrees with the check after every step, each planted fault is named by
+// the check after the step that shows it.
+TEST(DocumentCheckPlanted, AWrongCoreNumberAndAWrongLeftOutRuleOfTheLibraryAreFound)
+{
+    QTemporaryDir dir;
+    const QString script = editedSampleScenario(
+        dir.path(),
+        [](QJsonArray& steps) {
+            const QJsonArray road = steps;
+            // Opened, imported and listed; then formed, 540 and 591.
+            steps = QJsonArray{road[0], road[1], road[2], road[3]};
+            const auto stored = [&steps](int index, const char* from, const char* to) {
+                steps.append(QJsonObject{{"storedText", QJsonObject{{"document", "rack.qxa"}, {"storage", "Таблица соединений"}, {"index", index}}},
+                                         {"from", QString::fromUtf8(from)},
+                                         {"to", QString::fromUtf8(to)}});
+            };
+            stored(2, "$1$1$1.4", "$1$$1.4");
+            stored(3, "$1$2$1.4", "$1$$1.4");
+            stored(3, "МКШ 2х0,5$1$", "КГ 3х0,75$1$");
+            for (const int step : {4, 5, 6, 7, 8, 30, 31})
+                steps.append(road[step]);
+        },
+        QStringLiteral("editing-scenario.json"));
+    const struct {
+        const char* fault;
+        const char* rule;
+        const char* step;
+    } cases[] = {
+        {nullptr, nullptr, nullptr},
+        {"coresNumberedFromTwo", "wire table", "command 591"},
+        {"markConflictsKept", "bill of materials", "command 540"},
+        {"markConflictsKept", "wire table", "command 591"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault ? c.fault : "the module a user loads");
+        if (c.fault)
+            qputenv("VIVEV_PLANTED_FAULT", c.fault);
+        RecordedRun run;
+        qxhost::SessionOptions options = sampleOptions(dir.filePath(QStringLiteral("out%1").arg(c.fault ? c.fault : "")), script);
+        if (c.fault)
+            options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
+        recordSteps(options, run);
+        const SessionRun played = runSession(options);
+        qunsetenv("VIVEV_PLANTED_FAULT");
+        EXPECT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
+        ASSERT_EQ(run.steps.size(), 14u);
+        for (const RecordedStep& step : run.steps) {
+            const QStringList named = step.disagreements.filter(QRegularExpression(QStringLiteral("^%1: ").arg(c.rule ? c.rule : "")));
+            if (c.rule && step.action.contains(QString::fromUtf8(c.step))) {
+                EXPECT_FALSE(named.isEmpty()) << step.action.toStdString() << ": " << step.disagreements.join('\n').toStdString();
+            } else if (!c.rule) {
+                EXPECT_EQ(step.disagreements, QStringList()) << step.action.toStdString();
+            }
+        }
+    }
 }

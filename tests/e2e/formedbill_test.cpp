@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include <qxapi/qxapi.h>
+
 namespace {
 
 const QString tableTitle = QStringLiteral("Таблица соединений");
@@ -201,6 +203,86 @@ TEST(FormedBill, EveryWayOfFormingAgainKeepsTheWholeBillOfTheWireTable)
     for (const int at : wireTables) {
         SCOPED_TRACE(at);
         expectBillOfTheWireTable(bills.value(at), cutLengths(run.out, at));
+    }
+}
+
+// The file whose model holds the object a title names ("Жгут W1/ПВ-30,75ГОСТ6323-79": a path of part
+// names below the assembly's top part, then the object's or part's own name), read by walking the
+// model: the nearest part on the way that has a file of its own, else the assembly; empty when the
+// title names nothing there.
+QString holderOf(qxhost::Document& assembly, const QString& title)
+{
+    const QStringList names = title.split(u'/');
+    qxapi::IPartPtr part = qxapi::IQuorixDocument3DPtr(&assembly)->GetTopPart();
+    QString holder = QFileInfo(QString::fromStdWString(assembly.path())).fileName();
+    for (qsizetype i = 0; part && i < names.size(); ++i) {
+        qxapi::IPartPtr child;
+        const qxapi::IPartsPtr parts = part->GetParts();
+        for (int k = 0; parts && k < parts->GetCount() && !child; ++k)
+            if (const qxapi::IPartPtr p = parts->GetItem(k); p && QString::fromStdWString(p->GetName()) == names[i])
+                child = p;
+        if (i == names.size() - 1) {
+            bool found = bool(child);
+            const qxapi::IModelContainerPtr objects = part->GetModelContainer();
+            for (const qxapi::IModelObjectPtr& o : objects ? objects->GetObjects(0) : std::vector<qxapi::IModelObjectPtr>())
+                found = found || QString::fromStdWString(o->GetName()) == names[i];
+            return found ? holder : QString();
+        }
+        part = child;
+        if (const QString file = part ? QString::fromStdWString(part->GetSourceFileName()) : QString(); !file.isEmpty())
+            holder = QFileInfo(file).fileName();
+    }
+    return {};
+}
+
+// W1 formed again (by route picking, then by the drawn route) with one deletion of the previous bill
+// refused: the earlier bill stays, and the message names the file that holds each part of it.
+TEST(FormedBill, ABillTheHostKeepsIsNamedByTheFileThatHoldsIt)
+{
+    const struct {
+        int step;
+        int nth;
+    } points[] = {{72, 5}, {102, 4}};
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.step);
+        QTemporaryDir dir;
+        const QString script = editedSampleScenario(dir.path(), [&](QJsonArray& steps) {
+            while (steps.size() > point.step)
+                steps.removeLast();
+            steps.insert(point.step - 1, QJsonObject{{"hostRefuses", "DeleteObjects"}, {"nth", point.nth}});
+            steps.append(QJsonObject{{"hostRefuses", QJsonValue()}});
+        });
+        qxhost::SessionOptions options = sampleOptions(dir.filePath("out"), script);
+        std::size_t toldBefore = 0;
+        QStringList told;
+        QMap<QString, QString> holders;
+        options.stepHooks.before = [&](int at, const QString&, qxhost::World& world) {
+            if (at == point.step + 1)
+                toldBefore = world.messages.size();
+        };
+        options.stepHooks.after = [&](int at, const QString&, qxhost::World& world) {
+            if (at != point.step + 1)
+                return true;
+            qxhost::Document* cabinet = documentNamed(world, "cabinet.qxa");
+            static const QRegularExpression kept(QStringLiteral("Не удалось удалить объекты документа (.+?): (.+)\\."));
+            for (std::size_t i = toldBefore; i < world.messages.size(); ++i)
+                for (const QString& line : QString::fromStdWString(world.messages[i].text).split(u'\n'))
+                    if (const auto m = kept.match(line); m.hasMatch()) {
+                        told << m.captured(1);
+                        static const QRegularExpression quoted(QStringLiteral("«([^»]+)»"));
+                        for (auto it = quoted.globalMatch(m.captured(2)); it.hasNext();) {
+                            const QString title = it.next().captured(1);
+                            holders.insert(title + " in " + m.captured(1), cabinet ? holderOf(*cabinet, title) : QString());
+                        }
+                    }
+            return true;
+        };
+        const SessionRun run = runSession(options);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        ASSERT_FALSE(told.isEmpty()) << reportOfStep(run.out, point.step + 1).toStdString();
+        ASSERT_FALSE(holders.isEmpty());
+        for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+            EXPECT_EQ(it.key().section(" in ", 1).toStdString(), it.value().toStdString()) << it.key().toStdString();
     }
 }
 

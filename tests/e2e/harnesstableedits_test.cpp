@@ -361,6 +361,9 @@ TEST_F(HarnessTableEdits, OneCoreDeletedTheOtherIsRebuiltAtTheWholeCable)
 
 TEST_F(HarnessTableEdits, OneCoreMovedAwayTheOtherIsRebuiltAtTheWholeCable)
 {
+    // A core moves only to a harness that has its connectors.
+    w2->connector(L"Вилка", {L"pin_1", L"pin_2", L"pin_3", L"pin_4"}).origin(0, 500, 0).designate(L"W2", L"XS2");
+    w2->connector(L"Розетка", {L"pin_1", L"pin_2"}).origin(300, 500, 0).designate(L"W2", L"XS3");
     oneCoreLeaves(movingTo("W2"), "Трассы перемещенных соединений удалены. Сформируйте жгут заново:\nW1");
 }
 

@@ -596,6 +596,10 @@ const std::vector<SamplePoint> sampleRoad = {
     {72, "pressControl", Write::UpdateObject, 14},
     // The shared stretches' group updated after its objects were added: stored all the same.
     {72, "pressControl", Write::UpdateObject, 21},
+    // Forming again with the deletion of the earlier bill refused: its local parts stand in W1.qxa,
+    // and the message names W1.qxa for them.
+    {72, "pressControl", Write::DeleteObjects, 0},
+    {102, "pressControl", Write::DeleteObjects, 0},
     {74, "command 220", Write::AddMate, 1},
     {85, "pushButton_Add", Write::AddRow, 0},
     {86, "pushButton_Ok", Write::DeleteTable, 1},
@@ -975,8 +979,8 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
     }
     // A road that has the host refuse from a later step on refuses there in both runs: where the
     // refused run was refused no more than the successful one, the refusal judged reached no later
-    // step, and what that step changed and told alike in both runs is the step's own. Refused more
-    // there, the refusal reached it, and what it left changed must be named.
+    // step, and what that step changed and told is the step's own. Refused more there, the refusal
+    // reached it, and what it left otherwise than the successful run's same step must be named.
     {
         const QString standNotWritten = boxText("Не удалось записать изменения в документ stand.qxa.");
         const QString connectorNotWritten = boxText("Не удалось записать изменения в документ connector_4pin.qxp.");
@@ -986,7 +990,7 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
         const StoredState second =
             stateOf({{"stand.qxa", "s2"}, {"connector_4pin.qxp", "p-"}}, {{done, informationBox}, {connectorNotWritten, errorBox}});
         const StoredState secondRefused =
-            stateOf({{"stand.qxa", "s-"}, {"connector_4pin.qxp", "p-"}}, {{standNotWritten, errorBox}, {connectorNotWritten, errorBox}});
+            stateOf({{"stand.qxa", "s-"}, {"connector_4pin.qxp", "p--"}}, {{standNotWritten, errorBox}, {connectorNotWritten, errorBox}});
         for (const auto& [refusedThere, verdict] : {std::pair<std::uint64_t, Verdict>{3, Verdict::Partial}, {4, Verdict::Silent}}) {
             const RefusedSteps steps{was, {&first, &second}, {&firstRefused, &secondRefused}, {1, 1 + refusedThere}, true, {}, {0, 3}};
             const StepsJudgement judged = judgeRefusedSteps(steps);
@@ -1150,6 +1154,166 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
     }
 }
 
+// A document is named by its file, or by its base name outside an object's title: "W1" in
+// «Жгут W1/SpcObjects» is an object of whichever document holds it, not the file W1.qxa. The host's
+// own word that an assembly the user closes stays open unsaved names what the assembly holds.
+TEST(RefusalSweep, ADocumentIsNamedByItsFileNotByATitleThatHoldsItsName)
+{
+    StoredState held;
+    held.entries.insert("document cabinet.qxa", R"({"children": [{"external": "/out/W1.qxa"}], "top": {"name": "Шкаф"}})");
+    held.entries.insert("document W1.qxa", R"({"top": {"name": "Жгут W1"}, "objects": [{"name": "SpcObjects"}]})");
+    StoredState apart = held;
+    apart.entries.insert("document cabinet.qxa", R"({"children": [], "top": {"name": "Шкаф"}})");
+    const QString hostClose = boxText("Не удалось сохранить документ «cabinet.qxa». Документ не закрыт.");
+    const struct {
+        QString message;
+        const StoredState* state;
+        bool names;
+    } cases[] = {
+        {boxText("Не удалось записать изменения в документ W1.qxa."), &held, true},
+        {boxText("Не удалось сохранить файл «/out/W1.qxa»."), &held, true},
+        {boxText("Не удалось сохранить материалы жгута W1."), &held, true},
+        {boxText("Импорт не завершён | жгут «W1» не создан"), &held, true},
+        {boxText("Не удалось удалить объекты документа cabinet.qxa: «Жгут W1/SpcObjects»."), &held, false},
+        {boxText("Не удалось отменить изменения в документе cabinet.qxa: атрибуты «Жгут W1»."), &held, false},
+        {boxText("Не удалось записать изменения в документ cabinet.qxa."), &held, false},
+        {hostClose, &held, true},
+        {hostClose, &apart, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        EXPECT_EQ(namesEntry("document W1.qxa", {c.message}, c.state), c.names);
+    }
+}
+
+// Objects told not deleted are held to the document the message names: the bill's group of W1
+// stands in W1.qxa, shown in cabinet.qxa as the part «Жгут W1». Named as cabinet.qxa's, the point is
+// silent, where the same state without the rule passes; named as W1.qxa's, by a title read from
+// either document, it tells; a title that leads nowhere (an object without a name) is not judged.
+TEST(RefusalSweep, ObjectsToldNotDeletedAreHeldToTheDocumentThatHoldsThem)
+{
+    const auto state = [](const char* w1, const char* message = nullptr) {
+        StoredState s = stateOf({{"cabinet.qxa", R"({"children": [{"external": "/out/W1.qxa"}], "top": {"name": "Шкаф"}})"}, {"W1.qxa", w1}}, {});
+        if (message) {
+            s.messages << boxText(message);
+            s.messageTypes << errorBox;
+        }
+        return s;
+    };
+    const char* oneBill = R"({"top": {"name": "Жгут W1"}, "objects": [{"name": "SpcObjects"}]})";
+    const char* twoBills = R"({"top": {"name": "Жгут W1"}, "objects": [{"name": "SpcObjects"}, {"name": "SpcObjects"}]})";
+    const StoredState before = state(oneBill);
+    const StoredState success = state(R"({"top": {"name": "Жгут W1"}, "objects": [{"name": "SpcObjects", "new": true}]})");
+    const struct {
+        const char* message;
+        const char* why;
+    } cases[] = {
+        {"Не удалось записать изменения в документ W1.qxa. | Не удалось удалить объекты документа cabinet.qxa: «Жгут W1/SpcObjects».",
+         "a message belies the state: called not deleted of cabinet.qxa, held by W1.qxa: «Жгут W1/SpcObjects» (partial and told otherwise)"},
+        {"Не удалось записать изменения в документ W1.qxa. | Не удалось удалить объекты документа W1.qxa: «Жгут W1/SpcObjects».", ""},
+        {"Не удалось записать изменения в документ W1.qxa. | Не удалось удалить объекты документа W1.qxa: «SpcObjects».", ""},
+        {"Не удалось записать изменения в документ W1.qxa. | Не удалось удалить объекты документа cabinet.qxa: «сплайн» (2).", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const StoredState refused = state(twoBills, c.message);
+        const PointStates states{before, success, refused, success, refused, {claimsOf(before, success, refused)}, false};
+        const Judgement judged = judgePoint(states);
+        EXPECT_EQ(judged.why.toStdString(), c.why);
+        EXPECT_EQ(judged.verdict, *c.why ? Verdict::Silent : Verdict::Partial) << verdictName(judged.verdict);
+        EXPECT_EQ(judgePoint(states, 0).verdict, Verdict::Partial);
+    }
+}
+
+// A host that keeps refusing reaches a later step of the dialog: what that step stored as the
+// successful run's same step did is its own work, done whole, and need not be named; what it left
+// otherwise must be.
+TEST(RefusalSweep, ALaterStepsOwnCompleteWorkNeedNotBeNamed)
+{
+    const QString w1NotWritten = boxText("Не удалось записать изменения в документ W1.qxa.");
+    const StoredState was = stateOf({{"W1.qxa", "a"}, {"stand.qxa", "s"}}, {});
+    const StoredState first = stateOf({{"W1.qxa", "ab"}, {"stand.qxa", "s"}}, {});
+    const StoredState firstRefused = stateOf({{"W1.qxa", "a"}, {"stand.qxa", "s"}}, {{w1NotWritten, errorBox}});
+    const StoredState second = stateOf({{"W1.qxa", "ab"}, {"stand.qxa", "s2"}}, {});
+    const struct {
+        const char* what;
+        StoredState secondRefused;
+        const char* why;
+    } cases[] = {
+        {"stored as the successful run's", stateOf({{"W1.qxa", "a"}, {"stand.qxa", "s2"}}, {{w1NotWritten, errorBox}}), ""},
+        {"left otherwise", stateOf({{"W1.qxa", "a"}, {"stand.qxa", "s-"}}, {{w1NotWritten, errorBox}}), "left changed and not named: stand.qxa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RefusedSteps steps{was, {&first, &second}, {&firstRefused, &c.secondRefused}, {1, 2}, true};
+        const StepsJudgement judged = judgeRefusedSteps(steps);
+        EXPECT_EQ(judged.verdict, *c.why ? Verdict::Silent : Verdict::Partial) << judged.why.toStdString();
+        EXPECT_EQ(judged.why.left(static_cast<qsizetype>(std::strlen(c.why))), QString::fromUtf8(c.why)) << judged.why.toStdString();
+    }
+}
+
+// A dialog's Cancel is held to the state its dialog stored right after it opened, whatever the run
+// with nothing refused did: it takes back what the dialog's actions wrote, but for what an action it
+// keeps (an import, a connection's route) or the host's own step between changed; a dialog the host
+// refused a write in is the refusal judge's.
+TEST(RefusalSweep, ACancelIsHeldToTheStateAtItsDialogsOpening)
+{
+    const StoredState opening = stateOf({{"W1.qxa", "t"}, {"stand.qxa", "s"}}, {});
+    const StoredState added = stateOf({{"W1.qxa", "t+tube"}, {"stand.qxa", "s"}}, {});
+    const StoredState imported = stateOf({{"W1.qxa", "t"}, {"stand.qxa", "s+W7"}}, {});
+    const StoredState importedAdded = stateOf({{"W1.qxa", "t+tube"}, {"stand.qxa", "s+W7"}}, {});
+    const StoredState dragged = stateOf({{"W1.qxa", "t+drag"}, {"stand.qxa", "s"}}, {});
+    const StoredState draggedAdded = stateOf({{"W1.qxa", "t+drag+tube"}, {"stand.qxa", "s"}}, {});
+    // The table of connections: a changed connection takes its route from W1.qxa, which stands, and
+    // writes the table, which the Cancel writes back, the list going to the end of its collection.
+    const auto cabinet = [](const char* table, const char* w1) {
+        return stateOf({{"cabinet.qxa", table}, {"W1.qxa", w1}}, {});
+    };
+    const StoredState tableOpening = cabinet(R"({"storages": [[{"name": "T", "values": ["r1"]}, {"name": "L", "values": []}]]})",
+                                             R"({"objects": [{"name": "route"}]})");
+    const StoredState changed = cabinet(R"({"storages": [[{"name": "L", "values": []}, {"name": "T", "values": ["r1*"]}]]})", R"({"objects": []})");
+    const StoredState changeTakenBack = cabinet(R"({"storages": [[{"name": "L", "values": []}, {"name": "T", "values": ["r1"]}]]})",
+                                                R"({"objects": []})");
+    // The composition's Add measured on the model: the route contours it hid stay hidden.
+    const StoredState shown = stateOf({{"W1.qxa", R"({"objects": [{"name": "route", "hidden": false}]})"}}, {});
+    const StoredState measured = stateOf({{"W1.qxa", R"({"objects": [{"name": "route", "hidden": true}, {"name": "tube"}]})"}}, {});
+    const StoredState hidden = stateOf({{"W1.qxa", R"({"objects": [{"name": "route", "hidden": true}]})"}}, {});
+    const QString window = QStringLiteral("Состав жгута");
+    using K = DialogStep::Kind;
+    const auto step = [&window](K kind, const StoredState& after, std::uint64_t refusedBy = 0, bool host = false) {
+        return DialogStep{kind, host ? QString() : window, &after, kind != K::TakesBack, refusedBy};
+    };
+    const struct {
+        const char* what;
+        std::vector<DialogStep> steps;
+        const char* left;
+    } cases[] = {
+        {"the Add taken back", {step(K::Other, opening), step(K::Action, added), step(K::TakesBack, opening)}, ""},
+        {"the Add's tube left", {step(K::Other, opening), step(K::Action, added), step(K::TakesBack, added)}, "document W1.qxa"},
+        {"an import the dialog keeps", {step(K::Other, opening), step(K::Kept, imported), step(K::Action, importedAdded), step(K::TakesBack, imported)}, ""},
+        {"the import kept, the tube left",
+         {step(K::Other, opening), step(K::Kept, imported), step(K::Action, importedAdded), step(K::TakesBack, importedAdded)},
+         "document W1.qxa"},
+        {"the host's own drag between", {step(K::Other, opening), step(K::Other, dragged, 0, true), step(K::Action, draggedAdded), step(K::TakesBack, dragged)}, ""},
+        {"a write refused in the dialog", {step(K::Other, opening), step(K::Action, added, 1), step(K::TakesBack, added, 1)}, ""},
+        {"the contours hidden for a measure", {step(K::Other, shown), step(K::Action, measured), step(K::TakesBack, hidden)}, ""},
+        {"the measured tube left", {step(K::Other, shown), step(K::Action, measured), step(K::TakesBack, measured)}, "document W1.qxa (objects)"},
+        {"a change's route deleted, its table taken back",
+         {step(K::Other, tableOpening), step(K::KeepsModel, changed), step(K::TakesBack, changeTakenBack)}, ""},
+        {"a change's table left", {step(K::Other, tableOpening), step(K::KeepsModel, changed), step(K::TakesBack, changed)},
+         "document cabinet.qxa (storages)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<NotTakenBack> left = cancelsHeldToOpening(c.steps);
+        ASSERT_EQ(left.size(), *c.left ? 1u : 0u);
+        if (*c.left) {
+            EXPECT_EQ(left.front().step, static_cast<int>(c.steps.size()));
+            EXPECT_TRUE(left.front().differences.join(u'\n').startsWith(QString::fromUtf8(c.left))) << left.front().differences.join(u'\n').toStdString();
+        }
+    }
+}
+
 // A part's table counts as emptied only where the same part stands at its key before the step and in
 // the successful run: a terminal's marking is, a kit's that took the place of the terminal it holds
 // is no table of the terminal's.
@@ -1286,6 +1450,32 @@ TEST(RefusalSweep, EveryRefusalIsDoneOrToldInTheSampleScenario)
     const Sweep road(dir.filePath("out"), qEnvironmentVariable("VIVEV_SWEEP_SCENARIO", QStringLiteral("scenario.json")));
     ASSERT_TRUE(road.ok());
     sweepRoad(road, persist == "kind" ? Persist::Kind : persist == "all" ? Persist::All : Persist::Single, {}, true);
+}
+
+// Every Cancel of the roads' successful runs brings back what its dialog's actions wrote: the
+// documents hold the state at the dialog's opening again, but for what the dialog keeps by design.
+TEST(RefusalSweep, EveryCancelOfTheRoadsBringsBackTheStateAtItsDialogsOpening)
+{
+    for (const char* scenario : {"scenario.json", "loom-scenario.json", "editing-scenario.json", "cancel-scenario.json"}) {
+        SCOPED_TRACE(scenario);
+        const Sweep& road = playedRoad(QString::fromUtf8(scenario));
+        ASSERT_TRUE(road.ok());
+        QFile file(samples(scenario));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonArray script = QJsonDocument::fromJson(file.readAll()).object().value("steps").toArray();
+        ASSERT_EQ(static_cast<std::size_t>(script.size()), road.baseline().steps.size());
+        std::vector<DialogStep> steps;
+        // A dialog the road's own refusals reach is the refusal judge's.
+        std::uint64_t refusals = 0;
+        for (qsizetype i = 0; i < script.size(); ++i) {
+            const QJsonObject step = script[i].toObject();
+            const RecordedStep& played = road.baseline().steps[static_cast<std::size_t>(i)];
+            refusals += step.contains("hostRefuses") && !step.value("hostRefuses").isNull();
+            steps.push_back({dialogStepKind(step), step.value("on").toString(), &played.after, played.windowOpen, refusals});
+        }
+        for (const NotTakenBack& left : cancelsHeldToOpening(steps))
+            ADD_FAILURE() << road.describe(left.step).toStdString() << " left: " << left.differences.join("; ").toStdString();
+    }
 }
 
 // The successful runs of the loom's, the editing and the Cancels' road agree after every step, as the

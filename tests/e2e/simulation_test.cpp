@@ -4,6 +4,7 @@
 // failing again when played; steps given again after a refusal; and the seeds scripts/simulate asks for.
 #include "support/simulation.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -80,6 +81,12 @@ constexpr Planted plantedFaults[] = {
     // The splines of a route search given up, their deletion refused, kept without a word: the
     // route pick of a link after its route was dragged off its joint.
     {"leftoversDroppedUntold", "refusal: nothing said", 62},
+    // A dialog's Cancel that leaves the newest of its actions' writes: the designations window's
+    // links, the composition's tube.
+    {"cancelLeavesAWrite", "cancel: not the state at the opening", 106},
+    // A refused write on an object of a harness named by the assembly it is shown in: the splines a
+    // route pick kept stand in W1.qxa, and the message names cabinet.qxa.
+    {"refusalNamesAnotherDocument", "refusal: left changed and not named", 62},
 };
 
 // Plays the seeds (the first given first) with a fault planted, until one fails by rule: that seed.
@@ -113,6 +120,60 @@ TEST(Simulation, ThePlantedFaultsAreFoundByTheBoundedSeeds)
         if (found && found->seed != p.seed)
             ADD_FAILURE() << p.fault << " is found by seed " << found->seed << ", not by seed " << p.seed << " any more: name it here";
     }
+}
+
+// Core numbers moved when a core of a cable is left out: the editing road's design file with cable
+// C1's first core unnumbered and its second under another mark, numbered 1. The documents leave the
+// second out, and the first is core 2 whatever; the wire table of the harness formed from it is held
+// to that by the document check after every step, which finds a module that numbers the cores anew
+// over the records it keeps, and finds nothing on the module a user loads.
+TEST(Simulation, ThePlantedCoreNumbersMovedAreFoundWhereACoreIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString files = dir.filePath("files");
+    QDir().mkpath(files);
+    for (const QString& name : QDir(samples("editing-files")).entryList(QDir::Files))
+        QFile::copy(samples("editing-files") + "/" + name, files + "/" + name);
+    simulation::ExchangeFile design = simulation::readExchange(samples("editing-files/rack.xml"));
+    simulation::ExchangeTable* connections = design.table("Connections");
+    ASSERT_TRUE(connections);
+    std::vector<std::size_t> cores;
+    for (std::size_t i = 0; i < connections->rows.size(); ++i)
+        if (simulation::ExchangeFile::value(connections->rows[i], "NumberCable") == QLatin1String("C1"))
+            cores.push_back(i);
+    ASSERT_EQ(cores.size(), 2u);
+    simulation::ExchangeFile::remove(connections->rows[cores[0]], "NumberWire");
+    simulation::ExchangeFile::set(connections->rows[cores[1]], "CableType", QStringLiteral("КГ 2х1,0"));
+    simulation::ExchangeFile::set(connections->rows[cores[1]], "NumberWire", QStringLiteral("1"));
+    QFile::remove(files + "/rack.xml");
+    simulation::writeExchange(design, files + "/rack.xml");
+    // The editing road up to the harness formed, then its wire table.
+    simulation::Scenario scenario;
+    scenario.head = simulation::sessionHead(files, QJsonArray{"WIRE-MGTF-0.35"});
+    const std::vector<QJsonObject> road = simulation::roadSteps(QStringLiteral("editing-scenario.json"));
+    for (const QJsonObject& step : road) {
+        scenario.steps.push_back(step);
+        if (step.value("pressButton").toString() == QLatin1String("esc"))
+            break;
+    }
+    scenario.steps.push_back({{"activate", "rack.qxa"}});
+    scenario.steps.push_back({{"command", 591}, {"user", QJsonArray{QJsonObject{{"pressControl", 2}, {"on", "Создать таблицу проводов"}}}}});
+    const auto rules = [](const simulation::Checked& c) {
+        QStringList out;
+        for (const Failure& f : c.failures)
+            out << f.rule + ": " + f.text;
+        return out;
+    };
+    const simulation::Checked plain = simulation::checkScenario(scenario, {}, dir.filePath("plain"));
+    EXPECT_TRUE(plain.failures.empty()) << rules(plain).join(u'\n').toStdString();
+    ASSERT_EQ(plain.played.steps.size(), scenario.steps.size()) << plain.played.err.toStdString();
+    qputenv("VIVEV_PLANTED_FAULT", "coresNumberedAnew");
+    simulation::Options o;
+    o.module = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
+    const simulation::Checked planted = simulation::checkScenario(scenario, o, dir.filePath("planted"));
+    qunsetenv("VIVEV_PLANTED_FAULT");
+    EXPECT_TRUE(std::any_of(planted.failures.begin(), planted.failures.end(), [](const Failure& f) { return f.rule == QLatin1String("wire table"); }))
+        << rules(planted).join(u'\n').toStdString();
 }
 
 // A failing seed shrinks to a shorter scenario that qxhost plays as it is, failing by the same rule

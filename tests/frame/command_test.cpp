@@ -232,7 +232,7 @@ TEST_F(CommandTest, UnloadClosesTheLibraryWindowsAndLetsGoOfTheHost)
 
 // The host killed while a new harness file took W3.qxa's name, the earlier file set aside and noted
 // in the user's settings folder: the library's next session, at its first command's set-up, puts the
-// earlier file back under its name, and nothing is left beside it.
+// earlier file back under its name, tells the user so, and nothing is left beside it.
 TEST(LibraryEntry, TheNextSessionPutsBackAFileAKilledOneHadSetAside)
 {
     struct Actions : qxapi::IQuorixLibraryActions {
@@ -245,7 +245,7 @@ TEST(LibraryEntry, TheNextSessionPutsBackAFileAKilledOneHadSetAside)
     writeBytes(harness, "earlier harness");
     const int calls = RunKilledAtMoment(
         [&] {
-            NoteReplacesIn(defaultDir);
+            (void)NoteReplacesIn(defaultDir);
             FileSetAside previous(harness);
             (void)previous.setAside();
             // Killed before the new file is made: nothing stands under the name.
@@ -259,6 +259,9 @@ TEST(LibraryEntry, TheNextSessionPutsBackAFileAKilledOneHadSetAside)
     EXPECT_FALSE(QFileInfo::exists(harness));
     EXPECT_EQ(CopyWorkingFiles(), QStringList());
     EXPECT_EQ(readBytes(harness), QByteArray("earlier harness"));
+    // Told, naming the file that came back.
+    ASSERT_EQ(world.messages.size(), 1u);
+    EXPECT_TRUE(QString::fromStdWString(world.messages[0].text).startsWith("Восстановлен прежний файл «" + harness + "» (изменён "));
     EXPECT_EQ(QDir(world.root()).entryList({"W3.qxa*"}, QDir::Files | QDir::Hidden), QStringList{"W3.qxa"});
     EXPECT_EQ(QDir(defaultDir).entryList({"vuror3U.replacing.*"}, QDir::Files | QDir::Hidden), QStringList());
     ReleaseLibrary();

@@ -523,6 +523,137 @@ TEST_F(JournalTest, AJournalWithNoneAroundTellsWhatItCouldNotUndo)
     }
 }
 
+// Each way a journal ends: whether its write stands once it ended with none around, and once the
+// journal around it failed; and whether the refusal it noted is told. Kept for good and told only
+// take nothing back, not even with the journal around; a journal given up with none around tells
+// no refusal.
+TEST_F(JournalTest, EachEndingTakesBackAndTellsAsItsNameSays)
+{
+    const struct {
+        const char* ending;
+        std::function<void(Journal&)> end;
+        bool standsAlone;
+        bool standsInside;
+        bool toldAlone;
+    } endings[] = {
+        {"commit", [](Journal& j) { j.commit(); }, true, false, true},
+        {"keepForGood", [](Journal& j) { j.keepForGood(); }, true, true, true},
+        {"fail", [](Journal& j) { j.fail(); }, false, false, true},
+        {"tellOnly", [](Journal& j) { j.tellOnly(); }, true, true, true},
+        {"giveUp", [](Journal& j) { j.giveUp("taken back on purpose"); }, false, false, false},
+    };
+    const QString refused = "Не удалось записать изменения в документ W1.qxa.";
+    for (const auto& e : endings)
+        for (const bool inside : {false, true}) {
+            const QString note = QStringLiteral("%1 %2").arg(e.ending).arg(inside);
+            SCOPED_TRACE(note.toStdString());
+            world().messages.clear();
+            std::optional<Journal> outer;
+            if (inside)
+                outer.emplace();
+            {
+                Journal journal;
+                ASSERT_TRUE(AddRowAttributeForDocument(cabinetDoc(), blockObject(), 0, "note", note, ""));
+                world().writes().refuseEvery(qxhost::Write::AddRow);
+                EXPECT_FALSE(AddRowAttributeForDocument(harnessDoc(), connectorObject(), 0, "x", "1", ""));
+                world().writes().disarm();
+                e.end(journal);
+            }
+            QString told = world().messages.empty() ? QString() : QString::fromStdWString(world().messages.back().text);
+            if (outer) {
+                EXPECT_TRUE(world().messages.empty());
+                told = failed(*outer);
+            } else {
+                EXPECT_LE(world().messages.size(), 1u);
+            }
+            EXPECT_EQ(told, inside || e.toldAlone ? refused : QString());
+            EXPECT_EQ(TableRowsOf(block->part(), 0).contains("note|" + note + "|"), inside ? e.standsInside : e.standsAlone);
+        }
+    EXPECT_TRUE(world().journalFaults().empty());
+}
+
+// A part, a mate and a leader are made through the one maker as model objects are: the undo deletes
+// each; one the host does not make is a refused write of its document, unless its caller words the
+// refusal itself.
+TEST_F(JournalTest, PartsMatesAndLeadersMadeGoWithTheJournal)
+{
+    const std::wstring model = scene().file("relay.qxa", L"Реле", [](qxhost::PartBuilder& b) { b.bodyBox({0, 0, 0}, {1, 1, 1}); }).toStdWString();
+    const IPartsPtr parts = cabinet->part()->GetParts();
+    const IMateConstraints3DPtr mates = cabinetDoc()->GetMateConstraints();
+    const ILeaders3DPtr leaders = ISymbols3DContainerPtr(cabinet->part())->GetLeaders();
+    ASSERT_TRUE(parts && mates && leaders);
+    const auto counts = [&] { return std::vector<int>{parts->GetCount(), mates->GetCount(), leaders->GetCount()}; };
+    const struct {
+        const char* what;
+        qxhost::Write kind;
+        std::function<IQuorixAPIObjectPtr(const MadeObject&)> make;
+    } makers[] = {
+        {"part", qxhost::Write::AddComponent,
+         [&](const MadeObject& how) {
+             return IQuorixAPIObjectPtr(MakeObject(cabinetDoc(), [&] { return parts->AddFromFile(model, true, true); }, how));
+         }},
+        {"mate", qxhost::Write::AddMate,
+         [&](const MadeObject& how) {
+             return IQuorixAPIObjectPtr(MakeObject(cabinetDoc(), [&] { return mates->AddMate(mc_Coincidence); }, how));
+         }},
+        {"leader", qxhost::Write::CreateObject,
+         [&](const MadeObject& how) {
+             return IQuorixAPIObjectPtr(MakeObject(cabinetDoc(), [&] { return leaders->AddLeader(qx3d_leader3D); }, how));
+         }},
+    };
+    const std::vector<int> before = counts();
+    {
+        Journal journal;
+        for (const auto& m : makers) {
+            SCOPED_TRACE(m.what);
+            const IQuorixAPIObjectPtr made = m.make({});
+            ASSERT_TRUE(made);
+            EXPECT_FALSE(Journal::recordingFor(made));
+        }
+        ASSERT_NE(counts(), before);
+        EXPECT_EQ(failed(journal), "");
+    }
+    EXPECT_EQ(counts(), before);
+    for (const bool unnoted : {false, true})
+        for (const auto& m : makers) {
+            SCOPED_TRACE(std::string(m.what) + (unnoted ? " unnoted" : ""));
+            Journal journal;
+            world().writes().refuseEvery(m.kind);
+            EXPECT_FALSE(m.make({{}, unnoted}));
+            world().writes().disarm();
+            EXPECT_EQ(failed(journal), unnoted ? QString() : QString("Не удалось записать изменения в документ cabinet.qxa."));
+        }
+    EXPECT_EQ(counts(), before);
+}
+
+// An object the host kept from one deletion and let go at a later one is gone: the message no longer
+// names it as kept, whether the command deleted it at last or the journal's undo did.
+TEST_F(JournalTest, AnObjectDeletedAtALaterTryIsNotNamedAsKept)
+{
+    const IModelContainerPtr container = cabinet->part()->GetModelContainer();
+    const std::size_t splines = container->GetObjects(qx3d_spline).size();
+    for (const bool byUndo : {false, true}) {
+        SCOPED_TRACE(byUndo);
+        Journal journal;
+        const IModelObjectPtr made = MakeModelObject(cabinetDoc(), container, qx3d_spline);
+        ASSERT_TRUE(made);
+        {
+            Journal noting;
+            world().writes().refuseNth(1, qxhost::Write::DeleteObjects);
+            EXPECT_FALSE(DeleteModelObjects(cabinetDoc(), {IQuorixAPIObjectPtr(made)}));
+            world().writes().disarm();
+            EXPECT_EQ(noting.notes().notDeleted.size(), 1);
+            noting.commit();
+        }
+        EXPECT_TRUE(world().messages.empty());
+        if (!byUndo) {
+            ASSERT_TRUE(DeleteModelObjects(cabinetDoc(), {IQuorixAPIObjectPtr(made)}));
+        }
+        EXPECT_EQ(failed(journal), "");
+        EXPECT_EQ(container->GetObjects(qx3d_spline).size(), splines);
+    }
+}
+
 // An object the command makes is taken back by deleting it, its tables with it: a host that
 // refuses every row and table deletion still lets the undo go whole; one that keeps the object keeps
 // it bare, named as not deleted. One the command deleted again asks for no deletion.

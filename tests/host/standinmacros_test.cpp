@@ -147,3 +147,31 @@ TEST_F(StandinMacros, MacrosAndTheirMembersReadBackAfterSaveAndReopen)
     ASSERT_TRUE(back);
     EXPECT_EQ(names(back->GetObjects()), (std::vector<std::wstring>{L"B", L"A"}));
 }
+
+// A part deleted that holds no member leaves the macro's stored members as they were: the assembly's
+// other parts and the harness's own, deleted, change nothing a run stores of the macro.
+TEST_F(StandinMacros, APartThatHoldsNoMemberLeavesTheMembersAsStored)
+{
+    const struct {
+        const char* what;
+        bool inHarness;
+    } cases[] = {{"a part of the harness", true}, {"a part beside the harness", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IPartPtr gone = c.inHarness ? harness->child(L"L1").part() : top->child(L"X").part();
+        IMacroObject3DPtr macro = newMacro(L"Common");
+        macro->AddObjects({mo(a), mo(b)});
+        const auto stored = [this] {
+            QJsonArray members;
+            for (const auto& o : top->document().definitionAt(harness->path())->objects)
+                if (o.kind == qx3d_MacroObject && o.name == L"Common")
+                    members = o.extra.value("members").toArray();
+            return members;
+        };
+        const QJsonArray before = stored();
+        document()->DeleteObjects({IQuorixAPIObjectPtr(gone)});
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(names(macro->GetObjects()), (std::vector<std::wstring>{L"A", L"B"}));
+        document()->DeleteObjects({IQuorixAPIObjectPtr(macro)});
+    }
+}

@@ -4,6 +4,7 @@
 #include "harnesspanelfixture.h"
 
 #include "host/agent.h"
+#include "support/refusals.h"
 
 using namespace qxhost;
 
@@ -97,6 +98,30 @@ TEST_F(RoutePreview, AnotherRowOrAnyActionRemovesTheSegmentsOnce)
     const auto deletions = world().calls("DeleteObjects").size();
     ASSERT_TRUE(play(Step::pressControl(idReturn)));
     EXPECT_EQ(world().calls("DeleteObjects").size(), deletions);
+}
+
+// Each write of the two segments refused in turn: the preview shows the segments the host made
+// whole, and the refusal is told as it is shown, not once the panel closes.
+TEST_F(RoutePreview, ASegmentTheHostRefusesIsToldAsThePreviewShowsWithoutIt)
+{
+    openPanel();
+    contactsAutomatic(true);
+    for (const Write kind : {Write::BeginEdit, Write::CreateObject, Write::UpdateObject})
+        EveryRefusal(Refusing::One, kind, [&](RefusalPoint& point) {
+            ASSERT_TRUE(play(Step::selectCell(idGridCord, 1, 0)));
+            ASSERT_TRUE(contactSegments().isEmpty());
+            const bool refused = point.refusing(world(), [&] { ASSERT_TRUE(play(Step::selectCell(idGridCord, 2, 0))); });
+            const auto [first, second] = buildCord.PreviewSegments();
+            EXPECT_EQ(contactSegments().size(), qsizetype(bool(first) + bool(second)));
+            if (!refused) {
+                EXPECT_EQ(contactSegments().size(), 2);
+                EXPECT_TRUE(world().messages.empty());
+                return;
+            }
+            EXPECT_LT(contactSegments().size(), 2);
+            ASSERT_EQ(world().messages.size(), 1u);
+            EXPECT_EQ(world().messages[0].text, L"Не удалось записать изменения в документ cabinet.qxa.");
+        });
 }
 
 TEST_F(RoutePreview, MissingPinsAndRowsOutsideTheGridPreviewNothing)

@@ -14,6 +14,7 @@
 #include "host/files.h"
 #include "mainappconfigfixture.h"
 #include "support/bytesread.h"
+#include "support/plantedkill.h"
 #include "support/readonlyfolder.h"
 
 #include <QMap>
@@ -337,8 +338,8 @@ TEST_F(SettingsSafetyTest, AFifoAsRedirectOrColoursFileIsPassedOver)
 
 // The host killed at each moment of the settings file's replace, before the new file takes its
 // name: the file stays as it was and the new one beside it. The next session's "ОК" replaces the file
-// and removes every such stray, the password file's too, which holds the password typed then, also
-// one in the form of the library's earlier sessions.
+// and removes every such stray, the password file's too, which holds the password typed then; not a
+// name of the form earlier builds used, which a user's backup may bear.
 TEST_F(SettingsSafetyTest, KillsAtEachMomentOfTheReplaceLeaveStraysTheNextSessionsOkRemoves)
 {
     redirectTo(folder());
@@ -362,6 +363,7 @@ TEST_F(SettingsSafetyTest, KillsAtEachMomentOfTheReplaceLeaveStraysTheNextSessio
     EXPECT_TRUE(readBytes(ini()).contains("kd=\"2.5\""));
     EXPECT_EQ(StraysOf(ini()), QStringList());
     EXPECT_EQ(StraysOf(secret()), QStringList());
+    EXPECT_EQ(readBytes(secret() + ".1rr9zj2"), QByteArray("typed"));
 }
 
 TEST_F(PasswordFileTest, ClearingThePasswordRemovesTheFileAndWhatAKilledReplaceLeftOfIt)
@@ -450,3 +452,140 @@ TEST_F(PasswordFileTest, OnlyASmallFileIsTakenAsThePassword)
 }
 
 } // namespace
+
+namespace {
+
+// Runs act in a child process in which the n-th rename is refused with error; what act put into its
+// text comes back.
+QString RefusingRenameAt(int n, int error, const std::function<QString()>& act, int* renames)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {};
+    *renames = RunWithRenameRefused(
+        [&] {
+            const QByteArray text = act().toUtf8();
+            (void)!::write(ends[1], text.constData(), size_t(text.size()));
+        },
+        n, error);
+    ::close(ends[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    ::close(ends[0]);
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+// "ОК" where the settings file cannot take its name after the password file took its change (a new
+// password, or none): the warning names both files and what each holds now; the settings file holds
+// what it held, byte for byte, and nothing is left beside either file.
+TEST_F(PasswordFileTest, ASettingsFileThatCannotTakeItsNameAfterThePasswordFileIsToldWithBoth)
+{
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "password cleared" : "new password");
+        openDialog(fixtureIni);
+        writeBytes(secret(), "p1");
+        ::chmod(QFile::encodeName(secret()).constData(), 0600);
+        dialog.reset();
+        openDialog();
+        edit("lineEdit_D")->setText("9");
+        if (cleared)
+            edit("lineEdit_Password")->clear();
+        else
+            edit("lineEdit_Password")->setText("p2");
+        int renames = 0;
+        // The password file's rename is the first, unless it is removed.
+        const QString told = RefusingRenameAt(cleared ? 1 : 2, EACCES, [&] { return okWarning(); }, &renames);
+        EXPECT_EQ(renames, cleared ? 1 : 2);
+        const QString both = cleared ? "Файл пароля «" + secret() + "» уже удалён, а в «" + ini() + "» остались прежние настройки."
+                                     : "Файл пароля «" + secret() + "» уже содержит новый пароль, а в «" + ini() +
+                                           "» остались прежние настройки.";
+        EXPECT_EQ(told, QString(noWrite) + "\n" + ini() + "\n" + both);
+        EXPECT_EQ(readBytes(ini()), fixtureIni);
+        if (cleared)
+            EXPECT_FALSE(QFileInfo::exists(secret()));
+        else
+            EXPECT_EQ(readBytes(secret()), QByteArray("p2"));
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"vuror3U.ini"});
+        EXPECT_EQ(StraysOf(secret()), QStringList());
+        dialog.reset();
+    }
+}
+
+// The host killed at each moment of an "ОК" that stores a password, the first or a new one: the next
+// session's first command finishes or leaves what the kill cut, and its "ОК" with the password
+// cleared leaves no password file and nothing beside it, nor a note: no file holds the password.
+TEST_F(PasswordFileTest, AKilledOkLeavesNothingOfThePasswordOnceTheNextSessionClearsIt)
+{
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "a password stored before" : "the first password");
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            QDir(defaultDir()).removeRecursively();
+            QDir().mkpath(defaultDir());
+            if (earlier) {
+                writeBytes(secret(), "p1");
+                ::chmod(QFile::encodeName(secret()).constData(), 0600);
+            }
+            openDialog(fixtureIni);
+            edit("lineEdit_Password")->setText("p2");
+            const int calls = RunKilledAtMoment(
+                [&] {
+                    // As the first command's set-up names it.
+                    (void)NoteReplacesIn(defaultDir());
+                    press("pushButton_Accept");
+                },
+                n);
+            ASSERT_GE(calls, 0) << "the child could not be traced";
+            dialog.reset();
+
+            StartFileSession();
+            (void)CopyWorkingFiles();
+            openDialog();
+            edit("lineEdit_Password")->clear();
+            press("pushButton_Accept");
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            dialog.reset();
+            EXPECT_FALSE(QFileInfo::exists(secret()));
+            EXPECT_EQ(StraysOf(secret()), QStringList());
+            EXPECT_EQ(StraysOf(ini()), QStringList());
+            EXPECT_EQ(QDir(defaultDir()).entryList({"vuror3U.replacing.*"}, QDir::Files | QDir::Hidden), QStringList());
+            (void)NoteReplacesIn({});
+            if (calls < n)
+                break;
+        }
+    }
+}
+
+// The user's own backups beside the settings file and the cables table, named as earlier builds named
+// their temporaries, stay at "ОК" and at the table's save; what a killed replace of the library's left
+// there goes.
+TEST_F(SettingsSafetyTest, TheUsersBackupsBesideTheSettingsFilesStay)
+{
+    redirectTo(folder());
+    writeBytes(ini(), fixtureIni);
+    writeBytes(file("vuror3U_cab.loa"), readBytes(world().libraryDir() + "/vuror3U_cab.loa"));
+    const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    const QStringList backups{"vuror3U.ini.bak001", "vuror3U.ini.orig01", "vuror3U.ini.2024q1", "vuror3U_cab.loa.copy01"};
+    for (const QString& name : backups + QStringList{"vuror3U.ini.~0123456789", "vuror3U_cab.loa.~0123456789"}) {
+        writeBytes(file(name), name.toUtf8());
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file(name)).constData(), hourAgo, 0), 0);
+    }
+    StartFileSession();
+    openDialog();
+    edit("lineEdit_D")->setText("2.5");
+    press("pushButton_Accept");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    {
+        DlgCablesAndWires cables({.folder = folder(), .editing = true});
+        cables.findChild<QPushButton*>("pushButton_Save")->click();
+    }
+    QStringList expected = backups + QStringList{"vuror3U.ini", "vuror3U_cab.loa"};
+    expected.sort();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    for (const QString& name : backups)
+        EXPECT_EQ(readBytes(file(name)), name.toUtf8());
+}

@@ -4,11 +4,13 @@
 // core number, chain), the unfolding's bill and drawing with its harness's, the forming panel's count
 // of rows without route, what the information window lists of a route or a connector, the colours of
 // the routes and their tubes, the rows a step wrote on a route, the harness components the element
-// list and the records name, and the names each route carries. The check reads the stand-in's
-// documents once per step and computes its side from the records (read by the library's own record
-// readers), the routes' geometry and the settings file: which route its record can use, how long
-// each wire is cut, what each row is called. Each disagreement is one line, named by its rule
-// ("bill of materials: ...").
+// list and the records name, one part per designation and one element-list row per element, and the
+// names each route carries. The check reads the stand-in's documents once per step and computes its
+// side from the records (read by its own reading of their format, documentrecords.h, sharing no code
+// with the library it judges), the routes' geometry and the settings file: which route its record can
+// use, how long each wire is cut, what each row is called. Each disagreement is one line, named by its
+// rule ("bill of materials: ..."). Its work grows with the documents, not with their square: records
+// are found by id and curve ends by where they lie.
 //
 // The entries for a caller: read the world after a step (readDocuments) and check it against what
 // was read before the step (checkDocuments(before, after)); or both at once (checkStep).
@@ -26,15 +28,7 @@
 #include "host/specification.h"
 #include "host/world.h"
 
-#include "connections/pathparams.h"
-#include "connections/records.h"
-#include "documents/WireRows.h"
-#include "frame/LocalPartTexts.h"
-#include "frame/MaterialNumbers.h"
-#include "frame/MaterialRecord.h"
-#include "frame/pins.h"
-#include "frame/tolerances.h"
-#include "materials/MaterialMeasure.h"
+#include "support/documentrecords.h"
 
 #include <qxapi/qxapi.h>
 
@@ -60,26 +54,6 @@
 namespace documentcheck {
 
 using Point = std::array<double, 3>;
-
-// A connection record as stored, with what the check reads of it, as the library's readers give it.
-struct Record {
-    ConnectionRecord stored;
-    QString id;
-    // The start and finish as the record's addresses give them: the block side ("A1*X1:1") and the
-    // harness side without the harness ("XS1:1").
-    QString begin, end, beginField, endField;
-    // The harness, the harness connector and pin of each end; the block and its connector and pin.
-    QString cord, beginPart, endPart, beginPin, endPin;
-    QString beginBlock, beginBlockPart, endBlock, endBlockPart;
-    // The cable entries forming writes a table for, in order.
-    QList<CableEntry> entries;
-    QStringList faults;
-    bool jumper = false;
-    // How the grid and the messages name its row: each end in the harness, else at the block.
-    QString from() const { return beginPart.isEmpty() ? begin : beginField; }
-    QString to() const { return endPart.isEmpty() ? end : endField; }
-    QString line() const { return from() + QStringLiteral(" - ") + to(); }
-};
 
 struct Cable {
     QMap<QString, QString> rows;
@@ -121,7 +95,7 @@ struct Bill {
 
 // A harness material as its row stands, and where: the harness itself or one of its connectors.
 struct Material {
-    MaterialRecord row;
+    MaterialRow row;
     QString holder;
 };
 
@@ -147,6 +121,9 @@ struct Harness {
     std::vector<int> curveObjects;
     QStringList curveNames;
     QSet<int> routeCurves;
+    // The curve ends by the cell of space they lie in (indexEnds), so that a point finds the ends
+    // near it without a walk over all.
+    QHash<quint64, std::vector<Point>> endCells;
 };
 
 struct WireRow {
@@ -161,9 +138,16 @@ struct NamedPoint {
 
 struct Assembly {
     QString file;
-    std::vector<ConnectionRecord> table;
     std::vector<Record> records;
-    QStringList elements;
+    // The first record of each id, as a route finds its record.
+    QHash<QString, std::size_t> recordOfId;
+    // The harness and harness-side ends of every record of a harness (endsKey).
+    QSet<QString> recordedEnds;
+    // The element list's rows: each one's designation and exchange id ("MaksId"), in list order.
+    QStringList elements, elementIds;
+    // How many parts of the model carry each designation: a block or harness by its own, a connector
+    // as "<carrier>*<connector>".
+    QHash<QString, int> partsOf;
     std::vector<Harness> harnesses;
     // The points of each component in the top part's frame, by its designation ("W1*XS1",
     // "A1*X1", "A1"), and the harnesses ("W1") and harness connectors ("W1*XS1") the model holds
@@ -209,7 +193,7 @@ struct Read {
     // designation typed in its tree) while the element list waits for its OK: what it leaves out of
     // the model is judged when it closes, against the model when it opened and every message since.
     bool designations = false;
-    QMap<QString, QStringList> lackingAtOpening;
+    QMap<QString, QStringList> lackingAtOpening, elementFaultsAtOpening;
     QStringList messagesAtOpening;
     // The temporary contact segments the harness panel's preview made and still shows (by harness
     // file and object): they are gone before the panel does anything else, and mark no row.
@@ -218,55 +202,26 @@ struct Read {
 
 namespace detail {
 
+// The colour the table of connections draws its link lines in, straight from pin to pin: no route
+// runs on them.
+inline constexpr std::uint32_t linkLineColour = 0xFF00FFFF;
+// Two points of the model are one where they lie this close (mm) on every axis: far above the
+// rounding of stored coordinates, far below any length a harness is drawn at.
+inline constexpr double samePoint = 0.1;
+
 inline QString qs(const std::wstring& text) { return QString::fromStdWString(text); }
 
-inline double plain(const QString& text)
+// A record's harness and harness-side ends, as a route's rows name them.
+inline QString endsKey(const QString& cord, const QString& begin, const QString& end)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return cord + u'\x1f' + begin + u'\x1f' + end;
 }
+
+inline double plain(const QString& text) { return plainNumber(text); }
+
+inline QString number(double value) { return numberText(value); }
 
 inline QString withoutBlanks(QString text) { return text.remove(u' '); }
-
-inline QStringList fields(const QString& text, QChar separator, qsizetype count)
-{
-    QStringList out = text.split(separator);
-    while (out.size() < count)
-        out << QString();
-    return out;
-}
-
-// The records of a stored table, read by the library's readers: each one's addresses, wires and the
-// faults that keep it out of every document.
-inline std::vector<Record> records(const std::vector<ConnectionRecord>& table)
-{
-    std::vector<Record> out;
-    const std::vector<QStringList> tableFaults = RecordTableFaults(table);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const std::vector<QString> adress = GetConnectionAdress(table[i]);
-        if (adress.size() < std::size_t(adressCount))
-            continue;
-        static constexpr std::pair<QString Record::*, AdressIndex> addressFields[] = {
-            {&Record::begin, adrBeginField},       {&Record::end, adrEndField},         {&Record::beginField, adrCordBeginField},
-            {&Record::endField, adrCordEndField}, {&Record::cord, adrCord},            {&Record::beginPart, adrCordBeginPart},
-            {&Record::endPart, adrCordEndPart},   {&Record::beginPin, adrCordBeginPin}, {&Record::endPin, adrCordEndPin},
-            {&Record::beginBlock, adrBeginBlock}, {&Record::beginBlockPart, adrBeginPart}, {&Record::endBlock, adrEndBlock},
-            {&Record::endBlockPart, adrEndPart}};
-        Record r;
-        r.stored = table[i];
-        r.id = table[i].id;
-        for (const auto& [member, index] : addressFields)
-            r.*member = adress[std::size_t(index)];
-        for (const CableEntry& entry : CableEntriesOf(table[i].cables))
-            if (entry.fieldCount >= 2)
-                r.entries << entry;
-        r.faults = RecordFaults(table[i], tableFaults[i]);
-        r.jumper = IsJumper(adress);
-        out.push_back(std::move(r));
-    }
-    return out;
-}
 
 inline QMap<QString, QString> rowsOf(const qxhost::TablePtr& table)
 {
@@ -387,6 +342,35 @@ inline std::optional<Bill> billOf(qxhost::Document& doc, const std::vector<int>&
     return std::nullopt;
 }
 
+// The cell of space a curve end lies in: cells wider than two tolerances, so that the ends near a
+// point lie in the cells its tolerance reaches. Cells that share a key share a list, which costs a
+// comparison more, not a wrong answer.
+inline constexpr double endCell = 1.0;
+inline std::optional<std::array<qint64, 3>> cellOf(const Point& p, double shift = 0)
+{
+    std::array<qint64, 3> cell{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double at = std::floor((p[k] + shift) / endCell);
+        if (!std::isfinite(at) || std::abs(at) > 1e15)
+            return std::nullopt;
+        cell[k] = qint64(at);
+    }
+    return cell;
+}
+inline quint64 cellKey(qint64 x, qint64 y, qint64 z)
+{
+    return quint64(x) * 73856093u ^ quint64(y) * 19349663u ^ quint64(z) * 83492791u;
+}
+
+inline void indexEnds(Harness& h)
+{
+    h.endCells.clear();
+    for (const std::array<Point, 2>& ends : h.curveEnds)
+        for (const Point& p : ends)
+            if (const std::optional<std::array<qint64, 3>> c = cellOf(p))
+                h.endCells[cellKey((*c)[0], (*c)[1], (*c)[2])].push_back(p);
+}
+
 // The routes of a harness with their tubes, its material tubes and the ends of the curves a route
 // can run on: a spline that takes part in searches (not excluded, not a link line, not one put aside
 // under a name with "Del").
@@ -395,7 +379,7 @@ inline void readHarnessModel(qxhost::Document& doc, const std::vector<int>& path
     const qxhost::geometry::Transform toTop = qxhost::occurrenceTransform(doc, path);
     QHash<int, std::vector<std::uint32_t>> routeTubes;
     for (const qxhost::ObjectData& o : def.objects) {
-        if (o.kind == qxapi::qx3d_spline && !o.excluded && o.color != connectionLineColor && !qs(o.name).contains(QLatin1String("Del")))
+        if (o.kind == qxapi::qx3d_spline && !o.excluded && o.color != linkLineColour && !qs(o.name).contains(QLatin1String("Del")))
             if (const std::optional<std::array<Point, 2>> ends = storedCurveEnds(doc, path, o)) {
                 harness.curveEnds.push_back(*ends);
                 harness.curveObjects.push_back(o.id);
@@ -446,18 +430,23 @@ inline void readHarnessModel(qxhost::Document& doc, const std::vector<int>& path
         });
         harness.routes.push_back(std::move(route));
     }
+    indexEnds(harness);
 }
 
-// The materials a table list holds from table 1 on, each row read by the library's field keys.
+// The materials a table list holds from table 1 on, each row by its key.
 inline void readMaterials(const qxhost::Tables& tables, const QString& holder, std::vector<Material>& out)
 {
+    static constexpr std::pair<QString MaterialRow::*, const wchar_t*> keys[] = {
+        {&MaterialRow::mark, L"mark"},       {&MaterialRow::id, L"id"},         {&MaterialRow::document, L"doc"},
+        {&MaterialRow::value, L"value"},     {&MaterialRow::count, L"count"},   {&MaterialRow::unitMass, L"massa_u"},
+        {&MaterialRow::number, L"number"},   {&MaterialRow::section, L"razdel"}, {&MaterialRow::body, L"body"}};
     for (std::size_t t = 1; t < tables.size(); ++t) {
         if (!tables[t] || tables[t]->deleted)
             continue;
         Material m;
         m.holder = holder;
-        for (const MaterialField& field : materialFields)
-            m.row.*field.member = qxhost::rowValue(tables[t], QString::fromLatin1(field.key).toStdWString().c_str());
+        for (const auto& [member, key] : keys)
+            m.row.*member = qxhost::rowValue(tables[t], key);
         out.push_back(std::move(m));
     }
 }
@@ -499,20 +488,27 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
     Assembly a;
     a.file = file;
     bool listed = false;
+    // Every storage of the name, in order: the readers take them as one list.
+    std::vector<QString> table;
     for (const qxhost::CollectionPtr& collection : def->collections)
         for (const qxhost::StoragePtr& storage : collection ? collection->storages : std::vector<qxhost::StoragePtr>()) {
             if (!storage || storage->removed)
                 continue;
             if (storage->name == L"Таблица соединений") {
-                std::vector<QString> stored;
                 for (const std::wstring& value : storage->values)
-                    stored.push_back(qs(value));
-                a.table = ParseConnectionRecords(stored);
-                a.records = records(a.table);
+                    table.push_back(qs(value));
                 listed = true;
             } else if (storage->name == L"Перечень_элементов") {
-                for (const std::wstring& row : storage->values)
-                    a.elements << fields(qs(row), u'#', 3)[2];
+                // Name, marking, designation, model, then "key=value$" items, among them "MaksId".
+                for (const std::wstring& row : storage->values) {
+                    const QStringList f = stored::padded(qs(row), u'#', 5);
+                    a.elements << f[2];
+                    QString maksId;
+                    for (const QString& item : f[4].split(u'$'))
+                        if (item.section(u'=', 0, 0) == QLatin1String("MaksId"))
+                            maksId = item.section(u'=', 1, 1);
+                    a.elementIds << maksId;
+                }
                 listed = true;
             } else {
                 continue;
@@ -520,6 +516,13 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
             for (const std::wstring& value : storage->values)
                 a.stored << qs(storage->name) + u':' + qs(value);
         }
+    a.records = readRecords(table);
+    for (std::size_t k = a.records.size(); k-- > 0;) {
+        const Record& r = a.records[k];
+        a.recordOfId.insert(r.id, k);
+        if (!r.cord.isEmpty())
+            a.recordedEnds.insert(endsKey(r.cord, r.beginField, r.endField));
+    }
     QMap<int, QString> harnesses;
     qxhost::forEachTopHarness(doc, [&harnesses](const std::wstring&, const std::vector<int>& path, const QString& cord,
                                                 const qxhost::Definition&) { harnesses.insert(path.front(), cord); });
@@ -535,6 +538,7 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
         if (first.isEmpty() || (path.size() == 2 && second.isEmpty()) || (path.size() == 1 && !second.isEmpty()))
             continue;
         const QString designation = path.size() == 1 ? first : first + u'*' + second;
+        ++a.partsOf[designation];
         partPoints(doc, path, a.points[designation]);
         if ((path.size() == 1 && harnesses.contains(path.front())) || (inHarness && first == harnesses.value(path.front()))) {
             a.marked.insert(designation);
@@ -563,7 +567,9 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
     QStringList marked = a.marked.values();
     marked.sort();
     a.stored << marked;
-    if (!listed)
+    // A document with marked parts but no list yet is read too: what its lists break later is judged
+    // against it.
+    if (!listed && a.partsOf.isEmpty())
         return std::nullopt;
     return a;
 }
@@ -631,15 +637,62 @@ inline void carryTableColours(const Read& before, Read& after);
 inline QStringList lackingComponents(const Assembly& a)
 {
     QStringList lacking;
+    QSet<QString> seen;
+    const QSet<QString> listed(a.elements.begin(), a.elements.end());
     for (const Record& r : a.records) {
-        if (r.cord.isEmpty() || !a.elements.contains(r.cord))
+        if (r.cord.isEmpty() || !listed.contains(r.cord))
             continue;
         for (const QString& component : {r.cord, r.beginPart.isEmpty() ? QString() : r.cord + u'*' + r.beginPart,
                                          r.endPart.isEmpty() ? QString() : r.cord + u'*' + r.endPart})
-            if (!component.isEmpty() && !a.marked.contains(component) && !lacking.contains(component))
+            if (!component.isEmpty() && !a.marked.contains(component) && !seen.contains(component)) {
+                seen.insert(component);
                 lacking << component;
+            }
     }
     return lacking;
+}
+
+// What keeps an assembly from one element under one designation: a designation two parts of its model
+// carry (a block or harness by its own, a connector as "<carrier>*<connector>"), a designation or an
+// exchange id two rows of its element list give, a block or harness of the model marked under a
+// designation its element list lacks. Each with the designation or id a message would name.
+struct ElementFault {
+    QString subject, text;
+};
+
+inline std::vector<ElementFault> elementFaults(const Assembly& a)
+{
+    std::vector<ElementFault> out;
+    const QSet<QString> listed(a.elements.begin(), a.elements.end());
+    for (auto it = a.partsOf.cbegin(); it != a.partsOf.cend(); ++it) {
+        if (it.value() > 1)
+            out.push_back({it.key(), QStringLiteral("%1 carried by %2 parts of the model").arg(it.key()).arg(it.value())});
+        if (!it.key().contains(u'*') && !listed.contains(it.key()))
+            out.push_back({it.key(), QStringLiteral("%1 carried by a part of the model that the element list lacks").arg(it.key())});
+    }
+    QHash<QString, int> rows, ids;
+    for (qsizetype k = 0; k < a.elements.size(); ++k) {
+        if (!a.elements[k].isEmpty())
+            ++rows[a.elements[k]];
+        if (k < a.elementIds.size() && !a.elementIds[k].isEmpty())
+            ++ids[a.elementIds[k]];
+    }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (it.value() > 1)
+            out.push_back({it.key(), QStringLiteral("%1 given by %2 rows of the element list").arg(it.key()).arg(it.value())});
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        if (it.value() > 1)
+            out.push_back({it.key(), QStringLiteral("MaksId %1 given by %2 rows of the element list").arg(it.key()).arg(it.value())});
+    std::sort(out.begin(), out.end(), [](const ElementFault& x, const ElementFault& y) { return x.text < y.text; });
+    return out;
+}
+
+inline QStringList elementFaultTexts(const Assembly& a)
+{
+    QStringList texts;
+    for (const ElementFault& f : elementFaults(a))
+        texts << f.text;
+    return texts;
 }
 
 inline void findPreviewSegments(const Read* before, Read& read);
@@ -695,10 +748,13 @@ inline Read readDocuments(qxhost::World& world, const Read* before = nullptr)
     read.designations = windows.designations;
     if (before && before->designations) {
         read.lackingAtOpening = before->lackingAtOpening;
+        read.elementFaultsAtOpening = before->elementFaultsAtOpening;
         read.messagesAtOpening = before->messagesAtOpening;
     } else if (before && read.designations) {
-        for (const Assembly& a : before->assemblies)
+        for (const Assembly& a : before->assemblies) {
             read.lackingAtOpening.insert(a.file, detail::lackingComponents(a));
+            read.elementFaultsAtOpening.insert(a.file, detail::elementFaultTexts(a));
+        }
         read.messagesAtOpening = before->messages;
     }
     detail::findPreviewSegments(before, read);
@@ -709,17 +765,14 @@ namespace detail {
 
 inline bool near(const Point& a, const Point& b)
 {
-    return std::abs(a[0] - b[0]) <= pointsCoincideTolerance && std::abs(a[1] - b[1]) <= pointsCoincideTolerance &&
-           std::abs(a[2] - b[2]) <= pointsCoincideTolerance;
+    return std::abs(a[0] - b[0]) <= samePoint && std::abs(a[1] - b[1]) <= samePoint && std::abs(a[2] - b[2]) <= samePoint;
 }
 
 // The connection record that stands for a route: the first of its id.
 inline const Record* recordOf(const Assembly& a, const Route& route)
 {
-    for (const Record& r : a.records)
-        if (r.id == route.id)
-            return &r;
-    return nullptr;
+    const auto at = a.recordOfId.constFind(route.id);
+    return at != a.recordOfId.cend() && *at < a.records.size() ? &a.records[*at] : nullptr;
 }
 
 // The points of the component at an end of a record's connection: its harness connector's, else its
@@ -761,8 +814,18 @@ inline std::optional<Point> pointNamed(const std::vector<NamedPoint>& points, co
 
 inline bool curveEndsAt(const Harness& h, const Point& point)
 {
-    return std::any_of(h.curveEnds.begin(), h.curveEnds.end(),
-                       [&point](const std::array<Point, 2>& ends) { return near(ends[0], point) || near(ends[1], point); });
+    const std::optional<std::array<qint64, 3>> low = cellOf(point, -samePoint), high = cellOf(point, samePoint);
+    if (h.endCells.isEmpty() || !low || !high)
+        return std::any_of(h.curveEnds.begin(), h.curveEnds.end(),
+                           [&point](const std::array<Point, 2>& ends) { return near(ends[0], point) || near(ends[1], point); });
+    for (qint64 x = (*low)[0]; x <= (*high)[0]; ++x)
+        for (qint64 y = (*low)[1]; y <= (*high)[1]; ++y)
+            for (qint64 z = (*low)[2]; z <= (*high)[2]; ++z) {
+                const auto cell = h.endCells.constFind(cellKey(x, y, z));
+                if (cell != h.endCells.cend() && std::any_of(cell->begin(), cell->end(), [&point](const Point& end) { return near(end, point); }))
+                    return true;
+            }
+    return false;
 }
 
 // Where a route of the record must end at one end: the pin's point when a curve of the harness ends
@@ -773,7 +836,7 @@ inline std::optional<Point> connectionPoint(const Assembly& a, const Harness& h,
     if (!points)
         return std::nullopt;
     const QString pin = !(start ? r.beginPart : r.endPart).isEmpty() ? (start ? r.beginPin : r.endPin)
-                                                                     : (start ? r.begin : r.end).section(u':', 1);
+                                                                     : (start ? r.beginBlockPin : r.endBlockPin);
     const std::optional<Point> atPin = pointNamed(*points, pin, false);
     if (atPin && curveEndsAt(h, *atPin))
         return atPin;
@@ -782,23 +845,29 @@ inline std::optional<Point> connectionPoint(const Assembly& a, const Harness& h,
     return atPin;
 }
 
-// The route's rows as the library reads them back (the connection's own, then its cables).
-inline std::vector<QString> pathParams(const Route& route)
+// Whether the route's own numbers can be used as its readers read them: the bundle diameter it was
+// sized for, its allowances (a number from 0 up to a metre a side, the sag up to 100 %; empty is none,
+// a number below 0 or endless is read as the settings'), each cable table's wires, mass, cable id and
+// core number. The cables' ids are given in table order.
+inline bool routeNumbersFit(const Route& route, QStringList& cableIds)
 {
-    static const char* const own[] = {"trassa_id", "color",         "refdes_1_1",  "refdes_1_2", "refdes_1_3", "refdes_2_1", "refdes_2_2",
-                                      "refdes_2_3", "cord_name",    "chain",       "diam",       "refBeginBlock", "refEndBlock", "refBegin",
-                                      "refEnd",     "dop_conn",     "dop_creep_m", "dop_creep_p"};
-    static const char* const cable[] = {"cable_name", "n_cable", "doc", "n_thread", "diam", "Massa", "ID_Cable", "ID_Material", "MaksId",
-                                        "ParentId",   "number_thread"};
-    std::vector<QString> out;
-    for (const char* key : own)
-        out.push_back(route.rows.value(QLatin1String(key)));
-    QString cables;
-    for (const Cable& c : route.cables)
-        for (std::size_t k = 0; k < std::size(cable); ++k)
-            cables += c.row(cable[k]) + (k + 1 < std::size(cable) ? u'$' : u'&');
-    out.push_back(cables);
-    return out;
+    const auto row = [&route](const char* key) { return route.rows.value(QLatin1String(key)); };
+    const auto allowanceFits = [](const QString& text, double most) {
+        if (text.trimmed().isEmpty())
+            return true;
+        const std::optional<double> v = stored::decimal(text);
+        return v && !(std::isfinite(*v) && *v > most);
+    };
+    if (!stored::diameterFits(row("diam")) || !allowanceFits(row("dop_conn"), 1.0) || !allowanceFits(row("dop_creep_m"), 1.0) ||
+        !allowanceFits(row("dop_creep_p"), 100.0))
+        return false;
+    for (const Cable& c : route.cables) {
+        if (!stored::countFits(c.row("n_cable")) || !stored::massFits(c.row("Massa")) || !stored::cableIdFits(c.row("ID_Cable")) ||
+            !stored::countFits(c.row("number_thread")))
+            return false;
+        cableIds << c.row("ID_Cable");
+    }
+    return true;
 }
 
 // Whether a route's record can use it: the record's own (by id), its numbers and the route's own
@@ -815,22 +884,21 @@ inline bool usable(const Assembly& a, const Harness& h, const Route& route)
         return of.cord == route.rows.value(QStringLiteral("cord_name")) && of.beginField == route.rows.value(QStringLiteral("refBegin")) &&
                of.endField == route.rows.value(QStringLiteral("refEnd"));
     };
-    if (!r)
-        for (const Record& other : a.records)
-            if (!other.cord.isEmpty() && namesEnds(other))
-                return false;
+    if (!r && a.recordedEnds.contains(endsKey(route.rows.value(QStringLiteral("cord_name")), route.rows.value(QStringLiteral("refBegin")),
+                                                route.rows.value(QStringLiteral("refEnd")))))
+        return false;
     // Rows that name no ends at all do not contradict the record.
     const bool namesNone = route.rows.value(QStringLiteral("cord_name")).isEmpty() && route.rows.value(QStringLiteral("refBegin")).isEmpty() &&
                            route.rows.value(QStringLiteral("refEnd")).isEmpty();
     if (r && (!r->faults.isEmpty() || (!namesNone && !namesEnds(*r))))
         return false;
     QStringList cableIds;
-    if (!RouteNumberFaults(pathParams(route), &cableIds).isEmpty())
+    if (!routeNumbersFit(route, cableIds))
         return false;
     if (!r)
         return true;
     QStringList recordIds;
-    for (const CableEntry& entry : r->entries)
+    for (const WireEntry& entry : r->entries)
         recordIds << entry.id;
     if (cableIds != recordIds || !route.onCurves || !route.ends)
         return false;
@@ -868,9 +936,9 @@ struct Wire {
 inline std::vector<Wire> wiresOf(const Record* r, const Route* route)
 {
     std::vector<Wire> out;
-    const qsizetype entries = r ? r->entries.size() : 0;
+    const std::size_t entries = r ? r->entries.size() : 0;
     const std::size_t tables = route ? route->cables.size() : 0;
-    for (std::size_t k = 0; k < std::max(std::size_t(entries), r ? 0 : tables); ++k) {
+    for (std::size_t k = 0; k < std::max(entries, r ? 0 : tables); ++k) {
         const Cable* copy = k < tables ? &route->cables[k] : nullptr;
         const auto field = [copy](const QString& recorded, const char* key) {
             return recorded.isEmpty() && copy ? copy->row(key) : recorded;
@@ -879,7 +947,7 @@ inline std::vector<Wire> wiresOf(const Record* r, const Route* route)
             out.push_back({copy->row("cable_name"), copy->row("doc"), copy->row("n_cable"), copy->row("Massa"), copy->row("ID_Cable")});
             continue;
         }
-        const CableEntry& c = r->entries[qsizetype(k)];
+        const WireEntry& c = r->entries[k];
         out.push_back({field(c.mark, "cable_name"), field(c.document, "doc"), field(c.wireCount, "n_cable"), field(c.mass, "Massa"), c.id});
     }
     return out;
@@ -922,14 +990,14 @@ struct Expected {
 };
 
 // The length in metres a material measured on the model runs now, along its tubes' curves; empty for
-// a quantity typed (or a material without tubes).
-inline QString measuredAgain(const Harness& h, const MaterialRecord& m)
+// a quantity typed over the measured one (or a material without tubes).
+inline QString measuredAgain(const Harness& h, const MaterialRow& m)
 {
-    const QString prefix = ModelMeasureMark(QString());
-    if (!m.body.startsWith(prefix))
+    if (!m.body.startsWith(stored::modelMeasure))
         return {};
-    const QString measured = m.body.mid(prefix.size());
-    if (!IsMaterialNumber(measured) || !IsMaterialNumber(m.value) || MeasuredText(MaterialNumber(m.value)) != MeasuredText(MaterialNumber(measured)))
+    const std::optional<double> measured = stored::decimal(m.body.mid(stored::modelMeasure.size()));
+    const std::optional<double> value = stored::decimal(m.value);
+    if (!measured || !value || !std::isfinite(*measured) || !std::isfinite(*value) || numberText(*value) != numberText(*measured))
         return {};
     double millimetres = 0;
     bool tubes = false;
@@ -938,15 +1006,19 @@ inline QString measuredAgain(const Harness& h, const MaterialRecord& m)
             millimetres += t.millimetres;
             tubes = true;
         }
-    return tubes ? MeasuredText(millimetres / 1000) : QString();
+    return tubes ? numberText(millimetres / 1000) : QString();
 }
 
 inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
 {
     Expected e;
+    // A wire or core billed: cut to its cable's longest route (its own where it has no cable) with its
+    // own route's allowances, its share of the cable the count of its wires over the cable's entries,
+    // weighed by its own mass of a metre.
     struct Item {
-        QString material, cable;
-        double cut, wires, unitMass;
+        QString material;
+        qint64 cable;
+        double metres, mount, sagMetres, sagPercent, wires, unitMass;
     };
     std::vector<Item> items;
     const auto wires = [](const QString& count) {
@@ -954,7 +1026,7 @@ inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
         return n < 0.5 ? 1.0 : n;
     };
     // The core numbers of the harness's records that are cores of a cable, by connection id.
-    const QHash<QString, QString> cores = RecordCoreNumbers(a.table, h.cord);
+    const QHash<QString, QString> cores = coreNumbers(a.records, h.cord);
     const auto typed = [&cores](WireRow row, const Record* r, const QString& marks) {
         if (r && cores.contains(r->id)) {
             row.type = marks;
@@ -965,6 +1037,7 @@ inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
         return row;
     };
     QSet<QString> routed;
+    std::vector<const Route*> unrecorded;
     for (const Route& route : h.routes) {
         for (const Cable& c : route.cables)
             e.wires.insert(withoutBlanks(c.row("cable_name") + u' ' + c.row("doc")));
@@ -973,36 +1046,76 @@ inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
         routed.insert(route.id.trimmed());
         const double length = routeCut(route, read);
         const Record* r = recordOf(a, route);
-        const QString metres = QString::number(length, 'f', 3);
         // The wires its record carries (the route's own when no record stands for it), cut to the
         // route's length.
         const std::vector<Wire> carried = wiresOf(r && !r->jumper ? r : nullptr, &route);
+        const auto row = [&route](const char* key) { return route.rows.value(QLatin1String(key)); };
         for (const Wire& w : carried)
-            items.push_back({w.material(), w.id.trimmed(), length, wires(w.count), plain(w.mass)});
-        if (r && !r->jumper) {
-            e.rows.push_back(typed({h.cord, r->from(), r->to(), metres, r->stored.chain, {}, {}}, r, marksOf(carried)));
+            items.push_back({w.material(), stored::cableId(w.id), route.metres, allowance(row("dop_conn"), read.mountAllowance),
+                             allowance(row("dop_creep_m"), 0), allowance(row("dop_creep_p"), read.sagPercent), wires(w.count), plain(w.mass)});
+        if (r && !r->jumper)
+            e.rows.push_back(typed({h.cord, r->from(), r->to(), number(length), r->stored.chain, {}, {}}, r, marksOf(carried)));
+        else
+            unrecorded.push_back(&route);
+    }
+    for (const Record& r : a.records) {
+        if (r.cord != h.cord)
+            continue;
+        for (const WireEntry& c : r.entries)
+            e.wires.insert(withoutBlanks(c.mark + u' ' + c.document));
+        if (!r.faults.isEmpty()) {
+            e.leftOut << r.line();
             continue;
         }
-        const auto end = [&route](const char* inHarness, const char* atBlock) {
-            const QString text = route.rows.value(QLatin1String(inHarness));
-            return text.isEmpty() ? route.rows.value(QLatin1String(atBlock)) : text;
+        // A lug's count is a whole number from 1, or one lug; its mass that of one lug.
+        for (const LugEnd& lug : r.lugs) {
+            if (lug.name.isEmpty())
+                continue;
+            const QString name = partKey(lug.name + u' ' + lug.size, {});
+            const std::optional<qint64> given = stored::whole(lug.count);
+            const double count = given && *given >= 1 ? double(*given) : 1.0;
+            e.source[name] = QStringLiteral("its records' ends");
+            e.quantity[name] += count;
+            e.mass[name] += count * plain(lug.mass);
+        }
+        if (r.jumper) {
+            // A wire of route length 0, with the allowances forming would write.
+            const double length = cut(0, read.mountAllowance, 0, read.sagPercent);
+            const std::vector<Wire> carried = wiresOf(&r, nullptr);
+            for (const Wire& w : carried)
+                items.push_back({w.material(), stored::cableId(w.id), 0.0, read.mountAllowance, 0.0, read.sagPercent, wires(w.count), plain(w.mass)});
+            e.rows.push_back(typed({h.cord, r.from(), r.to(), number(length), r.stored.chain, {}, {}}, &r, marksOf(carried)));
+        } else if (!routed.contains(r.id.trimmed())) {
+            e.leftOut << r.line();
+        }
+    }
+    QHash<qint64, double> longest;
+    QHash<qint64, int> entriesOf;
+    for (const Item& item : items)
+        if (item.cable) {
+            double& l = longest[item.cable];
+            l = std::max(l, item.metres);
+            ++entriesOf[item.cable];
+        }
+    for (const Item& item : items) {
+        const double share = item.wires / (item.cable ? entriesOf.value(item.cable) : 1);
+        const double quantity = cut(item.cable ? longest.value(item.cable) : item.metres, item.mount, item.sagMetres, item.sagPercent) * share;
+        e.source[item.material] = QStringLiteral("its wires' cut lengths");
+        e.quantity[item.material] += quantity;
+        e.mass[item.material] += quantity * item.unitMass;
+    }
+    // A route no record stands for is judged by its rows alone: a wire whose cable id no other wire of
+    // the harness carries is written by its marks, another as a core, numbered as its rows or the
+    // numbering give it.
+    for (const Route* route : unrecorded) {
+        const auto end = [route](const char* inHarness, const char* atBlock) {
+            const QString text = route->rows.value(QLatin1String(inHarness));
+            return text.isEmpty() ? route->rows.value(QLatin1String(atBlock)) : text;
         };
-        // A route no record stands for is judged by its rows alone: a wire whose cable id no other
-        // wire of the harness carries is written by its marks, another as a core, numbered as its
-        // rows or the numbering give it.
-        WireRow row{h.cord, end("refBegin", "refBeginBlock"), end("refEnd", "refEndBlock"), metres, route.rows.value(QStringLiteral("chain")),
-                    QString(), marksOf(carried)};
-        const QString cable = carried.empty() ? QString() : carried.back().id;
-        const auto sharing = [&](const Route& other) {
-            return std::count_if(other.cables.begin(), other.cables.end(), [&](const Cable& c) { return c.row("ID_Cable").toInt() == cable.toInt(); });
-        };
-        qsizetype carriers = 0;
-        for (const Route& other : h.routes)
-            carriers += usable(a, h, other) ? sharing(other) : 0;
-        for (const Record& jumper : a.records)
-            if (jumper.cord == h.cord && jumper.jumper && jumper.faults.isEmpty())
-                carriers += std::count_if(jumper.entries.begin(), jumper.entries.end(), [&](const CableEntry& c) { return c.id.toInt() == cable.toInt(); });
-        if (carriers > 1) {
+        const std::vector<Wire> carried = wiresOf(nullptr, route);
+        WireRow row{h.cord, end("refBegin", "refBeginBlock"), end("refEnd", "refEndBlock"), number(routeCut(*route, read)),
+                    route->rows.value(QStringLiteral("chain")), QString(), marksOf(carried)};
+        if (!carried.empty() && entriesOf.value(stored::cableId(carried.back().id)) > 1) {
             row.type = row.data;
             row.data = QStringLiteral("\x1f");
         }
@@ -1016,84 +1129,40 @@ inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
             };
             e.leftOut << end("refBegin", "refBeginBlock") + QStringLiteral(" - ") + end("refEnd", "refEndBlock");
         }
-    for (const Record& r : a.records) {
-        if (r.cord != h.cord)
-            continue;
-        for (const CableEntry& c : r.entries)
-            e.wires.insert(withoutBlanks(c.mark + u' ' + c.document));
-        if (!r.faults.isEmpty()) {
-            e.leftOut << r.line();
-            continue;
-        }
-        const std::vector<QString> lugs = GetLugParams(r.stored);
-        for (const bool finish : {false, true}) {
-            const auto field = [&lugs, finish](LugFieldIndex k) {
-                return LugAt(k, finish) < lugs.size() ? lugs[LugAt(k, finish)] : QString();
-            };
-            if (field(lugName).isEmpty())
-                continue;
-            const QString name = partKey(field(lugName) + u' ' + field(lugSize), {});
-            const double count = LugCountText(field(lugCount)).toDouble();
-            e.source[name] = QStringLiteral("its records' ends");
-            e.quantity[name] += count;
-            e.mass[name] += count * plain(field(lugMass));
-        }
-        if (r.jumper) {
-            const double length = cut(0, read.mountAllowance, 0, read.sagPercent);
-            const std::vector<Wire> carried = wiresOf(&r, nullptr);
-            for (const Wire& w : carried)
-                items.push_back({w.material(), w.id.trimmed(), length, wires(w.count), plain(w.mass)});
-            e.rows.push_back(typed({h.cord, r.from(), r.to(), QString::number(length, 'f', 3), r.stored.chain, {}, {}}, &r, marksOf(carried)));
-        } else if (!routed.contains(r.id.trimmed())) {
-            e.leftOut << r.line();
-        }
-    }
-    // A cable is cut once, at its longest route; a wire without a cable id on its own.
-    std::map<QString, const Item*> longest;
-    const auto add = [&e](const Item& item) {
-        e.source[item.material] = QStringLiteral("its wires' cut lengths");
-        e.quantity[item.material] += item.cut * item.wires;
-        e.mass[item.material] += item.cut * item.wires * item.unitMass;
-    };
-    for (const Item& item : items) {
-        if (item.cable.isEmpty()) {
-            add(item);
-            continue;
-        }
-        const Item*& kept = longest[item.material + u'$' + item.cable];
-        if (!kept || item.cut > kept->cut)
-            kept = &item;
-    }
-    for (const auto& [key, item] : longest)
-        add(*item);
     // The harness's materials, its connectors' first: a quantity measured on the model as long as its
     // tubes' curves run now; none whose numbers, in its row or on its tubes, cannot be used.
-    QHash<QString, QStringList> tubeFaults;
+    QSet<QString> badTubes;
     for (const MaterialTube& t : h.materialTubes)
-        tubeFaults[t.id] << MaterialTubeNumberFaults(t.rmin, t.rmax);
+        if (!stored::tubeFits(t.rmin, t.rmax))
+            badTubes.insert(t.id);
     for (const Material& material : h.materials) {
-        MaterialRecord m = material.row;
+        MaterialRow m = material.row;
         if (const QString again = measuredAgain(h, m); !again.isEmpty())
             m.value = again;
-        if (!(MaterialRowNumberFaults(m) + tubeFaults.value(m.id.trimmed())).isEmpty()) {
+        if (!stored::materialFits(m) || badTubes.contains(m.id.trimmed())) {
             e.badMaterials << (material.holder.isEmpty() ? m.mark : m.mark + QStringLiteral(" (") + material.holder + u')');
             continue;
         }
-        const double quantity = PlainNumber(m.value) * PlainNumber(m.count);
+        const double quantity = plain(m.value) * plain(m.count);
         const bool detail = m.section == QStringLiteral("Детали");
-        const QString name = partKey(m.mark + u' ' + m.document + (detail ? u' ' + NumberText(quantity) : QString()), detail ? m.number : QString());
+        const QString name = partKey(m.mark + u' ' + m.document + (detail ? u' ' + numberText(quantity) : QString()), detail ? m.number : QString());
         e.source[name] = QStringLiteral("its rows");
         e.quantity[name] += quantity;
-        e.mass[name] += quantity * PlainNumber(m.unitMass);
+        e.mass[name] += quantity * plain(m.unitMass);
     }
     return e;
 }
 
-inline QStringList messagesBeyond(const QStringList& now, QStringList before)
+inline QStringList messagesBeyond(const QStringList& now, const QStringList& before)
 {
+    QHash<QString, int> earlier;
+    for (const QString& m : before)
+        ++earlier[m];
     QStringList out;
     for (const QString& m : now)
-        if (!before.removeOne(m))
+        if (int& left = earlier[m]; left > 0)
+            --left;
+        else
             out << m;
     return out;
 }
@@ -1102,6 +1171,25 @@ inline bool told(const QString& text, const QStringList& messages)
 {
     return std::any_of(messages.begin(), messages.end(), [&text](const QString& m) { return m.contains(text); });
 }
+
+// The messages of a step, asked whether they name a text: a line of its own is found at once, any
+// other text by a search (a step that leaves thousands of rows out names each on a line).
+class Told {
+public:
+    explicit Told(QStringList messages) : messages_(std::move(messages))
+    {
+        for (const QString& m : messages_)
+            for (const QString& line : m.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+                lines_.insert(line.trimmed());
+    }
+    bool operator()(const QString& text) const { return lines_.contains(text) || told(text, messages_); }
+    const QStringList& messages() const { return messages_; }
+    bool isEmpty() const { return messages_.isEmpty(); }
+
+private:
+    QStringList messages_;
+    QSet<QString> lines_;
+};
 
 inline bool toldAsWord(const QString& word, const QStringList& messages)
 {
@@ -1140,11 +1228,12 @@ inline void findPreviewSegments(const Read* before, Read& read)
     if (!h)
         return;
     const Harness* was = harnessNamed(assemblyNamed(*before, read.active), read.panelHarness);
+    const QSet<int> earlier = was ? QSet<int>(was->curveObjects.begin(), was->curveObjects.end()) : QSet<int>();
     for (std::size_t k = 0; k < h->curveObjects.size(); ++k) {
         const int object = h->curveObjects[k];
         if (!h->curveNames[qsizetype(k)].startsWith(QStringLiteral("Контакт_")) || h->routeCurves.contains(object))
             continue;
-        const bool made = was && std::find(was->curveObjects.begin(), was->curveObjects.end(), object) == was->curveObjects.end();
+        const bool made = was && !earlier.contains(object);
         if (made || (before->panel && before->previewSegments.contains(curveKey(*h, object))))
             read.previewSegments.insert(curveKey(*h, object));
     }
@@ -1163,20 +1252,20 @@ inline Harness withoutPreview(const Read& read, const Harness& h)
             out.curveObjects.push_back(h.curveObjects[k]);
             out.curveNames << h.curveNames[qsizetype(k)];
         }
+    indexEnds(out);
     return out;
 }
 
 inline bool same(double a, double b) { return std::abs(a - b) < 0.0015; }
 
-inline QString number(double value) { return QString::number(value, 'f', 3); }
-
 // The bill of materials a step wrote: every part it lists, and only those: per wire material the cut
-// lengths of its usable routes' wires (as their records give them) and its jumpers, a cable once at
-// its longest route; per lug the count of its records' ends; per harness material its row's value
+// lengths of its usable routes' wires (as their records give them) and its jumpers, each core of a
+// cable its share of the cable's longest route; per lug the count of its records' ends; per harness
+// material its row's value
 // times its count, measured anew along its tubes' curves where the model measure gave it; the
 // "Масса" of each summed; the rows and materials left out named by the step unless the panel marks
 // the rows.
-inline void checkBill(const Assembly& a, const Harness& h, const Expected& e, const Read& after, const QStringList& told_,
+inline void checkBill(const Assembly& a, const Harness& h, const Expected& e, const Read& after, const Told& told_,
                       QStringList& out)
 {
     const QString where = QStringLiteral("bill of materials: %1 in %2").arg(h.cord, a.file);
@@ -1206,19 +1295,24 @@ inline void checkBill(const Assembly& a, const Harness& h, const Expected& e, co
                                                                           : QStringLiteral("no record, route or material of the harness gives it"));
     if (!(after.panel && after.panelHarness == h.cord && after.active == a.file))
         for (const QString& line : e.leftOut)
-            if (!told(line, told_))
+            if (!told_(line))
                 out << QStringLiteral("%1: the row %2 left out and not named").arg(where, line);
     for (const QString& material : e.badMaterials)
-        if (!told(material, told_))
+        if (!told_(material))
             out << QStringLiteral("%1: the material %2 left out and not named").arg(where, material);
 }
 
 // The wire table a step wrote: a row per usable route and jumper, its ends, cut length and chain as
 // its record gives them, a core of a cable typed by its marks and numbered, any other wire by its
 // marks alone; the rows left out named.
-inline void checkWireTable(const Assembly& a, const Read& after, const QStringList& told_, QStringList& out)
+inline void checkWireTable(const Assembly& a, const Read& after, const Told& told_, QStringList& out)
 {
-    std::vector<WireRow> rows = *a.wireTable;
+    const std::vector<WireRow>& rows = *a.wireTable;
+    std::vector<bool> taken(rows.size());
+    const auto ends = [](const WireRow& r) { return r.harness + u'\x1f' + r.from + u'\x1f' + r.to; };
+    QHash<QString, std::vector<std::size_t>> byEnds;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        byEnds[ends(rows[k])].push_back(k);
     const auto text = [](const WireRow& r) {
         return QStringLiteral("%1 - %2 of %3 m, «Маркировка» «%4», «Тип» «%5», «Данные» «%6»").arg(r.from, r.to, r.length, r.chain, r.type, r.data);
     };
@@ -1226,26 +1320,35 @@ inline void checkWireTable(const Assembly& a, const Read& after, const QStringLi
         const Expected e = expected(a, h, after);
         for (const WireRow& want : e.rows) {
             const auto matches = [&want](const WireRow& row, bool whole) {
-                return row.harness == want.harness && row.from == want.from && row.to == want.to && same(plain(row.length), plain(want.length)) &&
+                return same(plain(row.length), plain(want.length)) &&
                        (!whole || (row.chain == want.chain && row.type == want.type && (want.data == QStringLiteral("\x1f") || row.data == want.data)));
             };
-            auto it = std::find_if(rows.begin(), rows.end(), [&](const WireRow& row) { return matches(row, true); });
-            if (it == rows.end()) {
-                it = std::find_if(rows.begin(), rows.end(), [&](const WireRow& row) { return matches(row, false); });
-                if (it != rows.end())
-                    out << QStringLiteral("wire table: %1 of %2 lists %3, where its record gives %4").arg(a.file, h.cord, text(*it), text(want));
+            const auto find = [&](bool whole) -> std::optional<std::size_t> {
+                const auto candidates = byEnds.constFind(ends(want));
+                if (candidates != byEnds.cend())
+                    for (const std::size_t k : *candidates)
+                        if (!taken[k] && matches(rows[k], whole))
+                            return k;
+                return std::nullopt;
+            };
+            std::optional<std::size_t> it = find(true);
+            if (!it) {
+                it = find(false);
+                if (it)
+                    out << QStringLiteral("wire table: %1 of %2 lists %3, where its record gives %4").arg(a.file, h.cord, text(rows[*it]), text(want));
                 else
                     out << QStringLiteral("wire table: %1 of %2 lacks %3").arg(a.file, h.cord, text(want));
             }
-            if (it != rows.end())
-                rows.erase(it);
+            if (it)
+                taken[*it] = true;
         }
         for (const QString& line : e.leftOut)
-            if (!told(line, told_))
+            if (!told_(line))
                 out << QStringLiteral("wire table: %1 of %2 leaves the row %3 out and does not name it").arg(a.file, h.cord, line);
     }
-    for (const WireRow& row : rows)
-        out << QStringLiteral("wire table: %1 lists %2 in %3, which no usable route or jumper cuts").arg(a.file, text(row), row.harness);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (!taken[k])
+            out << QStringLiteral("wire table: %1 lists %2 in %3, which no usable route or jumper cuts").arg(a.file, text(rows[k]), rows[k].harness);
 }
 
 // The lines of what the information window appended.
@@ -1290,11 +1393,16 @@ inline void checkInformation(const Read& before, const Read& after, QStringList&
             for (++k; k < lines.size() && !lines[k].startsWith(QStringLiteral("-----")) && !lines[k].isEmpty(); ++k)
                 shown << lines[k];
             QStringList listed;
+            // A block lists every record that has it at an end or as its harness; a connector only a
+            // record one of whose ends holds both the connector and its carrier: the block and its
+            // connector at the start or at the finish, or the harness and its connector at either end.
             for (const Record& r : active->records) {
-                const bool ofCarrier = r.beginBlock == carrier || r.endBlock == carrier || r.cord == carrier;
-                const bool ofConnector = connector.isEmpty() || r.beginBlockPart == connector || r.endBlockPart == connector ||
-                                         r.beginPart == connector || r.endPart == connector;
-                if (ofCarrier && ofConnector)
+                const bool listedHere =
+                    connector.isEmpty() ? r.beginBlock == carrier || r.endBlock == carrier || r.cord == carrier
+                                        : (r.beginBlock == carrier && r.beginBlockPart == connector) ||
+                                              (r.endBlock == carrier && r.endBlockPart == connector) ||
+                                              (r.cord == carrier && (r.beginPart == connector || r.endPart == connector));
+                if (listedHere)
                     listed << QStringLiteral("%1_%2 (%3_%4)").arg(r.begin, r.end, r.beginField, r.endField);
             }
             if (shown != listed)
@@ -1371,6 +1479,11 @@ inline void carryTableColours(const Read& before, Read& after)
         const Assembly* was = assemblyNamed(before, a.file);
         for (const Harness& h : a.harnesses) {
             const Harness* earlier = harnessNamed(was, h.cord);
+            // The routes of the step before by id and contour object.
+            QHash<QString, const Route*> earlierRoutes;
+            if (before.connectionTable && earlier)
+                for (const Route& o : earlier->routes)
+                    earlierRoutes.insert(o.id + u'#' + QString::number(o.object), &o);
             for (const Route& route : h.routes) {
                 const Record* r = recordOf(a, route);
                 if (!r)
@@ -1384,10 +1497,9 @@ inline void carryTableColours(const Read& before, Read& after)
                 }
                 if (!before.connectionTable || !earlier)
                     continue;
-                const auto old = std::find_if(earlier->routes.begin(), earlier->routes.end(),
-                                              [&route](const Route& o) { return o.id == route.id && o.object == route.object; });
+                const Route* old = earlierRoutes.value(route.id + u'#' + QString::number(route.object));
                 const QString colour = route.rows.value(QStringLiteral("color"));
-                if (old != earlier->routes.end() && old->rows.value(QStringLiteral("color")) != colour && shows(route, tubeColour(colour)) &&
+                if (old && old->rows.value(QStringLiteral("color")) != colour && shows(route, tubeColour(colour)) &&
                     tubeColour(r->stored.color) != tubeColour(colour))
                     after.tableColours.insert(key, tubeColour(colour));
             }
@@ -1433,17 +1545,18 @@ inline QStringList routeRowsWrong(const Record& r, const Route& route, const Rea
         expect(QStringLiteral("dop_conn"), route.rows.value(QStringLiteral("dop_conn")), read.mountText);
     if (!same(plain(route.rows.value(QStringLiteral("dop_creep_p"))), read.sagPercent))
         expect(QStringLiteral("dop_creep_p"), route.rows.value(QStringLiteral("dop_creep_p")), read.sagText);
-    if (route.cables.size() != std::size_t(r.entries.size())) {
+    if (route.cables.size() != r.entries.size()) {
         wrong << QStringLiteral("%1 cable tables for %2 cables").arg(route.cables.size()).arg(r.entries.size());
         return wrong;
     }
     for (std::size_t k = 0; k < route.cables.size(); ++k) {
-        const CableEntry& c = r.entries[qsizetype(k)];
+        const WireEntry& c = r.entries[k];
         const std::pair<const char*, QString> rows[] = {{"cable_name", c.mark}, {"n_cable", c.wireCount}, {"doc", c.document},
-                                                        {"n_thread", c.coreCount}, {"diam", c.diametr},   {"Massa", c.mass}};
+                                                        {"n_thread", c.coreCount}, {"diam", c.diameter},   {"Massa", c.mass}};
         for (const auto& [key, value] : rows)
             expect(QLatin1String(key), route.cables[k].row(key), value);
-        if (c.fieldCount >= 6)
+        // An entry of six fields or more gets a cable id row.
+        if (c.fields >= 6)
             expect(QStringLiteral("ID_Cable"), route.cables[k].row("ID_Cable"), c.id);
     }
     return wrong;
@@ -1458,13 +1571,17 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
 {
     using namespace detail;
     QStringList out;
-    const QStringList told_ = messagesBeyond(after.messages, before.messages);
+    const Told told_(messagesBeyond(after.messages, before.messages));
     for (const Assembly& a : after.assemblies) {
         const Assembly* was = assemblyNamed(before, a.file);
         for (const Harness& h : a.harnesses) {
             const Harness* earlier = harnessNamed(was, h.cord);
             if (was && h.bill && !(earlier && earlier->bill && *earlier->bill == *h.bill) && !billOfAnotherDocument(before, a, h))
                 checkBill(a, h, expected(a, h, after), after, told_, out);
+            // The last route of each id the step before held.
+            QHash<QString, const Route*> earlierRoutes;
+            for (std::size_t k = 0; earlier && k < earlier->routes.size(); ++k)
+                earlierRoutes.insert(earlier->routes[k].id, &earlier->routes[k]);
             for (const Route& route : h.routes) {
                 const Record* r = recordOf(a, route);
                 if (!r || r->cord != h.cord || r->jumper || !usable(a, h, route))
@@ -1485,10 +1602,7 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                                .arg(route.name, h.cord, a.file, colours.join(QStringLiteral(", ")), r->stored.color);
                 if (!was)
                     continue;
-                const Route* old = nullptr;
-                for (std::size_t k = 0; earlier && k < earlier->routes.size(); ++k)
-                    if (earlier->routes[k].id == route.id)
-                        old = &earlier->routes[k];
+                const Route* old = earlierRoutes.value(route.id);
                 // A route a step laid carries the record's wires and chain and the settings' allowances.
                 if (!old || old->object != route.object)
                     if (const QStringList wrong = routeRowsWrong(*r, route, after); !wrong.isEmpty())
@@ -1532,14 +1646,37 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
             const QStringList lacking = lackingComponents(a);
             const QStringList lackedBefore =
                 before.designations ? after.lackingAtOpening.value(a.file) : was ? lackingComponents(*was) : QStringList();
-            const QStringList toldHere = before.designations ? messagesBeyond(after.messages, after.messagesAtOpening) : told_;
+            const QStringList toldHere = before.designations ? messagesBeyond(after.messages, after.messagesAtOpening) : told_.messages();
+            const QSet<QString> lackingNow(lacking.begin(), lacking.end()), lackingBefore(lackedBefore.begin(), lackedBefore.end());
             // A harness told as not made tells its connectors with it.
             for (const QString& component : lacking)
-                if (!lackedBefore.contains(component) && !toldAsWord(component.section(u'*', -1), toldHere) &&
-                    !(lacking.contains(component.section(u'*', 0, 0)) && toldAsWord(component.section(u'*', 0, 0), toldHere)))
+                if (!lackingBefore.contains(component) && !toldAsWord(component.section(u'*', -1), toldHere) &&
+                    !(lackingNow.contains(component.section(u'*', 0, 0)) && toldAsWord(component.section(u'*', 0, 0), toldHere)))
                     out << QStringLiteral("components: %1 of %2 is listed and named by its records but not in the model, and not named")
                                .arg(component, a.file);
         }
+    }
+    // One part per designation, one element-list row per designation and per exchange id, no part
+    // marked under a designation the list lacks: what a step broke, the designations dialog judged
+    // when it closes against the documents it opened on (it marks the model as the user works), unless
+    // the step named it, or told the document's element list not saved or its changes not undone.
+    for (const Assembly& a : after.assemblies) {
+        const Assembly* was = assemblyNamed(before, a.file);
+        if (after.designations || !was)
+            continue;
+        const std::vector<ElementFault> now = elementFaults(a);
+        if (now.empty())
+            continue;
+        const QStringList then = before.designations ? after.elementFaultsAtOpening.value(a.file) : elementFaultTexts(*was);
+        const QSet<QString> earlier(then.begin(), then.end());
+        const QStringList toldHere = before.designations ? messagesBeyond(after.messages, after.messagesAtOpening) : told_.messages();
+        const bool toldKept = std::any_of(toldHere.begin(), toldHere.end(), [&a](const QString& m) {
+            return m.contains(QStringLiteral("перечень элементов документа %1").arg(a.file)) ||
+                   m.contains(QStringLiteral("Не удалось отменить изменения в документе %1").arg(a.file));
+        });
+        for (const ElementFault& fault : now)
+            if (!earlier.contains(fault.text) && !toldKept && !toldAsWord(fault.subject, toldHere))
+                out << QStringLiteral("designations: %1 of %2").arg(fault.text, a.file);
     }
     for (const Unfolding& u : after.unfoldings) {
         const Unfolding* was = nullptr;
@@ -1569,7 +1706,7 @@ inline QStringList checkDocuments(const Read& before, const Read& after)
                 theirs.sort();
                 // An update the host refused the unfolding's bill keeps the one it had, and says so.
                 const bool keptAndTold =
-                    was && was->bill == u.bill && told(QStringLiteral("Объекты спецификации развертки %1 не обновлены").arg(u.file), told_);
+                    was && was->bill == u.bill && told_(QStringLiteral("Объекты спецификации развертки %1 не обновлены").arg(u.file));
                 if (mine != theirs && !keptAndTold)
                     out << QStringLiteral("unfolding: %1 lists %2, where the bill of %3 lists %4")
                                .arg(u.file, mine.join(QStringLiteral("; ")), h.cord, theirs.join(QStringLiteral("; ")));

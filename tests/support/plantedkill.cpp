@@ -15,6 +15,7 @@
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,7 +67,15 @@ std::vector<sock_filter> momentFilter()
 
 } // namespace
 
-int RunKilledAtMoment(const std::function<void()>& work, int n)
+namespace {
+
+bool isRename(long call) { return call == SYS_rename || call == SYS_renameat || call == SYS_renameat2; }
+
+// Runs work in a traced child; at each moment, act is told the call and how many moments came before
+// and says what becomes of it. Returns the moments the child made when it ran to its end, n when act
+// killed it at the n-th, -1 when the child could not be run so.
+enum class AtMoment { Run, Kill, Refuse };
+int RunTraced(const std::function<void()>& work, const std::function<AtMoment(long call, int moment)>& act, int error)
 {
     const std::vector<sock_filter> filter = momentFilter();
     const sock_fprog program{static_cast<unsigned short>(filter.size()), const_cast<sock_filter*>(filter.data())};
@@ -100,6 +109,7 @@ int RunKilledAtMoment(const std::function<void()>& work, int n)
     }
     int calls = 0;
     int signal = 0;
+    bool killed = false;
     for (;;) {
         if (::ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(static_cast<long>(signal))) != 0 || !wait(&status))
             return -1;
@@ -107,18 +117,45 @@ int RunKilledAtMoment(const std::function<void()>& work, int n)
         if (WIFEXITED(status))
             return WEXITSTATUS(status) == 0 ? calls : -1;
         if (WIFSIGNALED(status))
-            return WTERMSIG(status) == SIGKILL && calls == n ? calls : -1;
+            return WTERMSIG(status) == SIGKILL && killed ? calls : -1;
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_SECCOMP << 8))) {
-            if (++calls == n) {
+            user_regs_struct regs{};
+            if (::ptrace(PTRACE_GETREGS, child, nullptr, &regs) != 0)
+                return -1;
+            const AtMoment what = act(static_cast<long>(regs.orig_rax), ++calls);
+            if (what == AtMoment::Kill) {
                 // Stopped before the call: killed now, it has done nothing of it.
+                killed = true;
                 ::kill(child, SIGKILL);
                 while (wait(&status) && !WIFSIGNALED(status) && !WIFEXITED(status)) {
                 }
                 return calls;
+            }
+            if (what == AtMoment::Refuse) {
+                // Skipped, the call returns the error as the kernel would.
+                regs.orig_rax = static_cast<unsigned long long>(-1);
+                regs.rax = static_cast<unsigned long long>(-static_cast<long long>(error));
+                if (::ptrace(PTRACE_SETREGS, child, nullptr, &regs) != 0)
+                    return -1;
             }
             continue;
         }
         // Any other signal goes on to the child.
         signal = WSTOPSIG(status);
     }
+}
+
+} // namespace
+
+int RunKilledAtMoment(const std::function<void()>& work, int n)
+{
+    return RunTraced(work, [n](long, int moment) { return moment == n ? AtMoment::Kill : AtMoment::Run; }, 0);
+}
+
+int RunWithRenameRefused(const std::function<void()>& work, int n, int error)
+{
+    int renames = 0;
+    const int calls = RunTraced(
+        work, [&renames, n](long call, int) { return isRename(call) && ++renames == n ? AtMoment::Refuse : AtMoment::Run; }, error);
+    return calls < 0 ? -1 : renames;
 }

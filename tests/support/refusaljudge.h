@@ -1,11 +1,15 @@
 // The refusal sweep's judge: the state a run stored after a step with the host refusing writes,
 // held to the state before the step, the successful run's state at the same moment and the messages
 // told. Done: as the successful run; put back: as before, with a message; partial: messages name
-// every document left changed; otherwise silent. A report of the step's success over another state,
-// a table the successful run keeps left empty, or a message that calls a document not written (or
-// not saved) that holds the successful run's state, or not undone that holds the state before,
-// makes the point silent whatever else was said. The states are those of host/runner/storedstate.h;
-// the sweep (tests/e2e/refusalsweep_test.cpp) and any other player of sessions call judgePoint.
+// every document left changed (by its file, or the harness it is; the host's own word that an
+// assembly stays open unsaved names what the assembly holds); otherwise silent. A report of the
+// step's success over another state, a table the successful run keeps left empty, or a message that
+// calls a document not written (or not saved) that holds the successful run's state, not undone
+// that holds the state before, or objects not deleted of a document that does not hold them, makes
+// the point silent whatever else was said. Apart from refusals, a dialog's Cancel is held to the
+// state at the dialog's opening (cancelsHeldToOpening). The states are those of
+// host/runner/storedstate.h; the sweep (tests/e2e/refusalsweep_test.cpp) and any other player of
+// sessions call judgePoint.
 #pragma once
 
 #include "host/runner/storedstate.h"
@@ -74,8 +78,10 @@ enum Rule : unsigned {
     // A document changed from the state before must be named even where it holds the successful
     // run's state: a half the command keeps.
     KeptNamed = 1u << 3,
+    // A message calls objects not deleted of a document that does not hold them.
+    NotDeletedHeldElsewhere = 1u << 4,
 };
-constexpr unsigned everyRule = EmptiedTable | UnwrittenHoldsSuccess | NotUndoneHoldsBefore | KeptNamed;
+constexpr unsigned everyRule = EmptiedTable | UnwrittenHoldsSuccess | NotUndoneHoldsBefore | KeptNamed | NotDeletedHeldElsewhere;
 
 // One stored state judged: the verdict, why it is silent, what differs from the successful run's
 // state and the messages the successful run did not show.
@@ -133,18 +139,82 @@ inline QStringList successReports(const StoredState& before, const StoredState& 
 // The document or file of a stored entry ("document W1.qxa", "file host/config/Vuror3U/x.ini").
 inline QString entryName(const QString& entry) { return QFileInfo(entry.mid(entry.indexOf(u' ') + 1)).fileName(); }
 
+// A document's stored data, by the name of its file: the open document's, else the file's.
+inline QJsonObject documentData(const StoredState& s, const QString& file)
+{
+    QByteArray data;
+    for (auto it = s.entries.cbegin(); it != s.entries.cend(); ++it)
+        if (entryName(it.key()) == file && (data.isEmpty() || it.key().startsWith("document ")))
+            data = it.value();
+    return QJsonDocument::fromJson(data).object();
+}
+
+// The files of the documents a document's parts link (a harness's file in its assembly), at any
+// depth, as the state stores them.
+inline QStringList heldDocuments(const StoredState& s, const QString& file)
+{
+    QStringList held;
+    std::vector<QJsonObject> definitions{documentData(s, file)};
+    while (!definitions.empty() && held.size() < 256) {
+        const QJsonObject def = definitions.back();
+        definitions.pop_back();
+        for (const QJsonValue& c : def.value("children").toArray()) {
+            const QJsonObject child = c.toObject();
+            if (child.contains("embedded")) {
+                definitions.push_back(child.value("embedded").toObject());
+            } else if (const QString linked = QFileInfo(child.value("external").toString()).fileName();
+                       !linked.isEmpty() && linked != file && !held.contains(linked)) {
+                held << linked;
+                definitions.push_back(documentData(s, linked));
+            }
+        }
+    }
+    return held;
+}
+
+// The host's own word that a document the user closes is not saved, and so stays open with all it
+// holds: the name of that document is its first capture.
+inline const QRegularExpression& hostKeptOpen()
+{
+    static const QRegularExpression sentence(QString::fromUtf8("Не удалось сохранить документ «(.+?)»\\. Документ не закрыт\\."));
+    return sentence;
+}
+
 // Whether a message names the document or file of an entry: by its file name, or by its base name
-// as a word (a harness's file by the harness, "W1" for W1.qxa). A document never saved has no name
-// to tell, so any message tells it.
-inline bool namesEntry(const QString& entry, const QStringList& messages)
+// as a word outside an object's title (a harness's file by the harness, "W1" for W1.qxa; «Жгут W1/…»
+// is an object of whichever document holds it, and «W1» alone the harness). A document never saved
+// has no name to tell, so any message tells it. With the state given, the host's own word that an
+// assembly stays open unsaved tells every document the assembly holds.
+inline bool namesEntry(const QString& entry, const QStringList& messages, const StoredState* state = nullptr)
 {
     const QString name = entryName(entry);
     if (entry.startsWith(QStringLiteral("document (new ")))
         return !messages.isEmpty();
-    const QRegularExpression word(QStringLiteral("(?<![\\w.])(%1|%2)(?!\\w)")
-                                      .arg(QRegularExpression::escape(name), QRegularExpression::escape(QFileInfo(name).completeBaseName())),
-                                  QRegularExpression::UseUnicodePropertiesOption);
-    return std::any_of(messages.begin(), messages.end(), [&word](const QString& m) { return word.match(m).hasMatch(); });
+    const QString base = QFileInfo(name).completeBaseName();
+    const auto word = [](const QString& w) {
+        return QRegularExpression(QStringLiteral("(?<![\\w.])%1(?!\\w)").arg(QRegularExpression::escape(w)), QRegularExpression::UseUnicodePropertiesOption);
+    };
+    const QRegularExpression file = word(name);
+    const QRegularExpression bare = word(base);
+    static const QRegularExpression title(QString::fromUtf8("«([^»]*)»"));
+    for (const QString& m : messages) {
+        if (file.match(m).hasMatch())
+            return true;
+        QString outside;
+        qsizetype from = 0;
+        for (auto it = title.globalMatch(m); it.hasNext();) {
+            const QRegularExpressionMatch t = it.next();
+            outside += m.mid(from, t.capturedStart() - from) + (t.captured(1) == base ? base : QString());
+            from = t.capturedEnd();
+        }
+        if (bare.match(outside + m.mid(from)).hasMatch())
+            return true;
+        if (state)
+            for (auto it = hostKeptOpen().globalMatch(m); it.hasNext();)
+                if (heldDocuments(*state, QFileInfo(it.next().captured(1)).fileName()).contains(name))
+                    return true;
+    }
+    return false;
 }
 
 // Whether an entry is a document, open or saved, rather than a file of the settings or of Qt.
@@ -457,9 +527,73 @@ inline QStringList entriesNamed(Named names, const QString& name, const std::vec
     return keys;
 }
 
+// The file of the document that holds what a title names, read from a document ("Жгут W1/SpcObjects":
+// the parts along the way below its top, then the object or part): an object is held by the document
+// whose data lists it, a part by the one that links or embeds it. Empty where the title leads nowhere.
+inline QString holderOf(const StoredState& s, const QString& file, const QStringList& path)
+{
+    QString holder = file;
+    QJsonObject def = documentData(s, file);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const bool last = i + 1 == path.size();
+        if (last)
+            for (const QJsonValue& o : def.value("objects").toArray())
+                if (o.toObject().value("name").toString() == path[i])
+                    return holder;
+        bool found = false;
+        for (const QJsonValue& c : def.value("children").toArray()) {
+            const QJsonObject child = c.toObject();
+            const bool embedded = child.contains("embedded");
+            const QString linked = QFileInfo(child.value("external").toString()).fileName();
+            const QJsonObject shown = embedded ? child.value("embedded").toObject() : documentData(s, linked);
+            if (shown.value("top").toObject().value("name").toString() != path[i])
+                continue;
+            if (last)
+                return holder;
+            def = shown;
+            if (!embedded)
+                holder = linked;
+            found = true;
+            break;
+        }
+        if (!found)
+            return {};
+    }
+    return {};
+}
+
+// What a message calls not deleted of a document that holds it not: each title it lists, read from
+// the named document or from any other that shows it, must lead to an object or part the named
+// document holds. A title that leads nowhere (an object without a name) is not judged.
+inline QStringList notDeletedElsewhere(const QString& message, const StoredState& refused)
+{
+    static const QRegularExpression sentence(QString::fromUtf8("Не удалось удалить объекты документа (.+?): (.*?)\\.(?= \\| | \u2192 |$)"));
+    static const QRegularExpression title(QString::fromUtf8("«([^»]*)»"));
+    QStringList out;
+    for (auto it = sentence.globalMatch(message); it.hasNext();) {
+        const QRegularExpressionMatch said = it.next();
+        const QString named = said.captured(1);
+        for (auto t = title.globalMatch(said.captured(2)); t.hasNext();) {
+            const QString what = t.next().captured(1);
+            const QStringList path = what.split(u'/');
+            QStringList holders;
+            if (const QString own = holderOf(refused, named, path); !own.isEmpty())
+                holders << own;
+            for (auto e = refused.entries.cbegin(); e != refused.entries.cend() && !holders.contains(named); ++e)
+                if (e.key().startsWith(QStringLiteral("document ")) && entryName(e.key()) != named)
+                    if (const QString held = holderOf(refused, entryName(e.key()), path); !held.isEmpty())
+                        holders << held;
+            if (!holders.isEmpty() && !holders.contains(named))
+                out << QStringLiteral("called not deleted of %1, held by %2: «%3»").arg(named, holders.first(), what);
+        }
+    }
+    return out;
+}
+
 // What the messages of a moment say that the states belie, under the rules given: what a sentence
 // calls not written (or not saved, not built) that holds the successful run's state where that run
-// changed it, or not undone that holds the state before.
+// changed it, or not undone that holds the state before; objects called not deleted of a document
+// that does not hold them.
 inline QStringList falseClaims(const Moment& m, unsigned rules)
 {
     const auto same = [](const StoredState& a, const StoredState& b, const QString& key) {
@@ -490,6 +624,15 @@ inline QStringList falseClaims(const Moment& m, unsigned rules)
                 if (!keys.isEmpty() && written && std::all_of(keys.begin(), keys.end(), [&](const QString& key) { return same(refused, other, key); }))
                     out << c.said + (c.notWritten ? ", holds the successful run's state: " : ", holds the state before: ") + name;
             }
+        }
+    if (rules & NotDeletedHeldElsewhere)
+        for (const QString& message : m.told) {
+            const Told* told = nullptr;
+            if (m.toldAt)
+                for (const Told& t : *m.toldAt)
+                    if (t.text == message)
+                        told = &t;
+            out << notDeletedElsewhere(message, told ? told->after : *m.refused);
         }
     out.removeDuplicates();
     return out;
@@ -548,7 +691,7 @@ inline Judged judgeState(const StoredState& before, const StoredState& success, 
     StoredState was;
     StoredState now;
     for (const QString& entry : leftChanged(before, success, refused, rules & KeptNamed))
-        if ((!mustName || mustName->contains(entry)) && !namesEntry(entry, j.newMessages)) {
+        if ((!mustName || mustName->contains(entry)) && !namesEntry(entry, j.newMessages, &refused)) {
             unnamed << entryName(entry);
             if (before.entries.contains(entry))
                 was.entries.insert(entry, before.entries.value(entry));
@@ -630,11 +773,22 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
     if (s.inside) {
         // A step that stored the successful run's state did its work whole, not a half it keeps.
         mustName = leftChanged(before, successAtStep, refusedAtStep, (rules & KeptNamed) && !refusedAtStep.sameData(successAtStep));
-        QStringList keys = refusedAtStep.entries.keys() + refusedAtEnd.entries.keys();
-        keys.removeDuplicates();
-        for (const QString& key : keys)
-            if (s.lasting && refusedAtStep.entries.value(key) != refusedAtEnd.entries.value(key))
-                *mustName << key;
+        // A later step the refusal reached answers for what it left otherwise than the successful
+        // run's same step: what it stored as that run did is its own work, done whole.
+        const auto changedOtherwise = [&mustName](const StoredState& from, const StoredState& to, const StoredState* success) {
+            QStringList keys = from.entries.keys() + to.entries.keys();
+            keys.removeDuplicates();
+            for (const QString& key : keys)
+                if (from.entries.value(key) != to.entries.value(key) && (!success || success->entries.value(key) != to.entries.value(key)))
+                    *mustName << key;
+        };
+        if (s.lasting && s.later.empty())
+            changedOtherwise(refusedAtStep, refusedAtEnd, nullptr);
+        else if (s.lasting)
+            for (const PointStates::Later& l : s.later) {
+                const StoredState success = withoutIds(l.success);
+                changedOtherwise(withoutIds(l.refusedBefore), withoutIds(l.refused), &success);
+            }
     }
     // A step's report of success is held to the state the step left: where that is the successful
     // run's, a later step's refusal (judged with its own claims) does not make the report untrue.
@@ -656,7 +810,7 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
             o.verdict = Verdict::Silent;
         }
     }
-    if (!(rules & (UnwrittenHoldsSuccess | NotUndoneHoldsBefore)) || o.verdict == Verdict::Silent)
+    if (!(rules & (UnwrittenHoldsSuccess | NotUndoneHoldsBefore | NotDeletedHeldElsewhere)) || o.verdict == Verdict::Silent)
         return o;
     // The moments the messages were told at, each with the states it speaks of.
     std::deque<StoredState> kept;
@@ -758,6 +912,187 @@ inline StepsJudgement judgeRefusedSteps(const RefusedSteps& s)
     static_cast<Judgement&>(o) = judgePoint(judged, everyRule);
     o.formerly = judgePoint(judged, 0).verdict;
     return o;
+}
+
+// A step of a run as the check of a dialog's Cancel reads it: what it is, the window it acts in
+// (empty for the host's own steps), what it stored, whether a window of the library stood open after
+// it, and the writes the host had refused by its end.
+struct DialogStep {
+    enum Kind {
+        // Anything else: a step in another window, the host's own step.
+        Other,
+        // An action of the dialog that its Cancel takes back.
+        Action,
+        // An action of the dialog whose writes stand whatever closes it (an import, a kit).
+        Kept,
+        // An action whose stored lists the Cancel takes back and whose changes to the model stand (a
+        // connection deleted or changed in the table of connections takes its route with it).
+        KeepsModel,
+        // The dialog's Cancel, or its window closed where that takes back alike.
+        TakesBack,
+    };
+    Kind kind = Other;
+    QString window;
+    const StoredState* after = nullptr;
+    bool windowOpen = false;
+    std::uint64_t refusedBy = 0;
+};
+
+// What a step of a script is to the check of a dialog's Cancel. The designations window's "Обновить",
+// its imports, a terminal kit, a harness subassembly made or a harness assigned and the contacts'
+// chains stand whatever closes it; so do the table of connections' changes to the model. Closing the
+// composition's window takes back as its Cancel does; the other windows closed otherwise keep what
+// their actions did.
+inline DialogStep::Kind dialogStepKind(const QJsonObject& step)
+{
+    static const QStringList kept{"action_UpdateContentBlock",     "action_ImportFromQuorixElectric",  "action_ImportFromSAPRMax",
+                                  "action_CreateTerminalBlockKit", "action_CreateSelectOfCableOrWisp", "action_AssignCableOrWisp",
+                                  "action_Circuit"};
+    static const QStringList keepsModel{"pushButton_Connect_Del",      "pushButton_Connect_Change", "pushButton_Connect_MoveWisp",
+                                        "pushButton_Connect_Color",    "pushButton_Connect_Position", "pushButton_Connect_CreateLines",
+                                        "pushButton_Tip_Choose",       "pushButton_Tip_Del"};
+    const QString qt = step.value("qt").toString();
+    const QString name = step.value("name").toString();
+    if ((qt == QLatin1String("click") && name == QLatin1String("pushButton_Cancel")) ||
+        (qt == QLatin1String("reject") && step.value("on").toString() == QString::fromUtf8("Состав жгута")))
+        return DialogStep::TakesBack;
+    if (kept.contains(name))
+        return DialogStep::Kept;
+    if (keepsModel.contains(name))
+        return DialogStep::KeepsModel;
+    return qt.isEmpty() || step.value("on").toString().isEmpty() ? DialogStep::Other : DialogStep::Action;
+}
+
+// A Cancel that did not bring back the state at its dialog's opening: its step (from 1) and what it
+// left otherwise there.
+struct NotTakenBack {
+    int step = 0;
+    QStringList differences;
+};
+
+// A document's stored data by its parts ("storages", "objects", "occurrenceTables", ...), its storages
+// by name: a list written again goes to the end of its collection, which the library reads by name.
+// Whether an object is shown is left out: the library hides a harness's route contours while curves
+// are picked on it and never shows them again, whatever closes the dialog.
+inline QMap<QString, QJsonValue> documentSections(const QByteArray& data)
+{
+    QMap<QString, QJsonValue> out;
+    const QJsonObject json = QJsonDocument::fromJson(data).object();
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        if (it.key() == QLatin1String("objects")) {
+            QJsonArray objects;
+            for (const QJsonValue& o : it.value().toArray()) {
+                QJsonObject object = o.toObject();
+                object.remove(QStringLiteral("hidden"));
+                objects.append(object);
+            }
+            out.insert(it.key(), objects);
+            continue;
+        }
+        if (it.key() != QLatin1String("storages")) {
+            out.insert(it.key(), it.value());
+            continue;
+        }
+        QJsonArray collections;
+        for (const QJsonValue& c : it.value().toArray()) {
+            const QJsonArray storages = c.toArray();
+            std::vector<QJsonValue> byName(storages.begin(), storages.end());
+            std::stable_sort(byName.begin(), byName.end(), [](const QJsonValue& a, const QJsonValue& b) {
+                return a.toObject().value("name").toString() < b.toObject().value("name").toString();
+            });
+            QJsonArray sorted;
+            for (const QJsonValue& v : byName)
+                sorted.append(v);
+            collections.append(sorted);
+        }
+        out.insert(it.key(), collections);
+    }
+    return out;
+}
+
+// The parts of a document's data (see documentSections) that differ between two stored texts.
+inline QStringList changedSections(const QByteArray& a, const QByteArray& b)
+{
+    if (a == b)
+        return {};
+    // Data that is no document's reads as one whole.
+    if (!QJsonDocument::fromJson(a).isObject() || !QJsonDocument::fromJson(b).isObject())
+        return {QStringLiteral("data")};
+    const QMap<QString, QJsonValue> x = documentSections(a);
+    const QMap<QString, QJsonValue> y = documentSections(b);
+    QStringList keys = x.keys() + y.keys();
+    keys.removeDuplicates();
+    QStringList out;
+    for (const QString& key : keys)
+        if (x.value(key) != y.value(key))
+            out << key;
+    return out;
+}
+
+// Each Cancel from the step from on, held to the state its dialog stored right after it opened: the
+// documents must hold it again, but for what a step between changed that the Cancel leaves to stand
+// (an action it keeps whole or, of one that keeps the model, all but the stored lists; a step in
+// another window; the host's own). A dialog in which the host refused a write is the refusal judge's.
+inline std::vector<NotTakenBack> cancelsHeldToOpening(const std::vector<DialogStep>& steps, int from = 1)
+{
+    std::vector<NotTakenBack> out;
+    for (int c = std::max(2, from); c <= static_cast<int>(steps.size()); ++c) {
+        const DialogStep& cancel = steps[static_cast<std::size_t>(c - 1)];
+        if (cancel.kind != DialogStep::TakesBack || !cancel.after)
+            continue;
+        // The dialog opened at the first of the steps after which a window stood open up to the Cancel.
+        int opened = 0;
+        for (int k = c - 1; k >= 1 && steps[static_cast<std::size_t>(k - 1)].windowOpen; --k)
+            opened = k;
+        if (opened == 0 || !steps[static_cast<std::size_t>(opened - 1)].after ||
+            steps[static_cast<std::size_t>(opened - 1)].refusedBy != cancel.refusedBy)
+            continue;
+        // What stands whatever the Cancel does: each entry, with the parts of its data, or all of it.
+        QSet<QString> standing;
+        QSet<QString> standingSections;
+        for (int k = opened + 1; k < c; ++k) {
+            const DialogStep& between = steps[static_cast<std::size_t>(k - 1)];
+            const StoredState* was = steps[static_cast<std::size_t>(k - 2)].after;
+            if ((between.kind == DialogStep::Action && between.window == cancel.window) || !between.after || !was)
+                continue;
+            QStringList keys = was->entries.keys() + between.after->entries.keys();
+            keys.removeDuplicates();
+            for (const QString& key : keys) {
+                const QByteArray a = was->entries.value(key);
+                const QByteArray b = between.after->entries.value(key);
+                if (a == b)
+                    continue;
+                if (between.kind != DialogStep::KeepsModel || between.window != cancel.window) {
+                    standing.insert(key);
+                    continue;
+                }
+                for (const QString& section : changedSections(a, b))
+                    if (section != QLatin1String("storages"))
+                        standingSections.insert(key + u' ' + section);
+            }
+        }
+        const StoredState opening = withoutIds(*steps[static_cast<std::size_t>(opened - 1)].after);
+        const StoredState now = withoutIds(*cancel.after);
+        StoredState was;
+        StoredState left;
+        QStringList parts;
+        for (const QString& key : leftChanged(opening, opening, now, false)) {
+            if (!documentEntry(key) || standing.contains(key))
+                continue;
+            QStringList sections = changedSections(opening.entries.value(key), now.entries.value(key));
+            sections.removeIf([&](const QString& section) { return standingSections.contains(key + u' ' + section); });
+            if (sections.isEmpty())
+                continue;
+            parts << QStringLiteral("%1 (%2)").arg(key, sections.join(QStringLiteral(", ")));
+            if (opening.entries.contains(key))
+                was.entries.insert(key, opening.entries.value(key));
+            if (now.entries.contains(key))
+                left.entries.insert(key, now.entries.value(key));
+        }
+        if (!parts.isEmpty())
+            out.push_back({c, parts + qxhost::storedDifferences(was, left)});
+    }
+    return out;
 }
 
 // The document check's disagreements over a refused run, from its step on: a point whose documents

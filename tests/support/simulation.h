@@ -9,11 +9,12 @@
 // (the splines of a search given up).
 //
 // After every step of every play: the journal's end check (a journal of the library's writes that
-// ended neither kept, told nor given up, "vivev.journal") and the cross-document check
-// (documentcheck.h). Each refused step is judged (refusaljudge.h) against the state before it and
-// the same session played with nothing refused from it on. A session is played once with nothing
-// refused, choosing where the first refusal goes; then again with it, on from the dialog's OK with
-// steps of its own, choosing where the next one goes; and so on.
+// ended neither kept, told nor given up, "vivev.journal"), the cross-document check
+// (documentcheck.h) and, at a dialog's Cancel, the state at the dialog's opening. Each refused step
+// is judged (refusaljudge.h) against the state before it and the same session played with nothing
+// refused from it on. A session is played once with nothing refused, choosing where the first
+// refusal goes; then again with it, on from the dialog's OK with steps of its own, choosing where the
+// next one goes; and so on.
 //
 // A failing seed shrinks to the shortest prefix of its session that fails by the same rule, with
 // the refusals and steps it can do without left out, and is written as a scenario file that
@@ -431,6 +432,7 @@ inline QString refusalRule(const QString& why)
         {"emptied a table", "refusal: a table emptied"},
         {"called not written", "refusal: called not written"},
         {"called not undone", "refusal: called not undone"},
+        {"called not deleted", "refusal: called not deleted"},
         {"told as a success", "refusal: told as a success"},
         {"left changed and not named", "refusal: left changed and not named"},
         {"nothing said", "refusal: nothing said"},
@@ -550,6 +552,15 @@ inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, co
     return j;
 }
 
+// The steps of a play as the check of a dialog's Cancel reads them.
+inline std::vector<refusaljudge::DialogStep> dialogSteps(const Play& p)
+{
+    std::vector<refusaljudge::DialogStep> out;
+    for (const Played& s : p.steps)
+        out.push_back({refusaljudge::dialogStepKind(s.step), s.step.value("on").toString(), &s.after, s.windowOpen, s.refusedBy});
+    return out;
+}
+
 // The failures a play shows from its step from on (from 1) to its end, but for the steps of the
 // refusals' windows, which the judge answers for: each journal fault, each disagreement of the
 // documents, the user's steps that did not fit, what the host reported.
@@ -567,6 +578,8 @@ inline void collectFailures(const Play& p, int from, const std::vector<std::pair
             for (const QString& d : s.disagreements)
                 out.push_back({documentRule(d), d, i});
     }
+    for (const refusaljudge::NotTakenBack& n : refusaljudge::cancelsHeldToOpening(dialogSteps(p), from))
+        out.push_back({QStringLiteral("cancel: not the state at the opening"), n.differences.join(QStringLiteral("; ")), n.step});
     if (userToo)
         for (const QString& f : p.userFailures(true))
             out.push_back({QStringLiteral("scripted user"), f, static_cast<int>(p.steps.size())});
@@ -1410,12 +1423,15 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
                 p.explore = true;
                 p.exploreSteps = std::max(0, total - stepsOf(p.fixed));
             } else {
-                // Judged where its dialog is closed: the play ends there.
+                // Judged where its dialog is closed: the play ends there, or where the host takes
+                // writes again after this refusal (not after an earlier round's).
                 const int closing = r.closing;
                 const bool lasting = !r.lasting.isEmpty();
-                p.after = [closing, lasting](Play& played) {
+                const int point = r.point;
+                p.after = [closing, lasting, point](Play& played) {
                     const Played& s = played.steps.back();
-                    return !(s.uid == closing && !lasting) && !(refusalStep(s.step) && s.step.value("hostRefuses").isNull() && lasting);
+                    return !(s.uid == closing && !lasting) &&
+                           !(lasting && refusalStep(s.step) && s.step.value("hostRefuses").isNull() && s.step.value("point").toInt() == point);
                 };
             }
             Play refused = play(p, workDir + QStringLiteral("/play%1-%2").arg(round).arg(w));
