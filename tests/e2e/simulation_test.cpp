@@ -37,10 +37,11 @@ std::string failuresText(const SeedResult& r)
 }
 
 // The seeds ctest plays: between them prefixes of the sample road, the loom road, the road through
-// the dialogs' Cancels and the editing road up to its last import, and sessions from the project as
+// the dialogs' Cancels (once with its designations window left by Esc after its links) and the
+// editing road up to its last import, and sessions from the project as
 // it ships, each with its refusals; chosen among seeds that pass so that each fault planted below is
 // found by one of them.
-constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90, 62};
+constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90, 62, 50037};
 
 // VIVEV_BOUNDED_SHARE="i/n" plays the share of them that ctest gives one of its entries (every n-th
 // from the i-th), so that the entries play side by side.
@@ -87,6 +88,9 @@ constexpr Planted plantedFaults[] = {
     // A refused write on an object of a harness named by the assembly it is shown in: the splines a
     // route pick kept stand in W1.qxa, and the message names cabinet.qxa.
     {"refusalNamesAnotherDocument", "refusal: left changed and not named", 62},
+    // The designations window closed by Esc after its links keeping the picked parts' marks and not
+    // taking the former parts': one designation on two parts.
+    {"linkClosedHalf", "designations", 50037},
 };
 
 // Plays the seeds (the first given first) with a fault planted, until one fails by rule: that seed.
@@ -508,6 +512,8 @@ TEST(Simulation, TheSeedsAskedFor)
     if (const QString module = qEnvironmentVariable("VIVEV_SIMULATE_MODULE"); !module.isEmpty())
         o.module = module;
     o.everyKind = qEnvironmentVariableIsSet("VIVEV_SIMULATE_EVERY_KIND");
+    if (const QString refusals = qEnvironmentVariable("VIVEV_SIMULATE_REFUSALS"); !refusals.isEmpty())
+        o.refusals = refusals.toInt();
     QFile out(qEnvironmentVariable("VIVEV_SIMULATE_OUT"));
     ASSERT_TRUE(out.open(QIODevice::Append));
     for (std::uint64_t seed = first; seed < first + count; ++seed) {

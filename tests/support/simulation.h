@@ -1315,6 +1315,14 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
             result.prefix = choices.below(static_cast<int>(steps.size()) + 1);
         }
         fixed.assign(steps.begin(), steps.begin() + result.prefix);
+        // Now and then the designations window the road's Cancel would close is left by Esc or its
+        // close button instead, which end each of its links and placements whole; drawn from a
+        // stream of its own, so that the seed draws all else as before.
+        if (Choices leaving(seed * 0xbf58476d1ce4e5b9ULL + 5);
+            road == 3 && fixed.back().value("on").toString() == QString::fromUtf8("Позиционные обозначения, контакты и цепи") && leaving.chance(0.4)) {
+            QJsonObject& last = fixed.back();
+            last = QJsonObject{{"qt", leaving.chance(0.5) ? "esc" : "close"}, {"on", last.value("on")}};
+        }
     }
     const int explored = o.explored / 2 + choices.below(o.explored - o.explored / 2 + 1);
     const int total = result.prefix + explored;
