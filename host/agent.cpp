@@ -1401,7 +1401,7 @@ bool UserAgent::perform(const Step& step, Where where)
             curve->rebuildCurve();
         // As after any drag, the host rebuilds what is built on the curve: bound curves, contours, pipes.
         rebuildCurves(*ownerDoc, true);
-        rebuildContoursAndPipes(*ownerDoc);
+        rebuildContoursAndPipes(*ownerDoc, {}, true);
         world_.record("User", "MoveVertex",
                       step.modelObject->GetName() + L" " + std::to_wstring(step.index) + L" " + std::to_wstring(step.point[0]) +
                           L" " + std::to_wstring(step.point[1]) + L" " + std::to_wstring(step.point[2]));

@@ -548,7 +548,7 @@ const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
     {"scenario.json", "step102_UpdateContour_2_single"},
     {"scenario.json", "step107_AddComponent_1_single"}, {"scenario.json", "step107_AddRow_last_single"},
     {"scenario.json", "step107_CreateDocument_1_all"},  {"scenario.json", "step107_UpdateMate_1_single"},
-    {"scenario.json", "step108_UpdateObject_1_single"}, {"scenario.json", "step112_CreateDocument_1_single"},
+    {"scenario.json", "step112_CreateDocument_1_single"},
     {"scenario.json", "step112_SaveAs_1_single"},       {"scenario.json", "step112_SetProperty_1_single"},
     {"loom-scenario.json", "step3_SetCell_1_single"},   {"loom-scenario.json", "step7_BeginEdit_1_kind"},
     {"loom-scenario.json", "step7_CreateObject_1_all"}, {"loom-scenario.json", "step9_SaveAs_1_single"},
@@ -622,7 +622,6 @@ const std::vector<SamplePoint> sampleRoad = {
     // The harness's bill of materials refused: the build stops, told by W9.qxa.
     {107, "command 500", Write::AddComponent, 1},
     {107, "command 500", Write::UpdateMate, 1},
-    {108, "moves vertex", Write::UpdateObject, 1},
     {112, "command 540", Write::CreateDocument, 1},
     {112, "command 540", Write::SetProperty, 1},
     {112, "command 540", Write::SaveAs, 1},
