@@ -32,6 +32,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -651,6 +652,38 @@ Step Step::qtReject()
         "reject");
 }
 
+Step Step::qtEsc()
+{
+    return qt(
+        [](QWidget* w) {
+            // The key goes where the focus is; what does not take it passes it up to the dialog.
+            QWidget* focus = w->focusWidget();
+            QPointer<QWidget> to = focus && focus->window() == w ? focus : w;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(to, &press);
+            if (to) {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(to, &release);
+            }
+            return true;
+        },
+        "press Esc");
+}
+
+Step Step::qtCloseWindow()
+{
+    return qt(
+        [](QWidget* w) {
+            // As the window system's close button: a spontaneous close event the window may refuse.
+            if (QWindow* handle = w->windowHandle())
+                handle->close();
+            else
+                w->close();
+            return true;
+        },
+        "close the window");
+}
+
 std::string Step::describe() const
 {
     std::string s;
@@ -689,16 +722,48 @@ std::string Step::describe() const
 
 // ---------------------------------------------------------------- the agent
 
+// Posts the agent's looks and sees Qt windows shown and hidden, wherever they are.
+class Waker : public QObject {
+public:
+    explicit Waker(UserAgent& agent) : agent_(agent) { QCoreApplication::instance()->installEventFilter(this); }
+
+    static QEvent::Type lookType()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != lookType())
+            return QObject::event(e);
+        agent_.look();
+        return true;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            agent_.wake();
+        return false;
+    }
+
+private:
+    UserAgent& agent_;
+};
+
 UserAgent::UserAgent(World& world) : world_(world), start_(std::chrono::steady_clock::now())
 {
     if (!QCoreApplication::instance())
         return;
-    baseLoopLevel_ = QThread::currentThread()->loopLevel();
-    owner_ = std::make_unique<QObject>();
-    timer_ = new QTimer(owner_.get());
-    timer_->setInterval(5);
-    QObject::connect(timer_, &QTimer::timeout, owner_.get(), [this] { tick(); });
-    timer_->start();
+    baseLoopLevel_ = busyLevel_ = QThread::currentThread()->loopLevel();
+    waker_ = std::make_unique<Waker>(*this);
+    // Only a guard: the user's steps follow the looks, never this clock.
+    guard_ = new QTimer(waker_.get());
+    guard_->setInterval(200);
+    QObject::connect(guard_, &QTimer::timeout, waker_.get(), [this] { guard(); });
+    guard_->start();
 }
 
 UserAgent::~UserAgent() = default;
@@ -706,13 +771,23 @@ UserAgent::~UserAgent() = default;
 void UserAgent::rebase()
 {
     if (QCoreApplication::instance())
-        baseLoopLevel_ = QThread::currentThread()->loopLevel();
+        baseLoopLevel_ = busyLevel_ = QThread::currentThread()->loopLevel();
+}
+
+void UserAgent::wake()
+{
+    if (!waker_ || lookPosted_ || finished_)
+        return;
+    lookPosted_ = true;
+    // Behind whatever the library posted: the user sees the state its events leave.
+    QCoreApplication::postEvent(waker_.get(), new QEvent(Waker::lookType()), Qt::LowEventPriority);
 }
 
 UserAgent& UserAgent::queue(Step step)
 {
     startScript();
     steps_.push_back(std::move(step));
+    wake();
     return *this;
 }
 
@@ -721,6 +796,7 @@ UserAgent& UserAgent::queue(std::vector<Step> steps)
     startScript();
     for (auto& s : steps)
         steps_.push_back(std::move(s));
+    wake();
     return *this;
 }
 
@@ -743,7 +819,17 @@ bool UserAgent::play(Step step)
 {
     if (failed())
         return false;
-    return perform(step, Where::Play);
+    return performAt(step, Where::Play);
+}
+
+bool UserAgent::performAt(const Step& step, Where where)
+{
+    const int outer = busyLevel_;
+    if (QCoreApplication::instance())
+        busyLevel_ = QThread::currentThread()->loopLevel();
+    const bool done = perform(step, where);
+    busyLevel_ = outer;
+    return done;
 }
 
 std::vector<std::string> UserAgent::takeFailures() { return std::exchange(failures_, {}); }
@@ -795,8 +881,10 @@ void UserAgent::leaveFire() { --fireDepth_; }
 
 void UserAgent::finish()
 {
-    if (timer_)
-        timer_->stop();
+    // The world is going: no look reaches it any more.
+    finished_ = true;
+    if (guard_)
+        guard_->stop();
     if (!steps_.empty() && !failed())
         fail(std::to_string(steps_.size()) + " scripted step(s) never played, the first: " + steps_.front().describe());
     for (const auto& f : failures_)
@@ -825,7 +913,7 @@ void UserAgent::drive(Process& process)
             break;
         }
         Step step = takeStep();
-        perform(step, Where::Run);
+        performAt(step, Where::Run);
         if (!process.document().closed()) {
             DocumentFrame& frame = *process.document().runtime().frame;
             if (frame.repaintPending && process.running())
@@ -867,8 +955,8 @@ bool UserAgent::takeFile(std::wstring& path, const std::wstring& filter)
     return false;
 }
 
-// The panel a step acts on: the one it names, else the innermost running process's; from the Qt
-// tick (an event-loop wait) only free-standing panels take steps.
+// The panel a step acts on: the one it names, else the innermost running process's; from a look
+// (an event-loop wait) only free-standing panels take steps.
 PanelBase* UserAgent::panelFor(const Step& step, Where where)
 {
     auto& processes = world_.app().processes();
@@ -884,7 +972,7 @@ PanelBase* UserAgent::panelFor(const Step& step, Where where)
                 return *it;
         return nullptr;
     }
-    if (Process* p = world_.app().innermostProcess(); p && where != Where::Tick)
+    if (Process* p = world_.app().innermostProcess(); p && where != Where::Wake)
         return p->params();
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
         if ((*it)->freeStanding() && (*it)->open())
@@ -907,7 +995,7 @@ Process* UserAgent::processFor(const Step& step)
     return nullptr;
 }
 
-void UserAgent::unwindQt()
+bool UserAgent::unwindQt()
 {
     if (QWidget* modal = activeModal()) {
         trace_.push_back("unwinding: close " + describeWidget(modal));
@@ -915,7 +1003,7 @@ void UserAgent::unwindQt()
             d->reject();
         else
             modal->close();
-        return;
+        return true;
     }
     for (PanelBase* p : std::vector<PanelBase*>(world_.registry()->panels)) {
         auto* panel = dynamic_cast<PropertyManager*>(p);
@@ -926,20 +1014,43 @@ void UserAgent::unwindQt()
         trace_.push_back("unwinding: close " + panel->describePanel());
         Ref<PropertyManager> keep(panel);
         panel->hostClose();
-        return;
+        return true;
     }
+    return false;
 }
 
-void UserAgent::tick()
+bool UserAgent::waiting() const
 {
-    if (QThread::currentThread()->loopLevel() <= baseLoopLevel_ || posted_)
+    const auto& panels = world_.registry()->panels;
+    return activeModal() || std::any_of(panels.begin(), panels.end(), [](PanelBase* p) { return p->freeStanding() && p->open(); });
+}
+
+void UserAgent::guard()
+{
+    if (finished_ || QThread::currentThread()->loopLevel() <= busyLevel_)
+        return;
+    if (!failed())
+        overBudget();
+    // A wait whose look the loop took while a step of the same loop ran is looked at again.
+    if (failed() || waiting())
+        wake();
+}
+
+void UserAgent::look()
+{
+    lookPosted_ = false;
+    // The base loop is the runner's own; a loop a step runs in is the step's until it ends.
+    if (finished_ || QThread::currentThread()->loopLevel() <= busyLevel_)
         return;
     if (failed()) {
-        unwindQt();
+        if (unwindQt())
+            wake();
         return;
     }
-    if (overBudget())
+    if (overBudget()) {
+        wake();
         return;
+    }
     QWidget* modal = activeModal();
     const auto& panels = world_.registry()->panels;
     const bool panelOpen = std::any_of(panels.begin(), panels.end(), [](PanelBase* p) { return p->freeStanding() && p->open(); });
@@ -955,33 +1066,26 @@ void UserAgent::tick()
         else if (isQtKind(head.kind) || isProcessKind(head.kind))
             deliverable = false;
         else if (isPanelKind(head.kind))
-            deliverable = panelOpen && panelFor(head, Where::Tick) && panelFor(head, Where::Tick)->freeStanding();
+            deliverable = panelOpen && panelFor(head, Where::Wake) && panelFor(head, Where::Wake)->freeStanding();
         else
             deliverable = panelOpen;
     }
     if (!deliverable) {
-        if ((modal || panelOpen) && ++idle_ > budget_.idleTicks) {
-            const std::string waiting = modal ? describeWidget(modal) : std::string("a free-standing panel");
+        // Everything pending has run and the user is still asked for what the script does not give.
+        if (modal || panelOpen) {
+            const std::string waits = modal ? describeWidget(modal) : std::string("a free-standing panel");
             if (steps_.empty())
-                fail("the script ran out while " + waiting + " waits");
+                fail("the script ran out while " + waits + " waits");
             else
-                mismatch(steps_.front(), "does not fit what is open (" + waiting + ")");
+                mismatch(steps_.front(), "does not fit what is open (" + waits + ")");
+            wake();
         }
         return;
     }
-    idle_ = 0;
-    // The step runs outside the timer event, so that modal loops it opens are driven as well.
-    posted_ = true;
-    QMetaObject::invokeMethod(
-        owner_.get(),
-        [this] {
-            posted_ = false;
-            if (steps_.empty() || failed())
-                return;
-            Step step = takeStep();
-            perform(step, Where::Tick);
-        },
-        Qt::QueuedConnection);
+    Step step = takeStep();
+    performAt(step, Where::Wake);
+    // The next step once what this one posted has run.
+    wake();
 }
 
 bool UserAgent::performQt(const Step& step, QWidget* modal)
@@ -1297,7 +1401,7 @@ bool UserAgent::perform(const Step& step, Where where)
             curve->rebuildCurve();
         // As after any drag, the host rebuilds what is built on the curve: bound curves, contours, pipes.
         rebuildCurves(*ownerDoc, true);
-        rebuildContoursAndPipes(*ownerDoc);
+        rebuildContoursAndPipes(*ownerDoc, {}, true);
         world_.record("User", "MoveVertex",
                       step.modelObject->GetName() + L" " + std::to_wstring(step.index) + L" " + std::to_wstring(step.point[0]) +
                           L" " + std::to_wstring(step.point[1]) + L" " + std::to_wstring(step.point[2]));

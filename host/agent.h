@@ -1,7 +1,9 @@
 // The scripted user: steps queued by a test and delivered where a real user would act: inside a
-// modal process run, from a Qt tick inside Qt modal loops and the library's own event-loop waits,
-// and to host message boxes and file dialogs. A script that does not fit what is open fails the
-// test and unwinds instead of hanging.
+// modal process run, inside Qt modal loops and the library's own event-loop waits once the loop has
+// handled everything it was given (a look posted behind it whenever a window shows or hides, a
+// panel opens or closes, or a step ends), and to host message boxes and file dialogs. What the user
+// does follows from what happened, never from the clock, so a session goes the same way on a busy
+// machine. A script that does not fit what is open fails the test and unwinds instead of hanging.
 #pragma once
 
 #include "host/object.h"
@@ -27,6 +29,7 @@ namespace qxhost {
 
 class World;
 class Process;
+class Waker;
 class PanelBase;
 class PropertyManager;
 
@@ -101,6 +104,10 @@ struct Step {
     static Step answer(int button);
     static Step openFile(const std::wstring& path);
     static Step cancelFile();
+    // Esc pressed in the dialog, as the user leaves it by the keyboard (the key goes to the widget
+    // that has the focus, and on up to the dialog); the window's close button.
+    static Step qtEsc();
+    static Step qtCloseWindow();
     // A function on the active modal Qt widget; false fails the script.
     static Step qt(std::function<bool(QWidget*)> fn, std::string what = "qt function");
     static Step qtSetText(const QString& objectName, const QString& text);
@@ -165,13 +172,12 @@ struct Step {
     std::string what;
 };
 
-// Limits that keep a broken script from hanging a test binary.
+// Limits that keep a broken script from hanging a test binary: guards that fail a run, never what
+// decides when the user acts.
 struct Budget {
     int maxSteps = 10000;
     std::chrono::milliseconds maxTime{30000};
     int maxFireDepth = 32;
-    // Ticks a Qt modal dialog or a waited-for panel may stand with no step left.
-    int idleTicks = 20;
 };
 
 class UserAgent {
@@ -195,8 +201,8 @@ public:
     // is waiting; a session of many steps restarts it at each step, so that a long scenario is not
     // taken for a hanging one.
     void restartClock() { start_ = std::chrono::steady_clock::now(); }
-    // The Qt tick acts only in event loops nested deeper than the one running now (the level when
-    // the world was made, by default); a runner that plays its own main loop calls this inside it.
+    // The user acts only in event loops nested deeper than the one running now (the level when the
+    // world was made, by default); a runner that plays its own main loop calls this inside it.
     void rebase();
     // When strict, a script that runs out while a process runs fails instead of ending it.
     void setStrict(bool strict) { strict_ = strict; }
@@ -226,23 +232,41 @@ public:
     bool takeFile(std::wstring& path, const std::wstring& filter = {});
     bool enterFire(const std::string& source);
     void leaveFire();
+    // What the user waits on may have changed (a panel shown, enabled or closed): the user looks
+    // again once the event loop has handled what is pending. Qt windows shown and hidden are seen
+    // without it.
+    void wake();
     void fail(const std::string& message);
     // Reports failures still held (at the end of the test) and lets go of every step.
     void finish();
 
 private:
+    friend class Waker;
     void startScript();
-    enum class Where { Run, Tick, Play };
+    // Run: inside a modal process; Wake: inside an event loop, where it has handled what was pending;
+    // Play: between top-level steps.
+    enum class Where { Run, Wake, Play };
     // Asks the driver for steps where none is queued; whether one is queued now.
     bool improvise(Asked asked, const std::wstring& what);
 
-    void tick();
+    // The look the event loop runs once it has handled what was pending: the next step where the
+    // user is asked for one, or the unwinding of a failed script.
+    void look();
+    // The guard: fails a script over its time budget, and looks again where a wait was left without
+    // a look pending.
+    void guard();
     bool perform(const Step& step, Where where);
+    // perform, with the loop it runs in marked busy: a look taken by that loop itself (a handler
+    // that processes events) waits until the step ends; loops the step opens are the user's.
+    bool performAt(const Step& step, Where where);
     bool performOnPanel(const Step& step, PanelBase& panel);
     bool performQt(const Step& step, QWidget* modal);
     bool performQtOn(const Step& step, QWidget* modal);
     bool overBudget();
-    void unwindQt();
+    // Closes one thing left open by a failed script; whether there was one.
+    bool unwindQt();
+    // Whether a modal Qt widget or a free-standing panel waits on the user now.
+    bool waiting() const;
     PanelBase* panelFor(const Step& step, Where where);
     Process* processFor(const Step& step);
     bool mismatch(const Step& step, const std::string& why);
@@ -257,15 +281,18 @@ private:
     std::vector<std::string> trace_;
     int played_ = 0;
     int fireDepth_ = 0;
-    int idle_ = 0;
-    bool posted_ = false;
+    bool lookPosted_ = false;
+    bool finished_ = false;
     int baseLoopLevel_ = 0;
+    // The loop level of the step being performed (the base one when none is): the user acts only in
+    // loops nested deeper.
+    int busyLevel_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::vector<PropertyManager*> unwoundPanels_;
     std::function<void(Asked, const std::wstring&)> onRunOut_;
     std::function<void()> onAct_;
-    std::unique_ptr<QObject> owner_;
-    QTimer* timer_ = nullptr;
+    std::unique_ptr<Waker> waker_;
+    QTimer* guard_ = nullptr;
 };
 
 // The host's standard dialogs; answers come from the script.

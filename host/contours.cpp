@@ -73,7 +73,7 @@ std::vector<int> referencePath(const QJsonObject& reference, const std::vector<i
     return moved;
 }
 
-void rebuildContoursAndPipes(Document& doc, const std::vector<int>& under)
+void rebuildContoursAndPipes(Document& doc, const std::vector<int>& under, bool hostOwn)
 {
     for (int kind : {int(qxapi::qx3d_Contour3D), int(qxapi::qx3d_PipeElement)}) {
         std::vector<std::pair<std::vector<int>, int>> objects;
@@ -81,8 +81,15 @@ void rebuildContoursAndPipes(Document& doc, const std::vector<int>& under)
             if (o.kind == kind)
                 objects.emplace_back(path, o.id);
         }, under);
-        for (const auto& [path, id] : objects)
-            doc.object(path, id)->Update();
+        for (const auto& [path, id] : objects) {
+            Ref<ModelObj> object = doc.object(path, id);
+            if (!hostOwn)
+                object->Update();
+            else if (kind == int(qxapi::qx3d_Contour3D))
+                object->rebuildContour();
+            else
+                object->rebuildPipe();
+        }
     }
 }
 

@@ -33,8 +33,9 @@ std::optional<ContourBuild> buildContour(Document& doc, const std::vector<int>& 
                                          double tolerance, std::string* reason);
 
 // Rebuilds the document's contours, then its pipes (those at or below the occurrence under), each
-// in creation order.
-void rebuildContoursAndPipes(Document& doc, const std::vector<int>& under = {});
+// in creation order. The host's own rebuild (hostOwn: after the user's drag) asks no leave of the
+// refusals armed for the library's writes, as a rebuild the library asks for does.
+void rebuildContoursAndPipes(Document& doc, const std::vector<int>& under = {}, bool hostOwn = false);
 
 // The stand-in's kind of a sweep (a body swept along a trajectory, API type qxObjectEvolution): the
 // library makes none, a fixture may add one along a route contour by its "trajectory", which makes

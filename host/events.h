@@ -5,6 +5,7 @@
 
 #include <qxapi/qxapi.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -26,6 +27,8 @@ public:
     World* world;
     std::vector<EventsBase*> events;
     std::vector<PanelBase*> panels;
+    // Numbers panels and process runs in the order they come, the same on every run of a session.
+    std::uint64_t serials = 0;
 };
 using RegistryPtr = std::shared_ptr<Registry>;
 

@@ -1,5 +1,6 @@
 #include "host/panel.h"
 
+#include "host/agent.h"
 #include "host/application.h"
 #include "host/docruntime.h"
 #include "host/document.h"
@@ -190,7 +191,8 @@ qxapi::IPropertyTabPtr PropertyTabs::GetItem(int index)
 // ---------------------------------------------------------------- panels
 
 PanelBase::PanelBase(World& world, std::string what)
-    : tabs(make<PropertyTabs>()), events(make<PanelEvents>(world, std::move(what))), registry_(world.registry())
+    : tabs(make<PropertyTabs>()), events(make<PanelEvents>(world, std::move(what))), serial(++world.registry()->serials),
+      registry_(world.registry())
 {
     registry_->panels.push_back(this);
 }
@@ -340,9 +342,17 @@ void PropertyManager::Close()
     closed = true;
     events->kill();
     document_.reset();
+    if (World* w = world())
+        w->agent().wake();
 }
 
-void PropertyManager::updateMute() { events->setMuted(!open()); }
+void PropertyManager::updateMute()
+{
+    events->setMuted(!open());
+    // The user sees the panel come and go as a window.
+    if (World* w = world())
+        w->agent().wake();
+}
 
 void PropertyManager::hostClose()
 {

@@ -302,6 +302,8 @@ public:
     int toolBar = 0;
     Ref<PropertyTabs> tabs;
     Ref<PanelEvents> events;
+    // Which panel of the world it is, by the order they were made.
+    const std::uint64_t serial;
 
 protected:
     World* world() const;

@@ -63,6 +63,7 @@ void Process::Run(int a, int b)
     state_ = State::Running;
     endFired_ = false;
     ++runs_;
+    runSerial_ = ++world.registry()->serials;
     ProcessParam* panel = params();
     if (panel)
         panel->runningProcess = this;

@@ -40,6 +40,8 @@ public:
     // A panel button on the running process: ends it unless a handler answered false.
     void pressButton(int button);
     int runs() const { return runs_; }
+    // Which run of the world's processes the last one was, by the order they came.
+    std::uint64_t runSerial() const { return runSerial_; }
 
 private:
     qxapi::IAPIObject* queryBase(const char* iid) override;
@@ -54,6 +56,7 @@ private:
     State state_ = State::Idle;
     bool endFired_ = false;
     int runs_ = 0;
+    std::uint64_t runSerial_ = 0;
 };
 
 } // namespace qxhost

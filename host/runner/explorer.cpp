@@ -267,11 +267,22 @@ std::vector<QWidget*> libraryWindows()
 }
 
 Explorer::Explorer(World& world, Options options)
-    : world_(world), options_(std::move(options)), choices_(options_.seed), aside_(options_.seed ^ 0x6a09e667f3bcc908ULL)
+    : world_(world), options_(std::move(options)), choices_(options_.seed), aside_(options_.seed ^ 0x6a09e667f3bcc908ULL),
+      ways_(options_.seed ^ 0x3c6ef372fe94f82bULL)
 {
 }
 
 int& Explorer::actionsIn(const std::string& where) { return actions_[where]; }
+
+int Explorer::windowNumber(QWidget* window)
+{
+    // A window gone leaves a null pointer behind: one made where it stood is another.
+    for (const auto& [seen, number] : windows_)
+        if (seen == window)
+            return number;
+    windows_.emplace_back(window, static_cast<int>(windows_.size()) + 1);
+    return windows_.back().second;
+}
 
 namespace {
 
@@ -468,6 +479,43 @@ std::optional<QJsonObject> Explorer::breakRoute()
     return std::nullopt;
 }
 
+QStringList Explorer::otherDocuments() const
+{
+    Document* active = world_.app().active();
+    QStringList others;
+    for (const auto& d : world_.app().documents())
+        if (!d->closed() && d->IsVisible() && d.get() != active)
+            others << documentFile(*d);
+    return others;
+}
+
+std::optional<QJsonObject> Explorer::activateOther(Choices& draws)
+{
+    const QStringList others = otherDocuments();
+    if (others.isEmpty())
+        return std::nullopt;
+    return QJsonObject{{"activate", others[draws.below(static_cast<int>(others.size()))]}};
+}
+
+std::optional<QJsonObject> Explorer::switchDocument()
+{
+    // Only where a window or panel of the library stays open; a modal one keeps the user in it.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || (libraryWindows().empty() && panelsOpen(world_).empty()))
+        return std::nullopt;
+    if (otherDocuments().isEmpty() || !ways_.chance(0.1))
+        return std::nullopt;
+    return activateOther(ways_);
+}
+
+QJsonObject Explorer::leaveWindow(const QJsonObject& reject)
+{
+    QJsonObject way = reject;
+    const int roll = ways_.below(10);
+    if (roll >= 3)
+        way.insert("qt", roll < 7 ? QStringLiteral("esc") : QStringLiteral("close"));
+    return way;
+}
+
 std::optional<QJsonObject> Explorer::next()
 {
     if (given_ >= options_.steps)
@@ -476,10 +524,20 @@ std::optional<QJsonObject> Explorer::next()
     gaveRoutePick_ = false;
     if (std::optional<QJsonObject> step = breakRoute())
         return step;
+    if (std::optional<QJsonObject> step = switchDocument())
+        return step;
     std::optional<QJsonObject> step;
     for (int tries = 0; tries < 5 && !step; ++tries) {
-        const std::vector<QWidget*> windows = libraryWindows();
+        std::vector<QWidget*> windows = libraryWindows();
         const std::vector<PanelBase*> panels = panelsOpen(world_);
+        // A window the library keeps disabled (its document is not the active one) takes nothing: the
+        // user goes back to a document instead.
+        const bool shown = !windows.empty();
+        std::erase_if(windows, [](const QWidget* w) { return !w->isEnabled(); });
+        if (shown && windows.empty()) {
+            step = activateOther(choices_);
+            break;
+        }
         if (!windows.empty()) {
             QWidget* w = windows[static_cast<std::size_t>(choices_.below(static_cast<int>(windows.size())))];
             // The information window follows what the user selects in the model.
@@ -563,7 +621,7 @@ std::optional<QJsonObject> Explorer::topLevel()
 
 std::optional<QJsonObject> Explorer::inWindow(QWidget* window)
 {
-    int& done = actionsIn("window " + windowAim(window).toStdString() + "@" + std::to_string(reinterpret_cast<quintptr>(window)));
+    int& done = actionsIn("window " + windowAim(window).toStdString() + "#" + std::to_string(windowNumber(window)));
     ++done;
     if (auto* box = qobject_cast<QMessageBox*>(window)) {
         std::vector<Candidate> c;
@@ -655,12 +713,15 @@ std::optional<QJsonObject> Explorer::inWindow(QWidget* window)
         if (scriptNamed(spin) && usable(spin) && spin->window() == window && (qobject_cast<QSpinBox*>(spin) || qobject_cast<QDoubleSpinBox*>(spin)))
             c.push_back({0.2, aimed({{"qt", "setText"}, {"name", spin->objectName()}, {"text", typedNumbers[choices_.below(6)]}})});
     c.push_back({closing * 0.5, aimed({{"qt", "reject"}})});
-    return choose(c);
+    std::optional<QJsonObject> chosen = choose(c);
+    if (chosen && chosen->value("qt").toString() == QLatin1String("reject"))
+        return leaveWindow(*chosen);
+    return chosen;
 }
 
 std::optional<QJsonObject> Explorer::onPanel(const PanelBase& panel, const std::wstring& caption, bool process)
 {
-    int& done = actionsIn("panel " + QString::fromStdWString(caption).toStdString() + "@" + std::to_string(reinterpret_cast<quintptr>(&panel)));
+    int& done = actionsIn("panel " + QString::fromStdWString(caption).toStdString() + "#" + std::to_string(panel.serial));
     ++done;
     const QString on = qs(caption);
     const auto aimed = aimedAt(on);
@@ -702,7 +763,7 @@ std::optional<QJsonObject> Explorer::inProcess(const std::wstring& caption)
     Process* process = innermostProcess(world_);
     if (!process)
         return std::nullopt;
-    const std::string key = "process " + qs(caption).toStdString() + "@" + std::to_string(reinterpret_cast<quintptr>(process));
+    const std::string key = "process " + qs(caption).toStdString() + "#" + std::to_string(process->runSerial());
     // How long the user stays in a process is drawn when it starts: then it leaves it, as the host
     // ends it when the user closes it.
     auto [patience, fresh] = patience_.try_emplace(key, 0);
@@ -815,9 +876,11 @@ std::optional<QJsonObject> Explorer::improvise(UserAgent::Asked asked, const std
         if (modal)
             return inWindow(modal);
         const std::vector<PanelBase*> panels = panelsOpen(world_);
-        if (!panels.empty())
-            return onPanel(*panels.back(), panels.back()->caption, false);
-        return std::nullopt;
+        if (panels.empty())
+            return std::nullopt;
+        if (std::optional<QJsonObject> step = switchDocument())
+            return step;
+        return onPanel(*panels.back(), panels.back()->caption, false);
     }
     case UserAgent::Asked::Process:
         // The link picked, then the process left: the search the pick starts is what is wanted.
@@ -867,7 +930,7 @@ bool stepFits(World& world, const QString& folder, const QJsonObject& step, QStr
             return no(QStringLiteral("%1 is not open").arg(on));
         const QString kind = step.value("qt").toString();
         const QString name = step.value("name").toString();
-        if (kind == "reject" || kind == "accept")
+        if (kind == "reject" || kind == "accept" || kind == "esc" || kind == "close")
             return true;
         if (kind == "trigger") {
             auto* action = window->findChild<QAction*>(name);

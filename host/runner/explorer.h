@@ -5,12 +5,14 @@
 // It chooses only among what is on screen and can be done (a button shown and enabled, a row there,
 // an object of the document), and gives each action in the script's form (host/runner/script.h), so
 // that a session it played can be written down and played again as it was. Now and then it breaks a
-// route and asks the harness panel for the way of a link through it (breakRoute).
+// route and asks the harness panel for the way of a link through it (breakRoute), and switches to
+// another document while a window or panel of the library stays open (switchDocument).
 #pragma once
 
 #include "host/agent.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -86,17 +88,30 @@ private:
     std::optional<QString> typeable(const QLineEdit* edit, const QString& wanted);
     // How many actions the user took in a window, panel or process it still stands in.
     int& actionsIn(const std::string& where);
+    // Each window the user has seen by a number in the order it came, the same on every run: an
+    // address is not, as the heap lays out what a run's events made.
+    int windowNumber(QWidget* window);
     // Now and then, drawn from a stream of its own so that a session without it draws all else as
     // before: a route's end dragged off the joint it shares with another route, then the harness
     // panel's route pick of a link whose way ran through that joint, and the panel closed. Its next
     // step while it lasts; none when it is not (or no longer) taken.
     std::optional<QJsonObject> breakRoute();
+    // Now and then, drawn from a stream of its own like breakRoute's: another open document made the
+    // active one while a window or panel of the library stays open, the user going on in it after.
+    std::optional<QJsonObject> switchDocument();
+    // Another open document made the active one, drawn from draws; none where there is no other.
+    std::optional<QJsonObject> activateOther(Choices& draws);
+    QStringList otherDocuments() const;
+    // How a window is left other than by its buttons, drawn from that stream: the dialog's reject
+    // as its program calls it, Esc, or the window's close button.
+    QJsonObject leaveWindow(const QJsonObject& reject);
 
     World& world_;
     Options options_;
     Choices choices_;
     int given_ = 0;
     std::map<std::string, int> actions_;
+    std::vector<std::pair<QPointer<QWidget>, int>> windows_;
     // How many actions the user takes in a process before leaving it, drawn when it is first seen.
     std::map<std::string, int> patience_;
     // The objects of the open documents when the step began ("file|path|name"), with their vertices.
@@ -105,6 +120,8 @@ private:
     enum class Break { undrawn, passed, dragged, opened, picking, picked };
     Break break_ = Break::undrawn;
     Choices aside_;
+    // The switches of documents and the ways of leaving a window.
+    Choices ways_;
     QJsonObject brokenLink_;
     bool gaveRoutePick_ = false;
 };

@@ -349,6 +349,10 @@ public:
                 *step = Step::qtAccept();
             else if (what == "reject")
                 *step = Step::qtReject();
+            else if (what == "esc")
+                *step = Step::qtEsc();
+            else if (what == "close")
+                *step = Step::qtCloseWindow();
             else if (what == "selectRows" && j.contains("rows")) {
                 std::vector<std::vector<int>> paths;
                 for (const QJsonValue& p : j.value("rows").toArray()) {

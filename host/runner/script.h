@@ -43,7 +43,7 @@
 //   {"answer": "ok" | "yes" | "no" | "cancel"}  {"openFile": "path" | null}
 //   {"moveVertex": ref with "vertex": k, "to": [x, y, z]} (the point in the coordinates of the
 //   curve's part)
-//   {"qt": "click" | "setText" | "accept" | "reject", "name": "objectName", "text": "..."}
+//   {"qt": "click" | "setText" | "accept" | "reject" | "esc" | "close", "name": "objectName", "text": "..."}
 //   {"qt": "selectRows", "name": "view", "column": c, "texts": ["...", ...]}
 //   {"qt": "selectRows", "name": "view", "rows": [[i, j, ...], ...]} (by position: each row's index
 //   among the top-level rows, then among the rows under it, from 0; a bare number is a top-level row)

@@ -548,7 +548,7 @@ const std::set<std::pair<std::string, std::string>> pathsRunElsewhere = {
     {"scenario.json", "step102_UpdateContour_2_single"},
     {"scenario.json", "step107_AddComponent_1_single"}, {"scenario.json", "step107_AddRow_last_single"},
     {"scenario.json", "step107_CreateDocument_1_all"},  {"scenario.json", "step107_UpdateMate_1_single"},
-    {"scenario.json", "step108_UpdateObject_1_single"}, {"scenario.json", "step112_CreateDocument_1_single"},
+    {"scenario.json", "step112_CreateDocument_1_single"},
     {"scenario.json", "step112_SaveAs_1_single"},       {"scenario.json", "step112_SetProperty_1_single"},
     {"loom-scenario.json", "step3_SetCell_1_single"},   {"loom-scenario.json", "step7_BeginEdit_1_kind"},
     {"loom-scenario.json", "step7_CreateObject_1_all"}, {"loom-scenario.json", "step9_SaveAs_1_single"},
@@ -622,7 +622,6 @@ const std::vector<SamplePoint> sampleRoad = {
     // The harness's bill of materials refused: the build stops, told by W9.qxa.
     {107, "command 500", Write::AddComponent, 1},
     {107, "command 500", Write::UpdateMate, 1},
-    {108, "moves vertex", Write::UpdateObject, 1},
     {112, "command 540", Write::CreateDocument, 1},
     {112, "command 540", Write::SetProperty, 1},
     {112, "command 540", Write::SaveAs, 1},
@@ -1152,6 +1151,43 @@ TEST(RefusalSweep, EveryPlantedFaultIsSilent)
         // The faults the later rules find passed for told under the first ones.
         EXPECT_EQ(judgePoint(states, 0).verdict != Verdict::Silent, c.laterRule) << verdictName(judgePoint(states, 0).verdict);
     }
+}
+
+// A refused run that tells and leaves what the rules ask is not silent: an import whose summary
+// turned to not complete repeats the report of the harness it copied and names the assembly it left
+// changed; a Cancel whose deletion of an inserted model's part the host refused keeps the model's
+// document open, where the successful run closed it, holding again what its file holds.
+TEST(RefusalSweep, APartsReportOrAModelBackToItsFileIsNoSilence)
+{
+    const QString copied = boxText("Жгут W7 скопирован из жгута W9 без трасс, трубок, линий связей и объектов спецификации: жгут W7 не сформирован.");
+    const QString complete = boxText("Импорт завершён | Записей добавлено: 9, заменено: 0");
+    const QString notComplete = boxText("Импорт не завершён | Не удалось записать изменения в документ loom.qxa. | Записей добавлено: 9, заменено: 0");
+    const StoredState loom = stateOf({{"loom.qxa", "l"}}, {});
+    const StoredState copiedWhole = stateOf({{"loom.qxa", "l+W7"}}, {{copied, informationBox}, {complete, informationBox}});
+    const StoredState rowsKept = stateOf({{"loom.qxa", "l+W7 with rows kept"}}, {{copied, informationBox}, {notComplete, informationBox}});
+
+    const char* storedW12 = R"({"kind": "assembly", "path": "/out/W12.qxa", "qxhost": 1, "top": {"name": "Жгут W12"}})";
+    const auto withW12File = [storedW12](StoredState s) {
+        s.entries.insert("file W12.qxa", storedW12);
+        return s;
+    };
+    const StoredState inserted = withW12File(stateOf({{"cabinet.qxa", "c+part"}, {"W12.qxa", R"({"top": {"name": "Блок управления"}})"}}, {}));
+    const StoredState cancelled = withW12File(stateOf({{"cabinet.qxa", "c"}}, {}));
+    const StoredState partKept = withW12File(stateOf({{"cabinet.qxa", "c+part"}, {"W12.qxa", R"({"top": {"name": "Жгут W12"}})"}},
+                                                     {{boxText("Не удалось удалить объекты документа cabinet.qxa: «Жгут W12»."), errorBox}}));
+    const StoredState nameKept = withW12File(stateOf({{"cabinet.qxa", "c+part"}, {"W12.qxa", R"({"top": {"name": "Блок"}})"}},
+                                                     {{boxText("Не удалось удалить объекты документа cabinet.qxa: «Жгут W12»."), errorBox}}));
+    const struct {
+        const char* what;
+        const StoredState &before, &success, &refused;
+        Verdict verdict;
+    } cases[] = {
+        {"the copy's report beside the import not complete", loom, copiedWhole, rowsKept, Verdict::Partial},
+        {"the inserted model back to its file", inserted, cancelled, partKept, Verdict::Partial},
+        {"the inserted model left otherwise than its file", inserted, cancelled, nameKept, Verdict::Silent},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(judgedAlone(c.before, c.success, c.refused), c.verdict) << c.what;
 }
 
 // A document is named by its file, or by its base name outside an object's title: "W1" in

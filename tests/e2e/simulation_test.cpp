@@ -5,16 +5,19 @@
 #include "support/simulation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -34,14 +37,23 @@ std::string failuresText(const SeedResult& r)
 }
 
 // The seeds ctest plays: between them prefixes of the sample road, the loom road, the road through
-// the dialogs' Cancels and the editing road up to its last import, and sessions from the project as
+// the dialogs' Cancels (once with its designations window left by Esc after its links) and the
+// editing road up to its last import, and sessions from the project as
 // it ships, each with its refusals; chosen among seeds that pass so that each fault planted below is
 // found by one of them.
-constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90, 62};
+constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90, 62, 50037};
 
+// VIVEV_BOUNDED_SHARE="i/n" plays the share of them that ctest gives one of its entries (every n-th
+// from the i-th), so that the entries play side by side.
 TEST(Simulation, TheBoundedSeedsPassEveryCheck)
 {
-    for (std::uint64_t seed : boundedSeeds) {
+    const QString share = qEnvironmentVariable("VIVEV_BOUNDED_SHARE");
+    const int shares = std::max(1, share.section(u'/', 1, 1).toInt());
+    const int mine = share.section(u'/', 0, 0).toInt();
+    for (std::size_t k = 0; k < std::size(boundedSeeds); ++k) {
+        if (static_cast<int>(k % static_cast<std::size_t>(shares)) != mine)
+            continue;
+        const std::uint64_t seed = boundedSeeds[k];
         QTemporaryDir dir;
         simulation::Options o;
         o.printDir = dir.filePath("printed");
@@ -76,6 +88,9 @@ constexpr Planted plantedFaults[] = {
     // A refused write on an object of a harness named by the assembly it is shown in: the splines a
     // route pick kept stand in W1.qxa, and the message names cabinet.qxa.
     {"refusalNamesAnotherDocument", "refusal: left changed and not named", 62},
+    // The designations window closed by Esc after its links keeping the picked parts' marks and not
+    // taking the former parts': one designation on two parts.
+    {"linkClosedHalf", "designations", 50037},
 };
 
 // Plays the seeds (the first given first) with a fault planted, until one fails by rule: that seed.
@@ -255,7 +270,7 @@ TEST(Simulation, AFailingSeedWrittenDownFailsAgainWhenPlayed)
 // What fits what is open: with the table of connections open over the records of an imported
 // file, its own buttons, rows and the documents' objects; no command, no panel that is closed, no row
 // or widget that is not there. The explorer gives only steps that fit, and the same for the same seed
-// on the same screen.
+// on the same screen; with another document active, none in the table the library then disables.
 TEST(Simulation, TheExplorerTakesOnlyWhatIsOnScreen)
 {
     QTemporaryDir dir;
@@ -316,6 +331,23 @@ TEST(Simulation, TheExplorerTakesOnlyWhatIsOnScreen)
             EXPECT_TRUE(qxhost::stepFits(world, folder, *step, &why)) << QJsonDocument(*step).toJson().toStdString() << why.toStdString();
         }
         EXPECT_FALSE(one.next()) << "the explorer gives the steps it was asked for, no more";
+        // Another document made the active one: the library keeps the table disabled, and the user
+        // does nothing in it but goes back to a document.
+        qxhost::ScriptStep other;
+        qxhost::Step activate;
+        QString error;
+        EXPECT_TRUE(qxhost::parseStep(QJsonObject{{"activate", "cabinet.qxa"}}, &other, &error) &&
+                    qxhost::makeStep(world, folder, other.action, &activate, &error) && world.agent().play(activate))
+            << error.toStdString();
+        qxhost::Explorer away(world, {7, folder, 20, {}});
+        for (int k = 0; k < 20; ++k) {
+            const std::optional<QJsonObject> step = away.next();
+            EXPECT_TRUE(step);
+            if (!step)
+                break;
+            QString why;
+            EXPECT_TRUE(qxhost::stepFits(world, folder, *step, &why)) << QJsonDocument(*step).toJson().toStdString() << why.toStdString();
+        }
         return std::nullopt;
     };
     const SessionRun run = runSession(o);
@@ -447,6 +479,65 @@ TEST(Simulation, ARefusedPlayIsJudgedWhereItStillDoesWhatTheSuccessfulOneDid)
     }
 }
 
+// A seed plays the same session on any machine: played again while the machine is busy (whenever an
+// event loop runs, a timer takes the processor for a while, as other programs' work does) and with
+// the heap laid out otherwise between steps (the windows, panels and processes a step makes stand at
+// other addresses), every step and every action the explorer took inside it comes out as it did.
+TEST(SimulationOnABusyMachine, ASessionTakesTheSameRoad)
+{
+    QTemporaryDir dir;
+    qxhost::Choices choices(11);
+    qxhost::Choices identities(12);
+    const QString files = dir.filePath("files");
+    simulation::PlayPlan plan;
+    plan.module = simulation::Options().module;
+    plan.exchangeFiles = simulation::bringFiles(files, choices, identities);
+    plan.head = simulation::sessionHead(files, QJsonArray{"WIRE-MGTF-0.35", "CABLE-MKESh-3x0.5", "LUG-NShVI-0.5-8"});
+    // The demo's road up to its first connections, then the explorer: in the table of connections, a
+    // cell's edit the library answers with a warning.
+    const std::vector<QJsonObject> road = simulation::roadSteps("scenario.json");
+    plan.fixed.assign(road.begin(), road.begin() + 40);
+    int nextUid = 1;
+    for (std::size_t i = 0; i < plan.fixed.size(); ++i)
+        plan.uids.push_back(nextUid++);
+    plan.explore = true;
+    plan.exploreSteps = 25;
+    plan.explorerSeed = 6;
+    plan.nextUid = &nextUid;
+    const simulation::Play quiet = simulation::play(plan, dir.filePath("quiet"));
+    ASSERT_GT(quiet.steps.size(), plan.fixed.size()) << quiet.err.toStdString();
+
+    std::minstd_rand draws(7);
+    std::vector<std::vector<char>> held;
+    const auto layOut = [&](int blocks) {
+        for (int k = 0; k < blocks; ++k)
+            held.emplace_back(16 + draws() % 4096);
+        for (std::size_t k = 0; k < held.size() / 2; ++k)
+            held.erase(held.begin() + static_cast<std::ptrdiff_t>(draws() % held.size()));
+    };
+    QTimer busy;
+    busy.setInterval(1);
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.nsecsElapsed() < 6'000'000) {
+        }
+        layOut(8);
+    });
+    busy.start();
+    plan.after = [&](simulation::Play&) {
+        layOut(300);
+        return true;
+    };
+    nextUid = static_cast<int>(plan.fixed.size()) + 1;
+    const simulation::Play loaded = simulation::play(plan, dir.filePath("busy"));
+    busy.stop();
+    ASSERT_EQ(loaded.steps.size(), quiet.steps.size()) << loaded.err.toStdString();
+    for (std::size_t i = 0; i < quiet.steps.size(); ++i)
+        EXPECT_EQ(loaded.steps[i].step, quiet.steps[i].step) << "step " << i + 1 << ": " << QJsonDocument(quiet.steps[i].step).toJson().toStdString();
+    EXPECT_EQ(loaded.userFailures(), quiet.userFailures());
+}
+
 // VIVEV_SIMULATE="first:count" (scripts/simulate) plays that many seeds from the first, or the
 // share VIVEV_SIMULATE_SHARE="i/n" of them (every n-th from the i-th), each written as a JSON line to
 // VIVEV_SIMULATE_OUT, failing ones shrunk and written into VIVEV_SIMULATE_PRINT. VIVEV_SIMULATE_STEPS
@@ -473,6 +564,8 @@ TEST(Simulation, TheSeedsAskedFor)
     if (const QString module = qEnvironmentVariable("VIVEV_SIMULATE_MODULE"); !module.isEmpty())
         o.module = module;
     o.everyKind = qEnvironmentVariableIsSet("VIVEV_SIMULATE_EVERY_KIND");
+    if (const QString refusals = qEnvironmentVariable("VIVEV_SIMULATE_REFUSALS"); !refusals.isEmpty())
+        o.refusals = refusals.toInt();
     QFile out(qEnvironmentVariable("VIVEV_SIMULATE_OUT"));
     ASSERT_TRUE(out.open(QIODevice::Append));
     for (std::uint64_t seed = first; seed < first + count; ++seed) {

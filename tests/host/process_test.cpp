@@ -5,10 +5,12 @@
 #include "host/panel.h"
 #include "host/process.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -365,6 +367,53 @@ TEST_F(ProcessTest, NestedQtDialogsAreDrivenInTurn)
     p.run();
     EXPECT_EQ(inner, QMessageBox::Yes);
     EXPECT_EQ(outer, QDialog::Accepted);
+}
+
+// The user decides on what a step left once the step is over, however long it took: a handler that
+// lets the event loop run (as a delegate stores an edit in a queued call) before it warns is
+// answered in its warning, and the dialog under it gets the user's next action only after.
+TEST_F(ProcessTest, TheUserActsOnWhatAStepLeftNotOnWhatWasOpenWhileItRan)
+{
+    PanelProcess p(world().application(), L"VivevTest", log);
+    int result = -1;
+    bool warned = false;
+    p.onCommand = [&](int) {
+        QDialog dialog;
+        dialog.setObjectName("DlgEdit");
+        auto* store = new QPushButton("Store", &dialog);
+        store->setObjectName("pushButton_Store");
+        auto* ok = new QPushButton("OK", &dialog);
+        ok->setObjectName("pushButton_OK");
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        QObject::connect(store, &QPushButton::clicked, &dialog, [&] {
+            // A handler slowed by a busy machine, past any clock the user might keep.
+            QThread::msleep(40);
+            QCoreApplication::processEvents();
+            QMessageBox::warning(&dialog, "Внимание!", "Stored");
+            warned = true;
+        });
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(store);
+        layout->addWidget(ok);
+        result = dialog.exec();
+    };
+    // The user on the spot: in the dialog Store, then OK; a warning answered with OK.
+    int clicks = 0;
+    agent().setOnRunOut([&](qxhost::UserAgent::Asked asked, const std::wstring&) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (asked != qxhost::UserAgent::Asked::Window || !modal)
+            return;
+        if (qobject_cast<QMessageBox*>(modal))
+            agent().queue(Step::answer(qxapi::qxAnswerOk));
+        else
+            agent().queue(Step::qtClick(clicks++ ? "pushButton_OK" : "pushButton_Store").on(L"DlgEdit"));
+    });
+    agent() << Step::pressControl(idButton);
+    p.run();
+    EXPECT_TRUE(agent().takeFailures().empty()) << agent().trace().back();
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(ProcessTest, UnansweredQMessageBoxIsClosedAndTheRunEnds)

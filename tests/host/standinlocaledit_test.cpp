@@ -99,4 +99,11 @@ TEST_F(StandinLocalEdit, TheUserDragsACurveVertexAndWhatIsBuiltOnItFollows)
     }
     EXPECT_EQ(vertex(mo(leg), 1), (std::array<double, 4>{380, 5, 0, 2}));
     EXPECT_EQ(world().calls("MoveVertex").size(), 1u);
+
+    // What the drag rebuilds is the host's own work: a host refusing the library's every write
+    // still lets the route follow the curve.
+    world().writes().refuseFrom(1);
+    EXPECT_TRUE(world().agent().play(Step::moveVertex(mo(leg), 1, 390, 5, 0)));
+    world().writes().disarm();
+    EXPECT_NEAR(mo(route)->GetMathCurve()->GetLength(qxLUnMM), std::hypot(190, 5), 1e-6);
 }

@@ -1293,12 +1293,14 @@ inline void checkBill(const Assembly& a, const Harness& h, const Expected& e, co
                                                                       e.wires.contains(it.key())
                                                                           ? QStringLiteral("none of its wires has a route its record can use")
                                                                           : QStringLiteral("no record, route or material of the harness gives it"));
-    if (!(after.panel && after.panelHarness == h.cord && after.active == a.file))
+    // A bill its step told not updated is not that run's: what it leaves out is not the run's to name.
+    const bool toldNotUpdated = told_(QStringLiteral("Объекты спецификации жгута %1 не обновлены").arg(h.cord));
+    if (!(after.panel && after.panelHarness == h.cord && after.active == a.file) && !toldNotUpdated)
         for (const QString& line : e.leftOut)
             if (!told_(line))
                 out << QStringLiteral("%1: the row %2 left out and not named").arg(where, line);
     for (const QString& material : e.badMaterials)
-        if (!told_(material))
+        if (!toldNotUpdated && !told_(material))
             out << QStringLiteral("%1: the material %2 left out and not named").arg(where, material);
 }
 

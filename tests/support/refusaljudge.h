@@ -224,18 +224,24 @@ inline bool documentEntry(const QString& entry)
     return entry.startsWith("document ") || file.endsWith(".qxa") || file.endsWith(".qxp");
 }
 
-// Whether a document that was not open before holds what its file held then: opened, not changed.
-inline bool openedUnchanged(const StoredState& before, const StoredState& refused, const QString& key)
+// Whether a document holds what its file held before the step.
+inline bool holdsItsFile(const StoredState& before, const StoredState& refused, const QString& key)
 {
     const auto file = before.entries.constFind("file " + key.mid(9));
     const auto document = refused.entries.constFind(key);
-    if (!key.startsWith("document ") || before.entries.contains(key) || file == before.entries.cend() || document == refused.entries.cend())
+    if (!key.startsWith("document ") || file == before.entries.cend() || document == refused.entries.cend())
         return false;
     // What only a file says of itself.
     QJsonObject saved = QJsonDocument::fromJson(*file).object();
     for (const char* own : {"kind", "path", "qxhost"})
         saved.remove(QLatin1String(own));
     return !saved.isEmpty() && saved == QJsonDocument::fromJson(*document).object();
+}
+
+// Whether a document that was not open before holds what its file held then: opened, not changed.
+inline bool openedUnchanged(const StoredState& before, const StoredState& refused, const QString& key)
+{
+    return !before.entries.contains(key) && holdsItsFile(before, refused, key);
 }
 
 // The entries whose stored data differs from the state before and, without keptToo, from the
@@ -259,9 +265,12 @@ inline QStringList leftChanged(const StoredState& before, const StoredState& suc
         return key.startsWith("file ") && before.entries.contains(document) && !success.entries.contains(document) &&
                !refused.entries.contains(document);
     };
+    // A document the successful run closed that the refused run keeps open (a part of it it could
+    // not delete) holding what its file holds: as the successful run left it.
+    const auto closedThereAsItsFile = [&](const QString& key) { return !success.entries.contains(key) && holdsItsFile(before, refused, key); };
     QStringList out;
     for (const QString& key : keys)
-        if (value(refused, key) != value(before, key) && !openedUnchanged(before, refused, key) &&
+        if (value(refused, key) != value(before, key) && !openedUnchanged(before, refused, key) && !closedThereAsItsFile(key) &&
             ((keptToo && documentEntry(key) && !closedInBoth(key) && value(refused, key)) || value(refused, key) != value(success, key)) &&
             !(key.startsWith("file ") && refused.entries.contains("document " + key.mid(5))))
             out << key;
@@ -673,10 +682,20 @@ inline Judged judgeState(const StoredState& before, const StoredState& success, 
         return j;
     }
     // A result that is not the successful run's told as a success is no better than an untold one.
+    // A step whose summary the refusal turned to not done ("Импорт не завершён" for "Импорт
+    // завершён", and not told done as well) claims no success by the reports of its parts: what it
+    // left is judged by what it names.
     for (const Claims& c : claims) {
         QSet<QString> heads;
         for (const QString& r : c.reports)
             heads.insert(messageHead(r));
+        const auto summaryNotDone = [&heads, &c](const QString& m) {
+            const QString done = messageHead(m).replace(QString::fromUtf8(" не "), QStringLiteral(" "));
+            return tellsNotDone(m) && heads.contains(done) &&
+                   std::none_of(c.told.begin(), c.told.end(), [&done](const QString& t) { return messageHead(t) == done; });
+        };
+        if (std::any_of(c.told.begin(), c.told.end(), summaryNotDone))
+            continue;
         for (const QString& m : c.told)
             if (!question(m) && heads.contains(messageHead(m))) {
                 j.why = "told as a success: " + m;

@@ -480,10 +480,12 @@ inline bool cancelStep(const QJsonObject& step)
     return step.value("qt").toString() == QLatin1String("click") && step.value("name").toString() == QLatin1String("pushButton_Cancel");
 }
 
-// Whether a step takes back what its dialog wrote: its Cancel, or the dialog closed without OK.
+// Whether a step takes back what its dialog wrote: its Cancel, or the dialog closed without OK (its
+// reject, Esc or the window's close button).
 inline bool takesBack(const QJsonObject& step)
 {
-    return cancelStep(step) || step.value("qt").toString() == QLatin1String("reject");
+    static const QStringList closings{"reject", "esc", "close"};
+    return cancelStep(step) || closings.contains(step.value("qt").toString());
 }
 
 inline RefusalJudged judgeRefusal(const Play& reference, const Play& refused, const Refusal& r)
@@ -802,9 +804,107 @@ inline QStringList mutateExchange(ExchangeFile& f, Choices& choices)
     return told;
 }
 
+// Designations given anew all at once (from, to), in every table: elements' and materials' rows,
+// connection ends; the harness columns too where harnesses says so.
+inline void renameEverywhere(ExchangeFile& f, const std::map<QString, QString>& to, bool harnesses)
+{
+    const auto renamed = [&to](const QString& d) {
+        const auto it = to.find(d);
+        return it == to.end() ? d : it->second;
+    };
+    for (ExchangeTable& t : f.tables)
+        for (auto& row : t.rows)
+            for (auto& [column, value] : row)
+                if (column == QLatin1String("BCO apparatus") || (harnesses && (column == QLatin1String("BCO harness") || column == QLatin1String("Designation"))))
+                    value = renamed(value);
+                else if ((column == QLatin1String("From") || column == QLatin1String("To")) && value.contains(u':'))
+                    value = renamed(value.section(u':', 0, 0)) + u':' + value.section(u':', 1);
+}
+
+// Now and then, one element's identity changed as a later design's program changes it: one element
+// (MaksId) under two designations, a harness renamed with its MaksId kept (in its own row alone, or
+// everywhere), two connectors' designations swapped, a chain of renames. What it changed.
+inline QStringList mutateIdentities(ExchangeFile& f, Choices& choices)
+{
+    QStringList told;
+    ExchangeTable* apparatus = f.table("Apparatus");
+    ExchangeTable* harnesses = f.table("Harnesses");
+    if (!apparatus || apparatus->rows.empty() || !choices.chance(0.45))
+        return told;
+    std::vector<std::size_t> connectors;
+    for (std::size_t i = 0; i < apparatus->rows.size(); ++i)
+        if (!ExchangeFile::value(apparatus->rows[i], "BCO harness").isEmpty())
+            connectors.push_back(i);
+    const auto designation = [apparatus](std::size_t i) { return ExchangeFile::value(apparatus->rows[i], "BCO apparatus"); };
+    // Two connectors of the file, a then b.
+    const auto twoConnectors = [&]() -> std::optional<std::pair<std::size_t, std::size_t>> {
+        if (connectors.size() < 2)
+            return std::nullopt;
+        const int a = choices.below(static_cast<int>(connectors.size()));
+        const int b = (a + 1 + choices.below(static_cast<int>(connectors.size()) - 1)) % static_cast<int>(connectors.size());
+        return std::pair{connectors[static_cast<std::size_t>(a)], connectors[static_cast<std::size_t>(b)]};
+    };
+    switch (choices.below(4)) {
+    case 0: { // its row written twice: again under another designation, before or after it
+        const std::size_t at = static_cast<std::size_t>(choices.below(static_cast<int>(apparatus->rows.size())));
+        auto row = apparatus->rows[at];
+        const bool connector = !ExchangeFile::value(row, "BCO harness").isEmpty();
+        const QString other = connector ? QStringLiteral("XS%1").arg(80 + choices.below(20)) : QStringLiteral("A%1").arg(80 + choices.below(20));
+        ExchangeFile::set(row, "BCO apparatus", other);
+        const bool before = choices.chance(0.5);
+        apparatus->rows.insert(apparatus->rows.begin() + static_cast<std::ptrdiff_t>(before ? at : at + 1), row);
+        told << QStringLiteral("%1 written also as %2%3 (MaksId %4)")
+                    .arg(designation(before ? at + 1 : at), other, before ? QStringLiteral(" before it") : QString(), ExchangeFile::value(row, "MaksId"));
+        break;
+    }
+    case 1: { // the harness renamed, its MaksId kept
+        if (!harnesses || harnesses->rows.empty())
+            break;
+        auto& row = harnesses->rows.front();
+        const QString from = ExchangeFile::value(row, "BCO harness");
+        const QString to = QStringLiteral("W%1").arg(40 + choices.below(40));
+        if (from.isEmpty() || to == from)
+            break;
+        if (choices.chance(0.5)) {
+            renameEverywhere(f, {{from, to}}, true);
+            told << QStringLiteral("harness %1 renamed %2 everywhere").arg(from, to);
+        } else {
+            ExchangeFile::set(row, "BCO harness", to);
+            ExchangeFile::set(row, "Designation", to);
+            told << QStringLiteral("harness %1 renamed %2 in its own row").arg(from, to);
+        }
+        break;
+    }
+    case 2: { // two connectors' designations swapped
+        const auto two = twoConnectors();
+        if (!two)
+            break;
+        const QString a = designation(two->first);
+        const QString b = designation(two->second);
+        renameEverywhere(f, {{a, b}, {b, a}}, false);
+        told << QStringLiteral("%1 and %2 swapped").arg(a, b);
+        break;
+    }
+    default: { // a chain: one takes the other's designation, the other a new one
+        const auto two = twoConnectors();
+        if (!two)
+            break;
+        const QString a = designation(two->first);
+        const QString b = designation(two->second);
+        const QString c = QStringLiteral("XS%1").arg(80 + choices.below(20));
+        renameEverywhere(f, {{a, b}, {b, c}}, false);
+        told << QStringLiteral("%1 renamed %2, %2 renamed %3").arg(a, b, c);
+        break;
+    }
+    }
+    return told;
+}
+
 // The files the user brought for a seed: the loom's and the editing road's, and one changed file
-// of each design of the samples. The names of the generated ones.
-inline QStringList bringFiles(const QString& folder, Choices& choices)
+// of each design of the samples, its elements' identities changed now and then by choices of their
+// own (so that a seed whose files keep them draws all else as before). The names of the generated
+// ones.
+inline QStringList bringFiles(const QString& folder, Choices& choices, Choices& identities)
 {
     QDir().mkpath(folder);
     for (const char* from : {"loom-exchange", "editing-files"})
@@ -816,6 +916,7 @@ inline QStringList bringFiles(const QString& folder, Choices& choices)
     for (const auto& [from, to] : designs) {
         ExchangeFile f = readExchange(samples(from));
         mutateExchange(f, choices);
+        mutateIdentities(f, identities);
         writeExchange(f, folder + "/" + QString::fromUtf8(to));
         generated << QString::fromUtf8(to);
     }
@@ -880,7 +981,10 @@ inline std::vector<QJsonObject> roadSteps(const QString& road)
 
 inline QJsonObject sessionHead(const QString& filesDir, const QJsonArray& picks)
 {
+    // A step is taken for a hanging one only after two minutes: a busy machine slows a step, it does
+    // not fail it.
     return {{"qxscript", 1},
+            {"stepBudget", 120},
             {"settings", samples("settings")},
             {"files", filesDir},
             {"catalogue", QJsonObject{{"folder", samples("catalogue")}, {"models", QJsonObject{{"BOSimple.RP21", "relay_rp21.qxa"}}}, {"picks", picks}}},
@@ -1184,8 +1288,9 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
     SeedResult result;
     result.seed = seed;
     Choices choices(seed * 0x9e3779b97f4a7c15ULL + 1);
+    Choices identities(seed * 0x94d049bb133111ebULL + 3);
     const QString filesDir = workDir + "/files";
-    result.generated = bringFiles(filesDir, choices);
+    result.generated = bringFiles(filesDir, choices, identities);
     QJsonArray picks{"WIRE-MGTF-0.35"};
     const char* const ids[] = {"WIRE-MGTF-0.35", "CABLE-MKESh-3x0.5", "LUG-NShVI-0.5-8", "MAT-TV40-6"};
     for (int k = 0; k < 5; ++k)
@@ -1210,6 +1315,14 @@ inline SeedResult runSeed(std::uint64_t seed, const Options& o, const QString& w
             result.prefix = choices.below(static_cast<int>(steps.size()) + 1);
         }
         fixed.assign(steps.begin(), steps.begin() + result.prefix);
+        // Now and then the designations window the road's Cancel would close is left by Esc or its
+        // close button instead, which end each of its links and placements whole; drawn from a
+        // stream of its own, so that the seed draws all else as before.
+        if (Choices leaving(seed * 0xbf58476d1ce4e5b9ULL + 5);
+            road == 3 && fixed.back().value("on").toString() == QString::fromUtf8("Позиционные обозначения, контакты и цепи") && leaving.chance(0.4)) {
+            QJsonObject& last = fixed.back();
+            last = QJsonObject{{"qt", leaving.chance(0.5) ? "esc" : "close"}, {"on", last.value("on")}};
+        }
     }
     const int explored = o.explored / 2 + choices.below(o.explored - o.explored / 2 + 1);
     const int total = result.prefix + explored;
