@@ -476,7 +476,8 @@ bool CableIdentity::operator==(const CableIdentity& other) const
 {
     return mark.trimmed() == other.mark.trimmed() && document.trimmed() == other.document.trimmed() &&
            sameStoredNumber(coreCount, other.coreCount, StoredNumberKind::Integer) &&
-           sameStoredNumber(diametr, other.diametr, StoredNumberKind::Single);
+           (PlantedFault("cableIdentityByText") ? diametr.trimmed() == other.diametr.trimmed()
+                                                : sameStoredNumber(diametr, other.diametr, StoredNumberKind::Single));
 }
 
 int CableIdentity::cores() const

@@ -3,6 +3,7 @@
 // as the refusal sweep's successful runs (refusalsweep_test.cpp).
 #include "support/samplerun.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -593,59 +594,80 @@ TEST(DocumentCheckBills, TheCoresOfACableWeighEachByItsOwnMass)
 }
 
 // Faults planted in the library alone (the test module vivev_planted.so), each in a rule the check
-// reads on its own: the wire table numbering cores from 2, and a record whose mark is not its cable's
-// taken into the documents. The editing road's rack, its records as another program left them (the
-// two cores of its cable without core numbers, the second under another mark), formed, then 540 and
-// 591: the module a user loads agrees with the check after every step, each planted fault is named by
-// the check after the step that shows it.
+// reads on its own: the wire table numbering cores from 2, a record whose mark is not its cable's
+// taken into the documents, and a core of a cable left out of every document because its diameter
+// is written otherwise than its cable's ("5.20" for "5.2", one number). The editing road's rack, its
+// records as another program left them (the two cores of its cable without core numbers; the second
+// under another mark, or its diameter so written), formed, then 540 and 591: the module a user loads
+// agrees with the check after every step, each planted fault is named by the check after the step
+// that shows it.
 TEST(DocumentCheckPlanted, AWrongCoreNumberAndAWrongLeftOutRuleOfTheLibraryAreFound)
 {
     QTemporaryDir dir;
-    const QString script = editedSampleScenario(
-        dir.path(),
-        [](QJsonArray& steps) {
-            const QJsonArray road = steps;
-            // Opened, imported and listed; then formed, 540 and 591.
-            steps = QJsonArray{road[0], road[1], road[2], road[3]};
-            const auto stored = [&steps](int index, const char* from, const char* to) {
-                steps.append(QJsonObject{{"storedText", QJsonObject{{"document", "rack.qxa"}, {"storage", "Таблица соединений"}, {"index", index}}},
-                                         {"from", QString::fromUtf8(from)},
-                                         {"to", QString::fromUtf8(to)}});
-            };
-            stored(2, "$1$1$1.4", "$1$$1.4");
-            stored(3, "$1$2$1.4", "$1$$1.4");
-            stored(3, "МКШ 2х0,5$1$", "КГ 3х0,75$1$");
-            for (const int step : {4, 5, 6, 7, 8, 30, 31})
-                steps.append(road[step]);
-        },
-        QStringLiteral("editing-scenario.json"));
+    const auto rack = [&dir](bool otherMark) {
+        const QString folder = dir.filePath(otherMark ? QStringLiteral("mark") : QStringLiteral("diameter"));
+        QDir().mkpath(folder);
+        return editedSampleScenario(
+            folder,
+            [otherMark](QJsonArray& steps) {
+                const QJsonArray road = steps;
+                // Opened, imported and listed; then formed, 540 and 591.
+                steps = QJsonArray{road[0], road[1], road[2], road[3]};
+                const auto stored = [&steps](int index, const char* from, const char* to) {
+                    steps.append(QJsonObject{{"storedText", QJsonObject{{"document", "rack.qxa"}, {"storage", "Таблица соединений"}, {"index", index}}},
+                                             {"from", QString::fromUtf8(from)},
+                                             {"to", QString::fromUtf8(to)}});
+                };
+                stored(2, "$1$1$1.4", "$1$$1.4");
+                stored(3, "$1$2$1.4", "$1$$1.4");
+                if (otherMark)
+                    stored(3, "МКШ 2х0,5$1$", "КГ 3х0,75$1$");
+                else
+                    stored(3, "$5.2$", "$5.20$");
+                for (const int step : {4, 5, 6, 7, 8, 30, 31})
+                    steps.append(road[step]);
+            },
+            QStringLiteral("editing-scenario.json"));
+    };
+    const QString otherMark = rack(true), otherDiameterText = rack(false);
     const struct {
+        const QString* script;
         const char* fault;
         const char* rule;
         const char* step;
+        // What the check says of the core left out, where that is the fault.
+        const char* said;
     } cases[] = {
-        {nullptr, nullptr, nullptr},
-        {"coresNumberedFromTwo", "wire table", "command 591"},
-        {"markConflictsKept", "bill of materials", "command 540"},
-        {"markConflictsKept", "wire table", "command 591"},
+        {&otherMark, nullptr, nullptr, nullptr, nullptr},
+        {&otherMark, "coresNumberedFromTwo", "wire table", "command 591", nullptr},
+        {&otherMark, "markConflictsKept", "bill of materials", "command 540", nullptr},
+        {&otherMark, "markConflictsKept", "wire table", "command 591", nullptr},
+        {&otherDiameterText, nullptr, nullptr, nullptr, nullptr},
+        {&otherDiameterText, "cableIdentityByText", "bill of materials", "command 540", "named as a record left out for its numbers or its cable"},
+        {&otherDiameterText, "cableIdentityByText", "wire table", "command 591", "named as a record left out for its numbers or its cable"},
     };
+    int played = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault ? c.fault : "the module a user loads");
+        SCOPED_TRACE(std::string(c.script == &otherMark ? "another mark, " : "another diameter text, ") +
+                     (c.fault ? c.fault : "the module a user loads"));
         if (c.fault)
             qputenv("VIVEV_PLANTED_FAULT", c.fault);
         RecordedRun run;
-        qxhost::SessionOptions options = sampleOptions(dir.filePath(QStringLiteral("out%1").arg(c.fault ? c.fault : "")), script);
+        qxhost::SessionOptions options = sampleOptions(dir.filePath(QStringLiteral("out%1").arg(++played)), *c.script);
         if (c.fault)
             options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
         recordSteps(options, run);
-        const SessionRun played = runSession(options);
+        const SessionRun session = runSession(options);
         qunsetenv("VIVEV_PLANTED_FAULT");
-        EXPECT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
+        EXPECT_EQ(session.status, qxhost::ExitOk) << session.err.toStdString();
         ASSERT_EQ(run.steps.size(), 14u);
         for (const RecordedStep& step : run.steps) {
             const QStringList named = step.disagreements.filter(QRegularExpression(QStringLiteral("^%1: ").arg(c.rule ? c.rule : "")));
             if (c.rule && step.action.contains(QString::fromUtf8(c.step))) {
                 EXPECT_FALSE(named.isEmpty()) << step.action.toStdString() << ": " << step.disagreements.join('\n').toStdString();
+                if (c.said) {
+                    EXPECT_FALSE(named.filter(QString::fromUtf8(c.said)).isEmpty()) << named.join('\n').toStdString();
+                }
             } else if (!c.rule) {
                 EXPECT_EQ(step.disagreements, QStringList()) << step.action.toStdString();
             }
