@@ -674,3 +674,50 @@ TEST(DocumentCheckPlanted, AWrongCoreNumberAndAWrongLeftOutRuleOfTheLibraryAreFo
         }
     }
 }
+
+// Routes no record stands for (their records deleted or kept in another assembly's table) are judged
+// by their own rows: the routes that carry one cable id are its cores only where they agree on the
+// cable (mark, document, core count and diameter as numbers) and are no more than its cores; else no
+// one cable can be all of them, none is usable, and each is a row every document leaves out.
+TEST(DocumentCheckRoutes, RoutesWithoutARecordShareACableIdOnlyAsItsCores)
+{
+    const struct {
+        const char* what;
+        std::vector<std::array<const char*, 3>> cables;  // mark, core count, diameter of each route's cable
+        bool usable;
+    } cases[] = {
+        {"two cores of one cable", {{"К", "2", "5.2"}, {"К", "2.0", "5.20"}}, true},
+        {"another mark", {{"К", "2", "5.2"}, {"Л", "2", "5.2"}}, false},
+        {"another diameter", {{"К", "2", "5.2"}, {"К", "2", "6"}}, false},
+        {"more routes than cores", {{"К", "2", "5.2"}, {"К", "2", "5.2"}, {"К", "2", "5.2"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read after = documentcheckfaults::withRecords({});
+        documentcheck::Assembly& a = after.assemblies.back();
+        documentcheck::Harness w1;
+        w1.cord = QStringLiteral("W1");
+        for (std::size_t k = 0; k < c.cables.size(); ++k) {
+            const QString n = QString::number(k + 1);
+            documentcheck::Route route;
+            route.id = n;
+            route.name = QStringLiteral("Трасса_XS1:%1_XS2:%1").arg(n);
+            route.object = 10 + int(k);
+            route.rows = {{"trassa_id", n}, {"cord_name", "W1"}, {"refBegin", "XS1:" + n}, {"refEnd", "XS2:" + n}, {"diam", "5.2"}};
+            route.cables.push_back({{{"cable_name", QString::fromUtf8(c.cables[k][0])},
+                                     {"n_cable", "1"},
+                                     {"n_thread", QString::fromUtf8(c.cables[k][1])},
+                                     {"diam", QString::fromUtf8(c.cables[k][2])},
+                                     {"ID_Cable", "7"}}});
+            route.metres = 1;
+            route.ends = std::array<documentcheck::Point, 2>{documentcheck::Point{0, 10.0 * double(k), 0}, documentcheck::Point{1000, 10.0 * double(k), 0}};
+            w1.routes.push_back(route);
+        }
+        a.harnesses.push_back(w1);
+        for (const documentcheck::Route& route : w1.routes)
+            EXPECT_EQ(documentcheck::detail::usable(a, w1, route), c.usable) << route.name.toStdString();
+        // Unusable, each is a row the documents leave out and must name.
+        const documentcheck::detail::Expected expected = documentcheck::detail::expected(a, w1, after);
+        EXPECT_EQ(expected.leftOut.size(), c.usable ? 0 : qsizetype(c.cables.size())) << expected.leftOut.join("; ").toStdString();
+    }
+}
