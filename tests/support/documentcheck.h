@@ -920,7 +920,8 @@ inline bool routeNumbersFit(const Route& route, QStringList& cableIds)
 // fit, its rows name the record's harness ends, the route's cables are its record's by their ids, it
 // runs on its harness's curves and ends at the connection points of both ends. A route whose id
 // names no record but whose ends are a record's is that record's old route: no route; so is one
-// whose id names a record of other ends, laid before the record's ends changed.
+// whose id names a record of other ends, laid before the record's ends changed. A route no record
+// stands for is judged by its own rows, its cable ids among them (routesNoCableCanHave).
 inline bool usable(const Assembly& a, const Harness& h, const Route& route)
 {
     const Record* r = recordOf(a, route);
