@@ -464,7 +464,8 @@ bool CableIdentity::operator==(const CableIdentity& other) const
 {
     return mark.trimmed() == other.mark.trimmed() && document.trimmed() == other.document.trimmed() &&
            sameStoredNumber(coreCount, other.coreCount, StoredNumberKind::Integer) &&
-           sameStoredNumber(diametr, other.diametr, StoredNumberKind::Single);
+           (PlantedFault("cableIdentityByText") ? diametr.trimmed() == other.diametr.trimmed()
+                                                : sameStoredNumber(diametr, other.diametr, StoredNumberKind::Single));
 }
 
 int CableIdentity::cores() const
@@ -497,9 +498,8 @@ CableTally::Weight CableTally::weigh(QStringView entry)
         ++cable.entries;
         return Weight::Core;
     }
-    if (cable.document.trimmed() != fields[cabDocument].trimmed() ||
-        !sameStoredNumber(cable.coreCount.toString(), fields[cabCoreCount].toString(), StoredNumberKind::Integer) ||
-        !sameStoredNumber(cable.diametr.toString(), fields[cabDiametr].toString(), StoredNumberKind::Single))
+    const CableIdentity first{{}, cable.document.toString(), cable.coreCount.toString(), cable.diametr.toString()};
+    if (!(first == CableIdentity{{}, fields[cabDocument].toString(), fields[cabCoreCount].toString(), fields[cabDiametr].toString()}))
         return Weight::OtherCable;
     if (cable.cores == 0)
         cable.cores = CableIdentity{{}, {}, cable.coreCount.toString(), {}}.cores();

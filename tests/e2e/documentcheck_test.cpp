@@ -3,6 +3,7 @@
 // as the refusal sweep's successful runs (refusalsweep_test.cpp).
 #include "support/samplerun.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -593,62 +594,130 @@ TEST(DocumentCheckBills, TheCoresOfACableWeighEachByItsOwnMass)
 }
 
 // Faults planted in the library alone (the test module vivev_planted.so), each in a rule the check
-// reads on its own: the wire table numbering cores from 2, and a record whose mark is not its cable's
-// taken into the documents. The editing road's rack, its records as another program left them (the
-// two cores of its cable without core numbers, the second under another mark), formed, then 540 and
-// 591: the module a user loads agrees with the check after every step, each planted fault is named by
-// the check after the step that shows it.
+// reads on its own: the wire table numbering cores from 2, a record whose mark is not its cable's
+// taken into the documents, and a core of a cable left out of every document because its diameter
+// is written otherwise than its cable's ("5.20" for "5.2", one number). The editing road's rack, its
+// records as another program left them (the two cores of its cable without core numbers; the second
+// under another mark, or its diameter so written), formed, then 540 and 591: the module a user loads
+// agrees with the check after every step, each planted fault is named by the check after the step
+// that shows it.
 TEST(DocumentCheckPlanted, AWrongCoreNumberAndAWrongLeftOutRuleOfTheLibraryAreFound)
 {
     QTemporaryDir dir;
-    const QString script = editedSampleScenario(
-        dir.path(),
-        [](QJsonArray& steps) {
-            const QJsonArray road = steps;
-            // Opened, imported and listed; then formed, 540 and 591.
-            steps = QJsonArray{road[0], road[1], road[2], road[3]};
-            const auto stored = [&steps](int index, const char* from, const char* to) {
-                steps.append(QJsonObject{{"storedText", QJsonObject{{"document", "rack.qxa"}, {"storage", "Таблица соединений"}, {"index", index}}},
-                                         {"from", QString::fromUtf8(from)},
-                                         {"to", QString::fromUtf8(to)}});
-            };
-            stored(2, "$1$1$1.4", "$1$$1.4");
-            stored(3, "$1$2$1.4", "$1$$1.4");
-            stored(3, "МКШ 2х0,5$1$", "КГ 3х0,75$1$");
-            for (const int step : {4, 5, 6, 7, 8, 30, 31})
-                steps.append(road[step]);
-        },
-        QStringLiteral("editing-scenario.json"));
+    const auto rack = [&dir](bool otherMark) {
+        const QString folder = dir.filePath(otherMark ? QStringLiteral("mark") : QStringLiteral("diameter"));
+        QDir().mkpath(folder);
+        return editedSampleScenario(
+            folder,
+            [otherMark](QJsonArray& steps) {
+                const QJsonArray road = steps;
+                // Opened, imported and listed; then formed, 540 and 591.
+                steps = QJsonArray{road[0], road[1], road[2], road[3]};
+                const auto stored = [&steps](int index, const char* from, const char* to) {
+                    steps.append(QJsonObject{{"storedText", QJsonObject{{"document", "rack.qxa"}, {"storage", "Таблица соединений"}, {"index", index}}},
+                                             {"from", QString::fromUtf8(from)},
+                                             {"to", QString::fromUtf8(to)}});
+                };
+                stored(2, "$1$1$1.4", "$1$$1.4");
+                stored(3, "$1$2$1.4", "$1$$1.4");
+                if (otherMark)
+                    stored(3, "МКШ 2х0,5$1$", "КГ 3х0,75$1$");
+                else
+                    stored(3, "$5.2$", "$5.20$");
+                for (const int step : {4, 5, 6, 7, 8, 30, 31})
+                    steps.append(road[step]);
+            },
+            QStringLiteral("editing-scenario.json"));
+    };
+    const QString otherMark = rack(true), otherDiameterText = rack(false);
     const struct {
+        const QString* script;
         const char* fault;
         const char* rule;
         const char* step;
+        // What the check says of the core left out, where that is the fault.
+        const char* said;
     } cases[] = {
-        {nullptr, nullptr, nullptr},
-        {"coresNumberedFromTwo", "wire table", "command 591"},
-        {"markConflictsKept", "bill of materials", "command 540"},
-        {"markConflictsKept", "wire table", "command 591"},
+        {&otherMark, nullptr, nullptr, nullptr, nullptr},
+        {&otherMark, "coresNumberedFromTwo", "wire table", "command 591", nullptr},
+        {&otherMark, "markConflictsKept", "bill of materials", "command 540", nullptr},
+        {&otherMark, "markConflictsKept", "wire table", "command 591", nullptr},
+        {&otherDiameterText, nullptr, nullptr, nullptr, nullptr},
+        {&otherDiameterText, "cableIdentityByText", "bill of materials", "command 540", "named as a record left out for its numbers or its cable"},
+        {&otherDiameterText, "cableIdentityByText", "wire table", "command 591", "named as a record left out for its numbers or its cable"},
     };
+    int played = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault ? c.fault : "the module a user loads");
+        SCOPED_TRACE(std::string(c.script == &otherMark ? "another mark, " : "another diameter text, ") +
+                     (c.fault ? c.fault : "the module a user loads"));
         if (c.fault)
             qputenv("VIVEV_PLANTED_FAULT", c.fault);
         RecordedRun run;
-        qxhost::SessionOptions options = sampleOptions(dir.filePath(QStringLiteral("out%1").arg(c.fault ? c.fault : "")), script);
+        qxhost::SessionOptions options = sampleOptions(dir.filePath(QStringLiteral("out%1").arg(++played)), *c.script);
         if (c.fault)
             options.modulePath = QStringLiteral(VIVEV_LIB_DIR "/vivev_planted.so");
         recordSteps(options, run);
-        const SessionRun played = runSession(options);
+        const SessionRun session = runSession(options);
         qunsetenv("VIVEV_PLANTED_FAULT");
-        EXPECT_EQ(played.status, qxhost::ExitOk) << played.err.toStdString();
+        EXPECT_EQ(session.status, qxhost::ExitOk) << session.err.toStdString();
         ASSERT_EQ(run.steps.size(), 14u);
         for (const RecordedStep& step : run.steps) {
             const QStringList named = step.disagreements.filter(QRegularExpression(QStringLiteral("^%1: ").arg(c.rule ? c.rule : "")));
             if (c.rule && step.action.contains(QString::fromUtf8(c.step))) {
                 EXPECT_FALSE(named.isEmpty()) << step.action.toStdString() << ": " << step.disagreements.join('\n').toStdString();
+                if (c.said) {
+                    EXPECT_FALSE(named.filter(QString::fromUtf8(c.said)).isEmpty()) << named.join('\n').toStdString();
+                }
             } else if (!c.rule) {
                 EXPECT_EQ(step.disagreements, QStringList()) << step.action.toStdString();
             }
         }
+    }
+}
+
+// Routes no record stands for (their records deleted or kept in another assembly's table) are judged
+// by their own rows: the routes that carry one cable id are its cores only where they agree on the
+// cable (mark, document, core count and diameter as numbers) and are no more than its cores; else no
+// one cable can be all of them, none is usable, and each is a row every document leaves out.
+TEST(DocumentCheckRoutes, RoutesWithoutARecordShareACableIdOnlyAsItsCores)
+{
+    const struct {
+        const char* what;
+        std::vector<std::array<const char*, 3>> cables;  // mark, core count, diameter of each route's cable
+        bool usable;
+    } cases[] = {
+        {"two cores of one cable", {{"К", "2", "5.2"}, {"К", "2.0", "5.20"}}, true},
+        {"another mark", {{"К", "2", "5.2"}, {"Л", "2", "5.2"}}, false},
+        {"another diameter", {{"К", "2", "5.2"}, {"К", "2", "6"}}, false},
+        {"more routes than cores", {{"К", "2", "5.2"}, {"К", "2", "5.2"}, {"К", "2", "5.2"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read after = documentcheckfaults::withRecords({});
+        documentcheck::Assembly& a = after.assemblies.back();
+        documentcheck::Harness w1;
+        w1.cord = QStringLiteral("W1");
+        for (std::size_t k = 0; k < c.cables.size(); ++k) {
+            const QString n = QString::number(k + 1);
+            documentcheck::Route route;
+            route.id = n;
+            route.name = QStringLiteral("Трасса_XS1:%1_XS2:%1").arg(n);
+            route.object = 10 + int(k);
+            route.rows = {{"trassa_id", n}, {"cord_name", "W1"}, {"refBegin", "XS1:" + n}, {"refEnd", "XS2:" + n}, {"diam", "5.2"}};
+            route.cables.push_back({{{"cable_name", QString::fromUtf8(c.cables[k][0])},
+                                     {"n_cable", "1"},
+                                     {"n_thread", QString::fromUtf8(c.cables[k][1])},
+                                     {"diam", QString::fromUtf8(c.cables[k][2])},
+                                     {"ID_Cable", "7"}}});
+            route.metres = 1;
+            route.ends = std::array<documentcheck::Point, 2>{documentcheck::Point{0, 10.0 * double(k), 0}, documentcheck::Point{1000, 10.0 * double(k), 0}};
+            w1.routes.push_back(route);
+        }
+        a.harnesses.push_back(w1);
+        for (const documentcheck::Route& route : w1.routes)
+            EXPECT_EQ(documentcheck::detail::usable(a, w1, route), c.usable) << route.name.toStdString();
+        // Unusable, each is a row the documents leave out and must name.
+        const documentcheck::detail::Expected expected = documentcheck::detail::expected(a, w1, after);
+        EXPECT_EQ(expected.leftOut.size(), c.usable ? 0 : qsizetype(c.cables.size())) << expected.leftOut.join("; ").toStdString();
     }
 }

@@ -124,6 +124,9 @@ struct Harness {
     // The curve ends by the cell of space they lie in (indexEnds), so that a point finds the ends
     // near it without a walk over all.
     QHash<quint64, std::vector<Point>> endCells;
+    // The routes no record stands for that carry a cable id no one cable can have (by contour object),
+    // found once its records are read; unset, each question finds them anew.
+    std::optional<QSet<int>> noCable;
 };
 
 struct WireRow {
@@ -482,6 +485,55 @@ inline void partPoints(qxhost::Document& doc, const std::vector<int>& path, std:
     }
 }
 
+// The connection record that stands for a route: the first of its id.
+inline const Record* recordOf(const Assembly& a, const Route& route)
+{
+    const auto at = a.recordOfId.constFind(route.id);
+    return at != a.recordOfId.cend() && *at < a.records.size() ? &a.records[*at] : nullptr;
+}
+
+// Whether a route's rows name a record's harness ends: the old route of a record whose id changed.
+inline bool endsOfARecord(const Assembly& a, const Route& route)
+{
+    return a.recordedEnds.contains(endsKey(route.rows.value(QStringLiteral("cord_name")), route.rows.value(QStringLiteral("refBegin")),
+                                           route.rows.value(QStringLiteral("refEnd"))));
+}
+
+// The routes no record stands for whose cable tables give a cable id that no one cable can have:
+// its tables on such routes differ in mark, document, core count or diameter (as numbers), or there
+// are more of them than the cable has cores. Each such route is no usable route: nothing tells which
+// of them the cable is.
+inline QSet<int> routesNoCableCanHave(const Assembly& a, const Harness& h)
+{
+    struct Holders {
+        stored::CableIdentity first;
+        std::vector<int> routes;
+        bool shared = false;
+    };
+    QHash<qint64, Holders> cables;
+    for (const Route& route : h.routes) {
+        if (recordOf(a, route) || endsOfARecord(a, route))
+            continue;
+        for (const Cable& c : route.cables) {
+            const qint64 cable = stored::cableId(c.row("ID_Cable"));
+            if (cable == 0)
+                continue;
+            const stored::CableIdentity identity{c.row("cable_name"), c.row("doc"), c.row("n_thread"), c.row("diam")};
+            Holders& holders = cables[cable];
+            if (holders.routes.empty())
+                holders.first = identity;
+            holders.shared = holders.shared || !holders.first.sameCable(identity);
+            holders.routes.push_back(route.object);
+        }
+    }
+    QSet<int> out;
+    for (const Holders& holders : std::as_const(cables))
+        if (holders.shared || qint64(holders.routes.size()) > stored::coresOf(holders.first.coreCount))
+            for (const int route : holders.routes)
+                out.insert(route);
+    return out;
+}
+
 inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& file)
 {
     const qxhost::DefinitionPtr def = doc.definition();
@@ -556,6 +608,7 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
         h.model = qs(model->name);
         h.file = qs(model->path);
         readHarnessModel(doc, {it.key()}, *model, h);
+        h.noCable = routesNoCableCanHave(a, h);
         h.bill = billOf(doc, {it.key()}, *model);
         for (const auto& [index, connector] : connectors.value(it.key()))
             readMaterials(*connector.second, connector.first, h.materials);
@@ -768,13 +821,6 @@ inline bool near(const Point& a, const Point& b)
     return std::abs(a[0] - b[0]) <= samePoint && std::abs(a[1] - b[1]) <= samePoint && std::abs(a[2] - b[2]) <= samePoint;
 }
 
-// The connection record that stands for a route: the first of its id.
-inline const Record* recordOf(const Assembly& a, const Route& route)
-{
-    const auto at = a.recordOfId.constFind(route.id);
-    return at != a.recordOfId.cend() && *at < a.records.size() ? &a.records[*at] : nullptr;
-}
-
 // The points of the component at an end of a record's connection: its harness connector's, else its
 // block's connector's, else the block's.
 inline const std::vector<NamedPoint>* endComponent(const Assembly& a, const Record& r, bool start)
@@ -874,7 +920,8 @@ inline bool routeNumbersFit(const Route& route, QStringList& cableIds)
 // fit, its rows name the record's harness ends, the route's cables are its record's by their ids, it
 // runs on its harness's curves and ends at the connection points of both ends. A route whose id
 // names no record but whose ends are a record's is that record's old route: no route; so is one
-// whose id names a record of other ends, laid before the record's ends changed.
+// whose id names a record of other ends, laid before the record's ends changed. A route no record
+// stands for is judged by its own rows, its cable ids among them (routesNoCableCanHave).
 inline bool usable(const Assembly& a, const Harness& h, const Route& route)
 {
     const Record* r = recordOf(a, route);
@@ -884,8 +931,7 @@ inline bool usable(const Assembly& a, const Harness& h, const Route& route)
         return of.cord == route.rows.value(QStringLiteral("cord_name")) && of.beginField == route.rows.value(QStringLiteral("refBegin")) &&
                of.endField == route.rows.value(QStringLiteral("refEnd"));
     };
-    if (!r && a.recordedEnds.contains(endsKey(route.rows.value(QStringLiteral("cord_name")), route.rows.value(QStringLiteral("refBegin")),
-                                                route.rows.value(QStringLiteral("refEnd")))))
+    if (!r && endsOfARecord(a, route))
         return false;
     // Rows that name no ends at all do not contradict the record.
     const bool namesNone = route.rows.value(QStringLiteral("cord_name")).isEmpty() && route.rows.value(QStringLiteral("refBegin")).isEmpty() &&
@@ -896,7 +942,7 @@ inline bool usable(const Assembly& a, const Harness& h, const Route& route)
     if (!routeNumbersFit(route, cableIds))
         return false;
     if (!r)
-        return true;
+        return !(h.noCable ? *h.noCable : routesNoCableCanHave(a, h)).contains(route.object);
     QStringList recordIds;
     for (const WireEntry& entry : r->entries)
         recordIds << entry.id;
@@ -983,7 +1029,14 @@ struct Expected {
     QMap<QString, QString> source;
     // Every wire material any record or route of the harness carries.
     QSet<QString> wires;
+    // The rows every document leaves out: records whose numbers or cable the check finds faulty, and
+    // routes no record stands for that cannot be used; each named somehow by the step.
     QStringList leftOut;
+    // The sound records without a route their record can use: named, and not as faulty records.
+    QStringList unrouted;
+    // The rows of the assembly's faulty records, which a message may name as faulty whatever other
+    // record shares their ends.
+    QSet<QString> faultyRows;
     // Materials left out for their numbers, by the name a message gives them.
     QStringList badMaterials;
     std::vector<WireRow> rows;
@@ -1059,6 +1112,8 @@ inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
             unrecorded.push_back(&route);
     }
     for (const Record& r : a.records) {
+        if (!r.faults.isEmpty())
+            e.faultyRows.insert(r.line());
         if (r.cord != h.cord)
             continue;
         for (const WireEntry& c : r.entries)
@@ -1086,7 +1141,7 @@ inline Expected expected(const Assembly& a, const Harness& h, const Read& read)
                 items.push_back({w.material(), stored::cableId(w.id), 0.0, read.mountAllowance, 0.0, read.sagPercent, wires(w.count), plain(w.mass)});
             e.rows.push_back(typed({h.cord, r.from(), r.to(), number(length), r.stored.chain, {}, {}}, &r, marksOf(carried)));
         } else if (!routed.contains(r.id.trimmed())) {
-            e.leftOut << r.line();
+            e.unrouted << r.line();
         }
     }
     QHash<qint64, double> longest;
@@ -1178,17 +1233,35 @@ class Told {
 public:
     explicit Told(QStringList messages) : messages_(std::move(messages))
     {
-        for (const QString& m : messages_)
+        for (const QString& m : messages_) {
             for (const QString& line : m.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
                 lines_.insert(line.trimmed());
+            // A message that names records for their numbers or their cable's mark: after its heading
+            // a line per record, the row, then ": " and its faults (a message box's lines read joined
+            // by " | ", its answer after " → ").
+            for (const QString& heading : {QStringLiteral("Недопустимые числа в записях соединений:"),
+                                           QStringLiteral("Разные марки жил одного кабеля в записях соединений:")}) {
+                const qsizetype at = m.indexOf(heading);
+                if (at < 0)
+                    continue;
+                QString rest = m.mid(at + heading.size());
+                if (const qsizetype answer = rest.lastIndexOf(QStringLiteral(" → ")); answer >= 0)
+                    rest.truncate(answer);
+                for (const QString& line : rest.split(QRegularExpression(QStringLiteral(" \\| |\r\n|\n|\r"))))
+                    if (const qsizetype colon = line.indexOf(QStringLiteral(": ")); colon > 0)
+                        faultRows_.insert(line.left(colon).trimmed());
+            }
+        }
     }
     bool operator()(const QString& text) const { return lines_.contains(text) || told(text, messages_); }
+    // Whether a message names the row as a record left out for its numbers or its cable.
+    bool namedFaulty(const QString& row) const { return faultRows_.contains(row); }
     const QStringList& messages() const { return messages_; }
     bool isEmpty() const { return messages_.isEmpty(); }
 
 private:
     QStringList messages_;
-    QSet<QString> lines_;
+    QSet<QString> lines_, faultRows_;
 };
 
 inline bool toldAsWord(const QString& word, const QStringList& messages)
@@ -1258,6 +1331,24 @@ inline Harness withoutPreview(const Read& read, const Harness& h)
 
 inline bool same(double a, double b) { return std::abs(a - b) < 0.0015; }
 
+// How the step named the rows a document left out, each wrong one as its row and what is wrong:
+// every row named (unless the panel marks them), and a sound record without a route never as a faulty
+// record, which would leave a record the user entered out of every document.
+inline QStringList namingWrong(const Expected& e, const Told& told_, bool askNamed)
+{
+    QStringList wrong;
+    for (const QString& line : e.leftOut)
+        if (askNamed && !told_(line))
+            wrong << QStringLiteral("the row %1 left out and not named").arg(line);
+    for (const QString& line : e.unrouted) {
+        if (askNamed && !told_(line))
+            wrong << QStringLiteral("the row %1 left out and not named").arg(line);
+        if (told_.namedFaulty(line) && !e.faultyRows.contains(line))
+            wrong << QStringLiteral("the row %1 named as a record left out for its numbers or its cable, where they are sound").arg(line);
+    }
+    return wrong;
+}
+
 // The bill of materials a step wrote: every part it lists, and only those: per wire material the cut
 // lengths of its usable routes' wires (as their records give them) and its jumpers, each core of a
 // cable its share of the cable's longest route; per lug the count of its records' ends; per harness
@@ -1295,10 +1386,9 @@ inline void checkBill(const Assembly& a, const Harness& h, const Expected& e, co
                                                                           : QStringLiteral("no record, route or material of the harness gives it"));
     // A bill its step told not updated is not that run's: what it leaves out is not the run's to name.
     const bool toldNotUpdated = told_(QStringLiteral("Объекты спецификации жгута %1 не обновлены").arg(h.cord));
-    if (!(after.panel && after.panelHarness == h.cord && after.active == a.file) && !toldNotUpdated)
-        for (const QString& line : e.leftOut)
-            if (!told_(line))
-                out << QStringLiteral("%1: the row %2 left out and not named").arg(where, line);
+    if (!toldNotUpdated)
+        for (const QString& wrong : namingWrong(e, told_, !(after.panel && after.panelHarness == h.cord && after.active == a.file)))
+            out << QStringLiteral("%1: %2").arg(where, wrong);
     for (const QString& material : e.badMaterials)
         if (!toldNotUpdated && !told_(material))
             out << QStringLiteral("%1: the material %2 left out and not named").arg(where, material);
@@ -1344,9 +1434,8 @@ inline void checkWireTable(const Assembly& a, const Read& after, const Told& tol
             if (it)
                 taken[*it] = true;
         }
-        for (const QString& line : e.leftOut)
-            if (!told_(line))
-                out << QStringLiteral("wire table: %1 of %2 leaves the row %3 out and does not name it").arg(a.file, h.cord, line);
+        for (const QString& wrong : namingWrong(e, told_, true))
+            out << QStringLiteral("wire table: %1 of %2: %3").arg(a.file, h.cord, wrong);
     }
     for (std::size_t k = 0; k < rows.size(); ++k)
         if (!taken[k])

@@ -244,11 +244,29 @@ inline bool sameNumber(const QString& a, const QString& b)
 }
 
 // How many entries may carry a cable's id: its core count, any number where it gives none.
-inline qint64 coresOf(const WireEntry& e)
+inline qint64 coresOf(const QString& coreCount)
 {
-    const std::optional<qint64> n = whole(e.coreCount);
+    const std::optional<qint64> n = whole(coreCount);
     return n && *n >= 1 ? *n : std::numeric_limits<qint64>::max();
 }
+inline qint64 coresOf(const WireEntry& e) { return coresOf(e.coreCount); }
+
+// What the entries that carry one cable id must share to be cores of that one cable: its mark and
+// document (blanks at the ends aside), its core count and diameter as numbers ("2" and "2.0", "5.2"
+// and "5.20" are one).
+struct CableIdentity {
+    QString mark, document, coreCount, diameter;
+    bool sameCable(const CableIdentity& other) const
+    {
+        return sameDocument(other) && mark.trimmed() == other.mark.trimmed();
+    }
+    // All but the mark: another mark is a conflict of its own.
+    bool sameDocument(const CableIdentity& other) const
+    {
+        return document.trimmed() == other.document.trimmed() && sameNumber(coreCount, other.coreCount) && sameNumber(diameter, other.diameter);
+    }
+};
+inline CableIdentity identityOf(const WireEntry& e) { return {e.mark, e.document, e.coreCount, e.diameter}; }
 
 // What makes each record of a table (in table order) no connection of its own beside the others: an
 // id that is empty, no whole number, or one an earlier record's already reads as (it would take that
@@ -259,7 +277,7 @@ inline void tableFaults(std::vector<Record>& records)
 {
     QSet<qint64> ids;
     struct Cable {
-        const WireEntry* first;
+        CableIdentity first;
         qint64 carried;
     };
     QHash<qint64, Cable> cables;
@@ -276,11 +294,10 @@ inline void tableFaults(std::vector<Record>& records)
                 continue;
             const auto known = cables.find(cable);
             if (known == cables.end()) {
-                cables.insert(cable, {&e, 1});
-            } else if (known->first->mark.trimmed() != e.mark.trimmed()) {
-                r.faults << QStringLiteral("mark «%1» of cable %2, whose mark is «%3»").arg(e.mark).arg(cable).arg(known->first->mark);
-            } else if (known->first->document.trimmed() != e.document.trimmed() || !sameNumber(known->first->coreCount, e.coreCount) ||
-                       !sameNumber(known->first->diameter, e.diameter) || known->carried >= coresOf(*known->first)) {
+                cables.insert(cable, {identityOf(e), 1});
+            } else if (known->first.mark.trimmed() != e.mark.trimmed()) {
+                r.faults << QStringLiteral("mark «%1» of cable %2, whose mark is «%3»").arg(e.mark).arg(cable).arg(known->first.mark);
+            } else if (!known->first.sameDocument(identityOf(e)) || known->carried >= coresOf(known->first.coreCount)) {
                 r.faults << QStringLiteral("cable id «%1»").arg(e.id);
             } else {
                 ++known->carried;
