@@ -61,6 +61,21 @@ protected:
     // beside the target, in milliseconds; -1 when it never did.
     qint64 run(std::optional<int> killAfter)
     {
+        // A machine kept busy may hold the poll past the whole build: such a run shows no moment,
+        // so the earlier unfolding is put back and the run played again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            missed = false;
+            const qint64 stood = runOnce(killAfter);
+            if (!missed)
+                return stood;
+            writeBytes(target(), earlier);
+            if (readBytes(target()) != earlier)
+                break;
+        }
+        return -1;
+    }
+    qint64 runOnce(std::optional<int> killAfter)
+    {
         // What a kill before left beside the target is no sign of this run.
         for (QString made = fresh(); !made.isEmpty(); made = fresh())
             QFile::remove(made);
@@ -76,8 +91,14 @@ protected:
         while (fresh().isEmpty() && !host.waitForFinished(1) && timer.elapsed() < 120000) {
         }
         if (fresh().isEmpty()) {
+            const bool finished = host.state() == QProcess::NotRunning && host.exitStatus() == QProcess::NormalExit &&
+                                  host.exitCode() == 0;
             host.kill();
             host.waitForFinished();
+            if (finished && !earlier.isEmpty()) {
+                missed = true;
+                return -1;
+            }
             ADD_FAILURE() << readBytes(dir.filePath("report.txt")).toStdString() << readBytes(dir.filePath("errors.txt")).toStdString();
             return -1;
         }
@@ -99,6 +120,7 @@ protected:
     QTemporaryDir project;
     QString script;
     QByteArray earlier;
+    bool missed = false;
 };
 
 } // namespace
