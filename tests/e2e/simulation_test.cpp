@@ -41,7 +41,7 @@ std::string failuresText(const SeedResult& r)
 // editing road up to its last import, and sessions from the project as
 // it ships, each with its refusals; chosen among seeds that pass so that each fault planted below is
 // found by one of them.
-constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90, 62, 50037};
+constexpr std::uint64_t boundedSeeds[] = {17, 42, 36, 45, 106, 90, 62, 50037, 40018};
 
 // VIVEV_BOUNDED_SHARE="i/n" plays the share of them that ctest gives one of its entries (every n-th
 // from the i-th), so that the entries play side by side.
@@ -91,6 +91,9 @@ constexpr Planted plantedFaults[] = {
     // The designations window closed by Esc after its links keeping the picked parts' marks and not
     // taking the former parts': one designation on two parts.
     {"linkClosedHalf", "designations", 50037},
+    // The import's plan looking an element's exchange id up one way only: a file giving one element
+    // two designations taken as two elements.
+    {"maksIdOneWay", "designations", 40018},
 };
 
 // Plays the seeds (the first given first) with a fault planted, until one fails by rule: that seed.
