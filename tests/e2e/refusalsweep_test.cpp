@@ -867,6 +867,8 @@ TEST(RefusalSweep, AStateIsJudgedByTheSuccessfulRunTheStateBeforeAndTheMessages)
             {"a command refused whole", was, meant, cabinetAsBefore, false, true},
             {"a Cancel refused whole", meant, was, {cabinetMeant, "w1", "w1"}, true, false},
             {"a Cancel that took back all", meant, was, cabinetAsBefore, true, true},
+            // What a Cancel took back is no half it keeps: only what it could not take back is named.
+            {"a Cancel that took back the harness file, not the assembly", meant, was, {cabinetMeant, "w0", "w0"}, true, false},
         };
         for (const auto& u : undos) {
             SCOPED_TRACE(u.what);

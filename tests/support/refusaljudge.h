@@ -788,6 +788,9 @@ inline Judgement judgePoint(const PointStates& s, unsigned rules = everyRule)
     // A later step the refusal did not reach changes what it changes on its own: at the end a
     // document must be named when it was left changed by the step, or, when the refusal lasted,
     // changed by a later step too.
+    // A Cancel's successful run is everything taken back: a document it took back keeps no half.
+    if (s.undoes)
+        rules &= ~unsigned(KeptNamed);
     std::optional<QStringList> mustName;
     if (s.inside) {
         // A step that stored the successful run's state did its work whole, not a half it keeps.
