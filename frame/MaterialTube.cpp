@@ -61,8 +61,24 @@ bool NameMaterialTubeBodies(const IModelObjectPtr& pipe, const std::wstring& nam
     return !bodies.empty();
 }
 
-Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pathObject, const QString& name,
-                           double rmin, double rmax, long color, int id, int* laid)
+namespace {
+
+// The bodies of a pipe given the names they had, nothing else touched; false when it made none.
+bool nameBodies(const IModelObjectPtr& pipe, const std::vector<std::wstring>& names)
+{
+    const IFeaturePtr feature(pipe);
+    const std::vector<IBodyPtr> bodies = feature ? feature->GetBodies() : std::vector<IBodyPtr>();
+    for (std::size_t k = 0; k < bodies.size() && k < names.size(); ++k)
+        if (bodies[k] && bodies[k]->GetName() != names[k])
+            bodies[k]->SetName(names[k]);
+    return !bodies.empty();
+}
+
+// Lays the pipes with table 0 holding exactly rows (see BuildMaterialTubes); bodies named as given,
+// else as the pick names them.
+Written layTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pathObject, const QString& name, double rmin,
+                 double rmax, long color, const std::vector<AttributeRow>& rows, const std::vector<std::wstring>& bodyNames,
+                 int* laid)
 {
     if (laid)
         *laid = 0;
@@ -108,7 +124,8 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
             refused = true;
             break;
         }
-        if (!NameMaterialTubeBodies(object, wname, &refused)) {
+        const bool bodied = bodyNames.empty() ? NameMaterialTubeBodies(object, wname, &refused) : nameBodies(object, bodyNames);
+        if (!bodied) {
             // A pipe without a body shows nothing and would only be found again by Del; one the host
             // keeps is a write refused.
             refused = !DeleteModelObjects(edited, {tube}) || refused;
@@ -118,11 +135,7 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
             Journal::noteRefused(IQuorixDocumentPtr(edited), tube);
         ++made;
         // Nor would one whose rows the host refused: Del finds a tube by its material's id.
-        refused = refused || !(CreateAttribute(tube) && AddRowAttribute(tube, 0, QStringLiteral("name"), name, QString()) &&
-                               AddRowAttribute(tube, 0, QStringLiteral("rmin"), MaterialSizeText(rmin), QString()) &&
-                               AddRowAttribute(tube, 0, QStringLiteral("rmax"), MaterialSizeText(rmax), QString()) &&
-                               AddRowAttribute(tube, 0, QStringLiteral("color"), QString::number(color), QString()) &&
-                               AddRowAttribute(tube, 0, QStringLiteral("id"), QString::number(id), QString()));
+        refused = refused || AddRowsAttribute(tube, 0, rows, true) != static_cast<int>(rows.size());
     }
     // A material's tubes are laid whole or not at all.
     if (refused)
@@ -133,6 +146,19 @@ Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>
     if (laid && !refused)
         *laid = made;
     return !refused;
+}
+
+} // namespace
+
+Written BuildMaterialTubes(const IPartPtr& part, const std::vector<ISpline3DPtr>& pathObject, const QString& name,
+                           double rmin, double rmax, long color, int id, int* laid)
+{
+    const std::vector<AttributeRow> rows{{QStringLiteral("name"), name, QString()},
+                                         {QStringLiteral("rmin"), MaterialSizeText(rmin), QString()},
+                                         {QStringLiteral("rmax"), MaterialSizeText(rmax), QString()},
+                                         {QStringLiteral("color"), QString::number(color), QString()},
+                                         {QStringLiteral("id"), QString::number(id), QString()}};
+    return layTubes(part, pathObject, name, rmin, rmax, color, rows, {}, laid);
 }
 
 std::vector<IModelObjectPtr> MaterialTubes(const IPartPtr& part, const QString& id)
@@ -212,6 +238,14 @@ std::optional<MaterialTubeLaying> ReadMaterialTube(const IModelObjectPtr& pipe)
     tube.color = rows[3].trimmed().toLong(&coloured);
     if (!coloured)
         tube.color = 0;
+    tube.rows = ReadAttributeRowsForDocument(ActiveDocument3D(), ApiObject(pipe), 0);
+    // Bodies named otherwise than the pick names them keep their names.
+    const IFeaturePtr feature(pipe);
+    for (const IBodyPtr& body : feature ? feature->GetBodies() : std::vector<IBodyPtr>())
+        tube.bodyNames.push_back(body ? body->GetName() : std::wstring());
+    const std::wstring wname = tube.name.toStdWString();
+    if (std::all_of(tube.bodyNames.begin(), tube.bodyNames.end(), [&wname](const std::wstring& n) { return n == wname; }))
+        tube.bodyNames.clear();
     const IPipeElementPtr element(pipe);
     for (const IModelObjectPtr& curve : element ? element->GetTrajectory() : std::vector<IModelObjectPtr>())
         if (const ISpline3DPtr spline{curve})
@@ -221,7 +255,9 @@ std::optional<MaterialTubeLaying> ReadMaterialTube(const IModelObjectPtr& pipe)
 
 Written LayMaterialTube(const IPartPtr& part, const MaterialTubeLaying& tube, int* laid)
 {
-    return BuildMaterialTubes(part, tube.path, tube.name, tube.rmin, tube.rmax, tube.color, tube.id, laid);
+    if (tube.rows.empty())
+        return BuildMaterialTubes(part, tube.path, tube.name, tube.rmin, tube.rmax, tube.color, tube.id, laid);
+    return layTubes(part, tube.path, tube.name, tube.rmin, tube.rmax, tube.color, tube.rows, tube.bodyNames, laid);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "journal/Written.h"
+#include "journal/attributes.h"
 
 #include <qxapi/qxapi.h>
 
@@ -48,6 +49,10 @@ struct MaterialTubeLaying {
     double rmax = 0;
     long color = 0;
     int id = 0;
+    // Its table 0 whole, every row as it was, laid again as it stands.
+    std::vector<AttributeRow> rows;
+    // Its bodies' names when the pick would name them otherwise; empty, named as the pick names them.
+    std::vector<std::wstring> bodyNames;
 };
 
 // What a pipe built for a material says of itself (its table 0); none for a pipe without a numeric

@@ -344,10 +344,18 @@ void ModelObj::SetTrajectory(const std::vector<qxapi::IModelObjectPtr>& objects)
     if (!d)
         return;
     QJsonArray trajectory;
+    // A curve inside the pipe's own part is kept as that part's definition keeps it, whichever
+    // occurrence the pipe is edited through.
+    const auto kept = [this](const std::vector<int>& path) {
+        if (path.size() < path_.size() || !std::equal(path_.begin(), path_.end(), path.begin()))
+            return std::pair{qs(pathKey(path)), qs(pathKey(path_))};
+        return std::pair{qs(pathKey(std::vector<int>(path.begin() + static_cast<long>(path_.size()), path.end()))), QString()};
+    };
     for (const auto& object : objects) {
         // An edge of a curve is kept as its curve and edge index.
         if (auto* e = dynamic_cast<EdgeObj*>(object.get()); e && e->documentOrNull() == doc_.get()) {
-            trajectory.append(QJsonObject{{"occ", qs(pathKey(e->path()))}, {"id", e->ownerId()}, {"edge", e->index()}, {"at", qs(pathKey(path_))}});
+            const auto [occ, at] = kept(e->path());
+            trajectory.append(QJsonObject{{"occ", occ}, {"id", e->ownerId()}, {"edge", e->index()}, {"at", at}});
             continue;
         }
         auto* o = dynamic_cast<ModelObj*>(object.get());
@@ -355,7 +363,8 @@ void ModelObj::SetTrajectory(const std::vector<qxapi::IModelObjectPtr>& objects)
             doc_->world().diagnostic("IPipeElement::SetTrajectory with an object this host cannot keep as a trajectory");
             continue;
         }
-        trajectory.append(objectReference(*o, path_));
+        const auto [occ, at] = kept(o->path());
+        trajectory.append(QJsonObject{{"occ", occ}, {"id", o->id()}, {"at", at}});
     }
     d->extra.insert("trajectory", trajectory);
     changed();

@@ -319,4 +319,35 @@ TEST(DialogCancels, CompositionTubesTakenBackWhileAnotherDocumentIsActive)
     EXPECT_GT(everyWriteRefused(sampleProjectAfter(82), steps, dir.path()), 10);
 }
 
+// loom.qxa as the sample holds it: W9's tube "Трубка ТУТ 6/3" carries more rows than a tube laid by
+// the pick (its "material" row) and a body named by the host. Its Del, then Cancel: the tube comes
+// back as it was, every row and its body, and W9.qxa holds what it held at the opening.
+TEST(DialogCancels, CompositionDelOfAStoredTubeTakenBackWhole)
+{
+    const QString on = compositionTitle;
+    QTemporaryDir dir;
+    qxhost::SessionOptions options = sampleOptions(
+        dir.filePath("out"),
+        writeLoomScript(dir, {R"({"command": 201})",
+                              QStringLiteral(R"({"qt": "selectRows", "name": "tableWidget", "column": 0, "texts": ["Трубка ТУТ 6/3"], "on": "%1"})").arg(on),
+                              QStringLiteral(R"({"qt": "click", "name": "pushButton_Del", "on": "%1"})").arg(on),
+                              QStringLiteral(R"({"qt": "click", "name": "pushButton_Cancel", "on": "%1"})").arg(on)}));
+    const QString outDir = options.outDir;
+    std::vector<QByteArray> harness;
+    options.stepHooks.after = [&](int, const QString&, qxhost::World& world) {
+        const QByteArray data = qxhost::storedState(world, outDir).entries.value("document W9.qxa");
+        harness.push_back(QJsonDocument(withoutIds(QJsonDocument::fromJson(data).object()).toObject()).toJson(QJsonDocument::Compact));
+        return true;
+    };
+    const SessionRun run = runSession(options);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(harness.size(), 5u);
+    // The Del took the tube out; the Cancel put loom.qxa back as the opening found it.
+    EXPECT_NE(harness[3], harness[1]);
+    StoredState opening, cancelled;
+    opening.entries.insert("document W9.qxa", harness[1]);
+    cancelled.entries.insert("document W9.qxa", harness[4]);
+    EXPECT_EQ(harness[4], harness[1]) << qxhost::storedDifferences(opening, cancelled).join('\n').toStdString();
+}
+
 } // namespace dialog_cancels
