@@ -114,7 +114,7 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     // The parts the host keeps, with their rows: their own files are named where they lack what the
     // row gives them.
     std::vector<std::pair<qxapi::IPartPtr, QString>> kept;
-    // The files of the models placed whole, with the designations whose properties they took.
+    // The files of the models placed whole, with what each took of its row.
     QList<std::pair<QString, QString>> placedModels;
     // A harness's row, or its connector's, is no block: a model placed for it would take the harness
     // out of the model without a word. It stays as it is, and is told.
@@ -147,7 +147,8 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
             whole = false;
         };
         qxapi::IPartPtr keptPart;
-        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart);
+        ModelNames fileNames;
+        const qxapi::IPartPtr part = InsertModelToAssembly(refdes, previous.first, &refused, &keptPart, &fileNames);
         if (keptPart)
             kept.emplace_back(keptPart, row);
         if (!part) {
@@ -171,8 +172,12 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
         }
         marking.commit();
         placing.commit();
+        const QString modelFile = ModelDocumentName(qxapi::IQuorixDocumentPtr(ActiveDocument3D()), part);
         if (described)
-            placedModels.append({ModelDocumentName(qxapi::IQuorixDocumentPtr(ActiveDocument3D()), part), refdes});
+            placedModels.append({modelFile, translateTextToQString(L"свойства модели %1").arg(refdes)});
+        // The model file's part now bears the row's name and marking.
+        if (fileNames.name != part->GetName() || fileNames.marking != part->GetMarking())
+            placedModels.append({modelFile, translateTextToQString(L"наименование и обозначение модели %1").arg(refdes)});
         if (previous.first && !leadersGoingAtOk.contains(previous.second))
             leadersGoingAtOk.append(previous.second);
         item->setText(3, translateTextToQString(L"Да"));
@@ -195,10 +200,9 @@ void DlgPosDesignationsAndContacts::on_action_InsertModelToAssembly_triggered()
     show();
     if (!harnesses.isEmpty())
         warn(translateTextToQString(L"Модель жгута не размещается командой «Разместить модель»: %1.").arg(harnesses.join(QStringLiteral(", "))));
-    // The properties a placed model took stay in its own file whatever becomes of the row: told now
+    // What a placed model took stays in its own file whatever becomes of the row: told now
     // where a row was not placed, and by an OK the host refuses.
-    for (const auto& [file, refdes] : std::as_const(placedModels)) {
-        const QString what = translateTextToQString(L"свойства модели %1").arg(refdes);
+    for (const auto& [file, what] : std::as_const(placedModels)) {
         noteFileKept(file, what);
         if (!whole)
             Journal::noteKept(file, what);

@@ -99,6 +99,16 @@ QString journalKindWord(int kind)
 
 QString journalQuoted(const QString& text) { return QStringLiteral("«%1»").arg(text); }
 
+// Whether part or a part below it is an occurrence of the model file file.
+bool holdsPartOf(const IPartPtr& part, const std::wstring& file)
+{
+    const IPartsPtr parts = part ? part->GetParts() : IPartsPtr{};
+    for (int i = 0, count = parts ? parts->GetCount() : 0; i < count; ++i)
+        if (const IPartPtr child = parts->GetItem(i); child && (child->GetSourceFileName() == file || holdsPartOf(child, file)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString JournalSubjectText(const JournalSubject& subject)
@@ -469,14 +479,37 @@ void Journal::undo()
     };
     // The objects a table of which did not come back whole: the tables made on them stay.
     std::unordered_set<const void*> notBack;
+    // The model file of a part made here whose own file a refused undo was noted in, read while the
+    // part is there; "" when there is no such note.
+    const auto fileOfMade = [&](const Entry& entry) -> std::wstring {
+        const IPartPtr part{entry.subject.object};
+        const bool noted = part && std::any_of(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(), [&entry](const Note& n) {
+                               return n.kind == journalNotUndone && n.unit == entry.made;
+                           });
+        return noted ? part->GetSourceFileName() : std::wstring();
+    };
+    // A deleted part that was its file's last in the document takes what was written into the file
+    // with it: the undos of it the host refused left nothing changed.
+    const auto goneWithFile = [&](const Entry& entry, const std::wstring& file) {
+        if (file.empty())
+            return;
+        if (const IQuorixDocument3DPtr doc{entry.doc}; !doc || holdsPartOf(doc->GetTopPart(), file))
+            return;
+        const QString name = QFileInfo(QString::fromStdWString(file)).fileName();
+        notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
+                                    [&](const Note& n) { return n.kind == journalNotUndone && n.unit == entry.made && n.document == name; }),
+                     notes_.end());
+    };
     // Undoes one write, reading its undo: one the host refuses is noted with what stayed changed.
     const auto undoEntry = [&](Entry& entry) {
         // Taken out first: the undo may find its own entry again (a deletion of what it made).
         const std::function<Written()> undo = std::exchange(entry.undo, nullptr);
         const JournalSubject& subject = entry.subject;
+        const std::wstring file = entry.made ? fileOfMade(entry) : std::wstring();
         if (undo()) {
             // A command that could not delete what it made and its undo that did leave nothing kept.
             dropNotDeleted(entry.made);
+            goneWithFile(entry, file);
             if (subject.whole && subject.unit && !PlantedFault("notUndoneBeforeTheWholeUndo"))
                 notes_.erase(std::remove_if(notes_.begin() + static_cast<std::ptrdiff_t>(first), notes_.end(),
                                             [&subject](const Note& n) {
@@ -521,12 +554,17 @@ void Journal::undo()
             i = run.back();
             // Named in the order they were made.
             std::reverse(objects.begin(), objects.end());
+            std::vector<std::wstring> files;
+            for (const std::size_t k : run)
+                files.push_back(fileOfMade(entries_[k]));
             const bool deleted = static_cast<bool>(DeleteModelObjects(IQuorixDocument3DPtr(entry.doc), objects));
-            for (auto k = run.rbegin(); k != run.rend(); ++k)
+            for (std::size_t r = run.size(); r-- > 0;)
                 if (!deleted)
-                    kept(entries_[*k]);
-                else
-                    dropNotDeleted(entries_[*k].made);
+                    kept(entries_[run[r]]);
+                else {
+                    dropNotDeleted(entries_[run[r]].made);
+                    goneWithFile(entries_[run[r]], files[r]);
+                }
             continue;
         }
         // A table the journal made goes last: the tables the undo brings back on its object stand

@@ -149,8 +149,11 @@ TEST_P(ModelInsertionRefused, ARowTheHostRefusesKeepsItsBlockAndIsToldOnce)
         }
         EXPECT_EQ(children(), 2);
         ASSERT_EQ(world().messages.size(), 1u);
-        // K2 placed alone leaves relay.qxa with its properties, named as kept; K1's are there already.
-        const QString kept = carriers["K2"].empty() ? QString() : "\nСохранены изменения в документе relay.qxa: свойства модели K2.";
+        // K2 placed alone leaves relay.qxa with its properties and its row's name and marking, named
+        // as kept; K1's properties are there already.
+        const QString kept = carriers["K2"].empty()
+                                 ? QString()
+                                 : "\nСохранены изменения в документе relay.qxa: свойства модели K2, наименование и обозначение модели K2.";
         EXPECT_EQ(QString::fromStdWString(world().messages[0].text), "Не удалось записать изменения в документ cabinet.qxa." + kept);
     });
 }

@@ -753,6 +753,40 @@ TEST_F(DesignationsSequences, CancelTakesAPlacedModelBackWhole)
     }
 }
 
+// Models placed for two rows, the user picking for each a file whose part bears another name, with
+// each write refused in turn, once and for good: a model file whose part keeps the name a row gave
+// it is named by the message.
+TEST_F(DesignationsSequences, APlacementRefusedPartWayNamesTheModelFilesItRenamed)
+{
+    int n = 0;
+    for (const Refusing way : {Refusing::One, Refusing::EverythingFrom}) {
+        const int refused = EveryRefusal(way, std::nullopt, [&](RefusalPoint& point) {
+            SCOPED_TRACE(point.describe());
+            cabinet(QString("renamed%1").arg(++n));
+            module.run(300);
+            select({"A2", "M1"});
+            point.refusing(world(), [&] {
+                world().agent() << Step::openFile(sensorFile.toStdWString()) << Step::openFile(powerFile.toStdWString());
+                play(Step::qtTrigger("action_InsertModelToAssembly"));
+            });
+            world().agent().clear();
+            const QString text = told();
+            // The sensor and the power unit placed at opening share their files' parts.
+            const std::vector<std::tuple<QString, qxapi::IPartPtr, std::wstring>> files{
+                {"sensor.qxa", sensor, L"Датчик"}, {"power_unit.qxa", power, L"Блок питания"}};
+            for (const auto& [file, part, name] : files) {
+                if (part->GetName() != name) {
+                    EXPECT_TRUE(!point.refused() || text.contains(file))
+                        << file.toStdString() << " is named " << QString::fromStdWString(part->GetName()).toStdString()
+                        << "\n" << text.toStdString();
+                }
+            }
+            cancel();
+        });
+        EXPECT_GT(refused, 0);
+    }
+}
+
 // The blocks listed at opening carry leaders (an OK with "Создавать выноски" made them). A link or
 // a placement that takes a block's designation leaves its leaders to the OK: Cancel finds them as
 // they were; an OK without new leaders deletes them, the connectors' with the block's, and so does

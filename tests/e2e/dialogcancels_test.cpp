@@ -279,6 +279,33 @@ TEST(DialogCancels, DesignationsLinksTakenBack)
     EXPECT_GT(everyWriteRefused(sampleProjectAfter(82), steps, dir.path()), 10);
 }
 
+// Models placed for K1 (the file the user picks) and K2 (from the catalogue, a file the cabinet did
+// not hold), then Cancel with each property write refused in turn, once and from then on: a property
+// the host did not let back in a file whose only part the Cancel deleted is not called not undone.
+TEST(DialogCancels, DesignationsPlacedModelsTakenBackWithTheirPropertiesRefused)
+{
+    const QString on = designationsTitle;
+    const QJsonArray steps{
+        QJsonObject{{"command", 300}},
+        qtStep(on, {{"qt", "selectRows"}, {"name", "treeWidget"}, {"column", 2}, {"texts", QJsonArray{"K1", "K2"}}}),
+        qtStep(on, {{"qt", "trigger"}, {"name", "action_InsertModelToAssembly"}, {"user", QJsonArray{QJsonObject{{"openFile", "relay.qxa"}}}}}),
+        qtStep(on, {{"qt", "click"}, {"name", "pushButton_Cancel"}}),
+    };
+    QTemporaryDir dir;
+    const QString project = samples("project/cabinet.qxa");
+    const Played success = play(project, steps, dir.filePath("success"));
+    ASSERT_EQ(success.status, 0) << success.err.toStdString();
+    int n = 0, refused = 0;
+    for (const Refusing way : {Refusing::One, Refusing::KindFrom})
+        refused += EveryRefusal(way, Write::SetProperty, [&](RefusalPoint& point) {
+            SCOPED_TRACE(point.describe());
+            const Played p = play(project, steps, dir.filePath(QString::number(++n)), &point, int(steps.size()));
+            if (point.refused())
+                judge(success, p);
+        });
+    EXPECT_GT(refused, 0);
+}
+
 // The composition opened on W1 and a tube of "Трубка ТУТ 10/5" added on Трасса 1 and Трасса 4.
 QJsonArray compositionTubesAdded()
 {
