@@ -721,3 +721,28 @@ TEST(DocumentCheckRoutes, RoutesWithoutARecordShareACableIdOnlyAsItsCores)
         EXPECT_EQ(expected.leftOut.size(), c.usable ? 0 : qsizetype(c.cables.size())) << expected.leftOut.join("; ").toStdString();
     }
 }
+
+// The harness file W9.qxa opened on its own, outside the loom that places it: its top part is the
+// harness, and the wire table written there lists the routes of that part. Each row is one of its
+// routes; a false length in one is named.
+TEST(DocumentCheckWireTable, AHarnessFileOpenedOnItsOwnListsItsOwnRoutes)
+{
+    QTemporaryDir dir;
+    const QString script = editedSampleScenario(dir.path(), [](QJsonArray& steps) {
+        steps = QJsonArray{QJsonObject{{"open", "W9.qxa"}},
+                           QJsonObject{{"command", 591},
+                                       {"user", QJsonArray{QJsonObject{{"pressControl", 2}, {"on", "Создать таблицу проводов"}}}}}};
+    });
+    const RecordedRun run = playedAndRecorded(dir.filePath("out"), script);
+    ASSERT_EQ(run.steps.size(), 2u);
+    for (std::size_t i = 0; i < run.steps.size(); ++i)
+        EXPECT_EQ(run.steps[i].disagreements, QStringList()) << "step " << i + 1 << ": " << run.steps[i].action.toStdString();
+    Read planted = run.steps.back().documents;
+    documentcheck::Assembly& w9 = documentcheckfaults::assembly(planted, "W9.qxa");
+    ASSERT_TRUE(w9.wireTable);
+    ASSERT_EQ(w9.wireTable->size(), 3u);
+    EXPECT_EQ(documentcheckfaults::harness(planted, "W9.qxa", "W9").routes.size(), 3u);
+    w9.wireTable->front().length = QStringLiteral("0.999");
+    const QStringList found = documentcheck::checkDocuments(run.documentsBefore(2), planted);
+    EXPECT_FALSE(found.filter(QRegularExpression(QStringLiteral("^wire table: W9.qxa of W9 lacks "))).isEmpty()) << found.join('\n').toStdString();
+}

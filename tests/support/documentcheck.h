@@ -598,25 +598,42 @@ inline std::optional<Assembly> assemblyOf(qxhost::Document& doc, const QString& 
                 connectors[path.front()][path.back()] = {second, &tables};
         }
     }
-    for (auto it = harnesses.cbegin(); it != harnesses.cend(); ++it) {
-        qxhost::Definition* model = doc.definitionAt({it.key()});
+    const auto readHarness = [&](const std::vector<int>& path, const QString& cord,
+                                 const std::map<int, std::pair<QString, const qxhost::Tables*>>& itsConnectors) {
+        qxhost::Definition* model = doc.definitionAt(path);
         if (!model)
-            continue;
-        a.marked.insert(it.value());
+            return;
+        a.marked.insert(cord);
         Harness h;
-        h.cord = it.value();
+        h.cord = cord;
         h.model = qs(model->name);
         h.file = qs(model->path);
-        readHarnessModel(doc, {it.key()}, *model, h);
+        readHarnessModel(doc, path, *model, h);
         h.noCable = routesNoCableCanHave(a, h);
-        h.bill = billOf(doc, {it.key()}, *model);
-        for (const auto& [index, connector] : connectors.value(it.key()))
+        h.bill = billOf(doc, path, *model);
+        for (const auto& [index, connector] : itsConnectors)
             readMaterials(*connector.second, connector.first, h.materials);
-        if (const auto own = def->occurrenceTables.find(qxhost::pathKey({it.key()})); own != def->occurrenceTables.end())
+        if (const auto own = def->occurrenceTables.find(qxhost::pathKey(path)); own != def->occurrenceTables.end())
             readMaterials(own->second, QString(), h.materials);
         a.harnesses.push_back(std::move(h));
         listed = true;
-    }
+    };
+    for (auto it = harnesses.cbegin(); it != harnesses.cend(); ++it)
+        readHarness({it.key()}, it.value(), connectors.value(it.key()));
+    // A harness file opened on its own: the top part is the harness, its connectors its children.
+    if (harnesses.isEmpty())
+        if (const auto own = def->occurrenceTables.find(qxhost::pathKey({})); own != def->occurrenceTables.end() && !own->second.empty() &&
+                                                                               own->second.front() && !own->second.front()->deleted)
+            if (const QString cord = qxhost::rowValue(own->second.front(), L"cord_name"); !cord.isEmpty()) {
+                std::map<int, std::pair<QString, const qxhost::Tables*>> itsConnectors;
+                for (const auto& [key, tables] : def->occurrenceTables) {
+                    const std::vector<int> path = qxhost::pathFromKey(qs(key));
+                    if (path.size() == 1 && !tables.empty() && tables.front() && !tables.front()->deleted)
+                        if (const QString connector = qxhost::rowValue(tables.front(), L"refdes_1"); !connector.isEmpty())
+                            itsConnectors[path.front()] = {connector, &tables};
+                }
+                readHarness({}, cord, itsConnectors);
+            }
     QStringList marked = a.marked.values();
     marked.sort();
     a.stored << marked;
