@@ -85,7 +85,8 @@ void RenameImportedElements(const std::vector<ElementRename>& renames, const QHa
     }
     int took = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const auto& [from, to] = blocks[i];
+        const QString& from = blocks[i].first;
+        const QString& to = blocks[i].second;
         // The import goes on with the element's earlier tables, and tells.
         const bool marked = !parts[i] || WriteMaterialsOrTell(from, [&] { return RedesignatePart(parts[i], from, to, doc); });
         // A harness's own file follows it; one the host refuses is named by its file.
